@@ -1,0 +1,25 @@
+// Command queue and seconds clock, the command interpreter and the script file reader.
+#pragma once
+#include <string_view>
+
+#include "shell/numbers.h"
+#include "shell/state.h"
+
+constexpr size_t kDueTagField = 8;   // the longest tag the shell makes is a blank and five digits
+
+struct QueueEntry {
+    Text255 command;
+    FixedText<kDueTagField> due;     // "NOW", or a seconds-counter value as number text (" 12")
+};
+
+// Checked access to the queue: positions 1..kQueueSize, otherwise nullptr.
+const QueueEntry* QueueSlot(double position);
+void ResetCommandQueue();
+
+void EnqueueCommand(std::string_view due, std::string_view command);
+void RemoveCommand(double position);
+void RunDueCommands();
+void TickSeconds();
+
+void ExecuteCommand(std::string_view line);
+void ReadScript(std::string_view name);

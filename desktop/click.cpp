@@ -1,0 +1,5 @@
+// The click dispatcher.
+#include "desktop/desktop.h"
+
+// TODO(desktop)
+void HandleClick() {}

@@ -1,0 +1,5 @@
+// The logo animation.
+#include "desktop/desktop.h"
+
+// TODO(desktop)
+void PlayLogo() {}

@@ -1,0 +1,109 @@
+// Writes screenshots with libpng and state dumps with nlohmann-json.
+#include "front/common/snapshot.h"
+
+#include <png.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "commands/commands.h"
+#include "pc/machine.h"
+#include "shell/state.h"
+#include "windows/windows.h"
+
+namespace front {
+
+bool WriteScreenshot(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, pc::kScreenWidth, pc::kScreenHeight, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[pc::kColours];
+    for (int i = 0; i < pc::kColours; i++) palette[i] = {pc::kPalette[i].r, pc::kPalette[i].g, pc::kPalette[i].b};
+    png_set_PLTE(png, info, palette, pc::kColours);
+    png_write_info(png, info);
+    png_set_packing(png);   // rows are given one byte per pixel
+    for (int y = 0; y < pc::kScreenHeight; y++) png_write_row(png, pc::M().pixels[y]);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
+}
+
+namespace {
+// Whole numbers are written as integers (320, not 320.0); the state holds few others.
+nlohmann::ordered_json Number(double v) {
+    if (v == std::trunc(v) && std::fabs(v) < 9e15) return static_cast<int64_t>(v);
+    return v;
+}
+}  // namespace
+
+nlohmann::ordered_json StateDump() {
+    using nlohmann::ordered_json;
+    const pc::Machine& m = pc::M();
+    ordered_json j;
+    j["time"] = m.timeUs / 1000;
+    j["ended"] = m.ended;
+    j["screenMode"] = m.mode == pc::ScreenMode::Graphics ? "graphics" : "text";
+    j["pointerCounter"] = m.pointerCounter;
+    j["beeps"] = m.beeps;
+    j["textColour"] = m.textColour;
+    ordered_json s;
+    s["maxX"] = Number(desk.maxX);
+    s["maxY"] = Number(desk.maxY);
+    s["mouseX"] = Number(desk.mouseX);
+    s["mouseY"] = Number(desk.mouseY);
+    s["mouseButtons"] = Number(desk.mouseButtons);
+    s["activeWindow"] = Number(desk.activeWindow);
+    s["taskbarState"] = Number(desk.taskbarState);
+    ordered_json slots = ordered_json::array();
+    for (int k = 1; k <= kTaskbarButtons; k++) slots.push_back(Number(desk.taskbarSlots[k]));
+    s["taskbarSlots"] = slots;
+    s["secondsCounter"] = Number(desk.secondsCounter);
+    s["lastTick"] = Number(desk.lastTick);
+    s["menuOpen"] = Number(desk.menuOpen);
+    s["menuX"] = Number(desk.menuX);
+    s["menuY"] = Number(desk.menuY);
+    s["fileErrorFlag"] = Number(desk.fileErrorFlag);
+    s["errorCount"] = Number(desk.errorCount);
+    s["queueCount"] = Number(desk.queueCount);
+    j["state"] = s;
+    ordered_json windows = ordered_json::array();
+    for (int i = 1; i <= kWindowSlots; i++) {
+        const WindowRecord& w = *WindowSlot(i);
+        windows.push_back({{"left", w.left}, {"top", w.top}, {"height", w.height}, {"width", w.width},
+                           {"layer", w.layer}, {"shown", w.shown}, {"title", w.title.Get()},
+                           {"nextLineY", w.nextLineY}});
+    }
+    j["windows"] = windows;
+    ordered_json lines = ordered_json::array();
+    for (int i = 1; i <= kLineSlots; i++) {
+        const TextLineRecord& l = *LineSlot(i);
+        lines.push_back({{"dx", l.dx}, {"dy", l.dy}, {"colour", l.colour}, {"text", l.text.Get()}, {"owner", l.owner}});
+    }
+    j["lines"] = lines;
+    ordered_json queue = ordered_json::array();
+    for (int p = 1; p <= desk.queueCount && p <= kQueueSize; p++) {
+        const QueueEntry& e = *QueueSlot(p);
+        queue.push_back({{"command", e.command.Get()}, {"due", e.due.Get()}});
+    }
+    j["queue"] = queue;
+    return j;
+}
+
+bool WriteDump(const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    // Texts from scripts may hold any bytes; invalid UTF-8 is replaced, not fatal.
+    out << StateDump().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    return static_cast<bool>(out.flush());
+}
+
+}  // namespace front

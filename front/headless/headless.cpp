@@ -1,0 +1,70 @@
+// Runs the shell in-process on a virtual clock: events are applied at service calls as their time comes.
+#include "front/headless/headless.h"
+
+#include "front/common/snapshot.h"
+#include "pc/machine.h"
+#include "shell/shell.h"
+
+namespace front {
+
+namespace {
+
+struct Run {
+    const HeadlessOptions* options = nullptr;
+    size_t next = 0;
+    bool writesOk = true;
+};
+Run run;
+
+// The front end's turn: every event whose time has come takes effect, then the time
+// limit is checked. Nothing here waits: the clock moves only by the machine's work.
+void HeadlessTurn() {
+    pc::Machine& m = pc::M();
+    const auto& events = run.options->script.events;
+    while (run.next < events.size() && events[run.next].timeMs * 1000 <= m.timeUs) {
+        const Event& e = events[run.next++];
+        switch (e.kind) {
+            case Event::Kind::Mouse:
+                m.hwMouseX = e.x;
+                m.hwMouseY = e.y;
+                m.hwButtons = e.buttons;
+                break;
+            case Event::Kind::Key:
+                pc::PushKey(&e.key, 1);
+                break;
+            case Event::Kind::Screenshot:
+                run.writesOk &= WriteScreenshot(e.file);
+                break;
+            case Event::Kind::Dump:
+                run.writesOk &= WriteDump(e.file);
+                break;
+            case Event::Kind::Quit:
+                throw pc::MachineStopped{};
+        }
+    }
+    if (m.timeUs >= run.options->untilMs * 1000) throw pc::MachineStopped{};
+}
+
+}  // namespace
+
+HeadlessResult RunHeadless(const HeadlessOptions& options) {
+    run = Run{};
+    run.options = &options;
+    pc::ResetMachine(options.clockSeconds);
+    ResetShell();
+    pc::SetServiceHook(HeadlessTurn);
+    try {
+        Main();
+    } catch (const pc::MachineStopped&) {
+    }
+    pc::SetServiceHook(nullptr);
+    HeadlessResult result;
+    result.programEnded = pc::M().ended;
+    if (!options.screenshot.empty()) run.writesOk &= WriteScreenshot(options.screenshot);
+    if (!options.dump.empty()) run.writesOk &= WriteDump(options.dump);
+    result.snapshotsWritten = run.writesOk;
+    pc::CloseInputFileIfOpen();
+    return result;
+}
+
+}  // namespace front

@@ -1,0 +1,29 @@
+// The headless runner: the shell on a virtual clock, driven by an event script, never waiting.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "front/headless/events.h"
+
+namespace front {
+
+constexpr int64_t kDefaultUntilMs = 10000;
+constexpr double kDefaultClockSeconds = 12 * 3600.0;
+
+struct HeadlessOptions {
+    EventScript script;
+    double clockSeconds = kDefaultClockSeconds;
+    int64_t untilMs = kDefaultUntilMs;
+    std::string screenshot, dump;   // written at the end when named
+};
+
+struct HeadlessResult {
+    bool programEnded = false;       // the shell ended itself (SHUTDOWN)
+    bool snapshotsWritten = true;    // every screenshot and dump could be written
+};
+
+// Runs the shell in this process from a fresh machine and shell state, in the current
+// directory, until a quit event, the program's end or the time limit.
+HeadlessResult RunHeadless(const HeadlessOptions& options);
+
+}  // namespace front

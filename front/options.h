@@ -1,0 +1,19 @@
+// Command-line options of the tivora executable, shared by its front ends.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace front {
+
+constexpr const char* kVersion = "0.1.0";
+
+struct Options {
+    bool headless = false;
+    std::string eventsFile;
+    std::optional<double> clockSeconds;
+    std::optional<int64_t> untilMs;
+    std::string screenshot, dump;
+};
+
+}  // namespace front

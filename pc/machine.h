@@ -1,0 +1,91 @@
+// The virtual PC: screen memory, mouse, keyboard, clock, speaker, random generator and disk channel.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace pc {
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+constexpr int kColours = 16;
+constexpr int kTextColumns = 80;
+constexpr int kTextRows = 30;
+constexpr int kCellWidth = 8;
+constexpr int kCellHeight = 16;
+constexpr int kKeyBufferSize = 16;        // holds 15 keys, as a PC's keyboard buffer does
+constexpr int64_t kMouseReadUs = 1000;    // one mouse reading takes 1 ms of machine time
+constexpr int64_t kBusyCountUs = 10;      // one count of a busy-wait takes 10 us
+constexpr double kDaySeconds = 86400.0;
+
+// The fixed 16-colour palette, red, green, blue for each colour number.
+struct Rgb { uint8_t r, g, b; };
+extern const Rgb kPalette[kColours];
+
+enum class ScreenMode { Text, Graphics };
+
+struct Machine {
+    // Display
+    ScreenMode mode = ScreenMode::Text;
+    uint8_t pixels[kScreenHeight][kScreenWidth] = {};
+    uint64_t screenVersion = 0;            // grows whenever a pixel may have changed
+    int textColour = 15;
+    int cursorRow = 1, cursorColumn = 1;   // 1-based text cell
+    // Mouse driver and the hardware behind it
+    int pointerCounter = -1;               // pointer on screen only while 0
+    int hwMouseX = 320, hwMouseY = 240, hwButtons = 0;  // what the hardware reports
+    // Keyboard buffer, a ring of key texts (one or two characters each)
+    char keys[kKeyBufferSize][2] = {};
+    int keyLength[kKeyBufferSize] = {};
+    int keyHead = 0, keyCount = 0;
+    // Clock: machine time since power-on and the time of day it started at
+    int64_t timeUs = 0;
+    double startSeconds = 12 * 3600.0;
+    // Speaker and random generator
+    int beeps = 0;
+    uint64_t randomState = 1;
+    // The one input channel
+    FILE* input = nullptr;
+    bool inputFailed = false;              // a read failed and the failure is not yet reported
+    bool inputEnded = false;               // after a read failure the channel reads as ended
+    // End of the program
+    bool ended = false;
+    int exitCode = 0;
+    // Front-end turn suppression (see HoldFrontEnd)
+    int holdDepth = 0;
+};
+
+Machine& M();
+
+// Powers the machine on afresh: black text screen, pointer hidden, empty buffers,
+// clock at the given seconds since midnight. Closes a channel left open.
+void ResetMachine(double startSeconds);
+
+// Thrown to stop the machine from inside any service call: by EndProgram, and by a
+// front end that ends the run (a quit event, a time limit, the window closed).
+struct MachineStopped {};
+
+// The front end's turn: called at the start of every service call, so that a front
+// end can take input, present the screen and pace the clock whatever the shell is doing.
+using ServiceHook = void (*)();
+void SetServiceHook(ServiceHook hook);
+// Closes the input channel if a stopped run left it open.
+void CloseInputFileIfOpen();
+void EnterService();
+// While held (nesting), service calls do not give the front end its turn; used while
+// the screen briefly shows scratch work that must never be presented.
+void HoldFrontEnd(bool hold);
+
+void ElapseUs(int64_t us);
+double SecondsOfDay();                     // machine clock as seconds since midnight, 0 <= s < 86400
+
+// Keyboard buffer, fed by front ends. Returns false when the buffer is full.
+bool PushKey(const char* text, int length);
+// Takes the oldest key; returns its length (0 when none waits).
+int PopKey(char out[2]);
+
+// Random generator
+void SeedRandomState(uint64_t seed);
+uint32_t NextRandom24();
+
+}  // namespace pc

@@ -1,0 +1,31 @@
+// The virtual PC's graphics and text hardware: clipped drawing, planar blocks and text cells.
+#pragma once
+#include <cstdint>
+
+namespace pc {
+
+// All coordinates are whole pixels; corners are inclusive and may come in any order.
+// Lines, boxes, filled boxes and circles are clipped to the screen.
+void ClearPixels(int colour);
+void PlotLine(int x1, int y1, int x2, int y2, int colour);
+void PlotBox(int x1, int y1, int x2, int y2, int colour);
+void PlotFilledBox(int x1, int y1, int x2, int y2, int colour);
+void PlotCircle(int cx, int cy, int radius, int colour);
+
+// Block buffers hold a header of two 16-bit numbers (width, height) and then four
+// bit-planes of ceil(w / 8) bytes for each row.
+int BlockBytes(int width, int height);
+void ClearBlock(uint8_t* buffer, int capacity);               // the empty block
+int BlockWidth(const uint8_t* buffer);
+int BlockHeight(const uint8_t* buffer);
+// Copies the rectangle (already ordered, wholly on screen) into the buffer.
+void StoreBlock(int x1, int y1, int x2, int y2, uint8_t* buffer);
+enum class PutMode { Copy, Xor };
+// Draws the block with its top-left corner at (x, y); the caller checks it fits.
+void LoadBlock(int x, int y, const uint8_t* buffer, PutMode mode);
+
+// Prints one character into a text cell (1-based row and column) in a colour:
+// glyph pixels in the colour, the rest of the cell black.
+void PrintCell(int row, int column, unsigned char code, int colour);
+
+}  // namespace pc

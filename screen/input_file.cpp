@@ -1,0 +1,129 @@
+// The one input channel: opening regular files only, and reading them item by item.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "pc/machine.h"
+#include "screen/screen.h"
+#include "shell/numbers.h"
+#include "shell/trap.h"
+
+namespace {
+
+// Reads one byte; EOF at the end and after a read failure, which also marks the
+// channel as failed so that reading ends there.
+int NextByte() {
+    pc::Machine& m = pc::M();
+    if (m.inputEnded) return EOF;
+    int c = std::getc(m.input);
+    if (c == EOF && std::ferror(m.input)) m.inputFailed = m.inputEnded = true;
+    return c;
+}
+
+void PutBack(int c) {
+    if (c != EOF) std::ungetc(c, pc::M().input);
+}
+
+// Items are kept only as long as a queued command can hold them; the rest is read past.
+void Append(std::string& item, int c) {
+    if (item.size() < kTextField) item.push_back(static_cast<char>(c));
+}
+
+}  // namespace
+
+void OpenInputFile(std::string_view name) {
+    pc::EnterService();
+    pc::Machine& m = pc::M();
+    // A NUL inside the name would cut it short and open some other file.
+    if (m.input || name.empty() || name.find('\0') != std::string_view::npos) return RaiseError();
+    std::string path(name);
+    // Non-blocking, so that a pipe or device name cannot stall the shell; only regular
+    // files can be read as scripts.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return RaiseError();
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return RaiseError();
+    }
+    FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
+        return RaiseError();
+    }
+    m.input = f;
+    m.inputFailed = m.inputEnded = false;
+}
+
+bool AtEndOfInput() {
+    pc::EnterService();
+    pc::Machine& m = pc::M();
+    if (!m.input) {
+        RaiseError();
+        return true;
+    }
+    int c = NextByte();
+    if (c == EOF) {
+        if (m.inputFailed) {
+            m.inputFailed = false;   // report the failure once, then read as ended
+            RaiseError();
+        }
+        return true;
+    }
+    PutBack(c);
+    return false;
+}
+
+std::string ReadInputItem() {
+    pc::EnterService();
+    pc::Machine& m = pc::M();
+    std::string item;
+    if (!m.input) {
+        RaiseError();
+        return item;
+    }
+    int c = NextByte();
+    while (c == ' ') c = NextByte();
+    if (c == '"') {
+        for (c = NextByte(); c != EOF && c != '"'; c = NextByte())
+            if (c != '\0') Append(item, c);
+        if (c == '"') {
+            c = NextByte();
+            while (c == ' ') c = NextByte();
+            if (c == '\r') {
+                c = NextByte();
+                if (c != '\n') PutBack(c);
+            } else if (c != ',') {
+                PutBack(c);
+            }
+        }
+    } else {
+        for (; c != EOF; c = NextByte()) {
+            if (c == ',') break;
+            if (c == '\r') {
+                c = NextByte();
+                if (c != '\n') PutBack(c);
+                break;
+            }
+            if (c == '\n' || c == '\0') continue;   // a line feed alone does not end an item
+            Append(item, c);
+        }
+        item = std::string(TrimTrailingBlanks(item));
+    }
+    if (m.inputFailed) {
+        m.inputFailed = false;
+        RaiseError();
+    }
+    return item;
+}
+
+void CloseInputFile() {
+    pc::EnterService();
+    pc::Machine& m = pc::M();
+    if (m.input) std::fclose(m.input);
+    m.input = nullptr;
+    m.inputFailed = m.inputEnded = false;
+}

@@ -1,0 +1,56 @@
+// Number and text rules shared by every subsystem: rounding, 16-bit fields, fixed texts.
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+// Rounds to the nearest integer, halves to even (2.5 -> 2, 3.5 -> 4).
+// The machine never leaves the default rounding mode, so nearbyint rounds this way.
+inline double RoundHalfEven(double v) { return std::nearbyint(v); }
+
+// A number rounded for a signed 16-bit place; false when it does not fit (or is not a number).
+inline bool FitsInt16(double v, int16_t& out) {
+    if (!std::isfinite(v)) return false;
+    double r = RoundHalfEven(v);
+    if (r < -32768.0 || r > 32767.0) return false;
+    out = static_cast<int16_t>(r);
+    return true;
+}
+
+// Stores a number into a 16-bit record field. A value that does not fit is a
+// run-time error for the trap, and the field keeps what it held.
+void StoreInt16(int16_t& field, double value);
+
+// The standard number-to-text conversion: a blank before a non-negative number,
+// a minus sign before a negative one, then the digits (" 12", "-3", " 0.5").
+std::string NumberText(double value);
+
+// Reads a decimal number from a text: leading blanks skipped, then an optional sign,
+// digits and a fraction; a text without a number reads as 0.
+double ReadNumber(std::string_view text);
+
+// Removes trailing blanks (code 32 only); tabs and other characters stay.
+inline std::string_view TrimTrailingBlanks(std::string_view s) {
+    size_t n = s.size();
+    while (n > 0 && s[n - 1] == ' ') n--;
+    return s.substr(0, n);
+}
+
+// A fixed-length text field: a longer value is cut, a shorter one filled with blanks,
+// and reading it back removes the trailing blanks.
+template <size_t N>
+struct FixedText {
+    char chars[N];
+    FixedText() { std::memset(chars, ' ', N); }
+    void Set(std::string_view v) {
+        size_t n = v.size() < N ? v.size() : N;
+        std::memcpy(chars, v.data(), n);
+        std::memset(chars + n, ' ', N - n);
+    }
+    std::string_view Raw() const { return std::string_view(chars, N); }
+    std::string Get() const { return std::string(TrimTrailingBlanks(Raw())); }
+};
+constexpr size_t kTextField = 255;
+using Text255 = FixedText<kTextField>;

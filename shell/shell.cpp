@@ -1,0 +1,78 @@
+// Start-up, the endless polling main loop, its passes, and shutdown with the closing curtain.
+#include "shell/shell.h"
+
+#include "commands/commands.h"
+#include "desktop/desktop.h"
+#include "screen/screen.h"
+#include "shell/state.h"
+#include "shell/trap.h"
+#include "taskbar/taskbar.h"
+#include "windows/windows.h"
+
+namespace {
+const char* const kInformationLines[] = {
+    "This is TIVORa III",
+    "====================",
+    " - Lightning fast text display",
+    " - 3d look and feel",
+    " - Fast and reliable",
+};
+}  // namespace
+
+void PollMouse() {
+    MouseCall(3);
+    HandleClick();
+    UpdateTaskbarVisibility();
+}
+
+void ServiceQueue() {
+    RunDueCommands();
+    TickSeconds();
+}
+
+void RunOnePass() {
+    PollMouse();
+    ServiceQueue();
+}
+
+void Main() {
+    SetGraphicsScreen();
+    // The error trap is armed from here on: every failure goes to RaiseError.
+    desk.maxX = 640;
+    desk.maxY = 480;
+    desk.taskbarState = 0;
+    desk.secondsCounter = 0;
+    RedrawDesktop();
+    CreateWindow(1, 1, 320, 150, 1, "Information");
+    for (const char* line : kInformationLines) AddTextLine(6, line, 1);
+    EnqueueCommand("NOW", "READ start.app");
+    RedrawDesktop();
+    MouseCall(1);
+    for (;;) {
+        PollMouse();
+        ServiceQueue();
+        if (PollKey() == "b") {
+            SlideTaskbarIn();
+            desk.taskbarState = 2;
+            PaintTaskbar();
+        }
+    }
+}
+
+void Shutdown() {
+    MouseCall(2);
+    for (double y = desk.maxY; y >= 0; y--) {
+        DrawLine(0, y, desk.maxX, y, 0);
+        BusyWait(100);
+    }
+    SetTextScreen();
+    ClearScreen();
+    EndProgram();
+}
+
+void ResetShell() {
+    desk = DesktopState{};
+    ResetWindowTables();
+    ResetCommandQueue();
+    ResetTrap();
+}

@@ -1,0 +1,13 @@
+// Shell core: start-up, the main loop and its passes, and shutdown.
+#pragma once
+
+// Starts the shell and runs its main loop; leaves only by the machine stopping
+// (pc::MachineStopped), which ends the program.
+[[noreturn]] void Main();
+void PollMouse();
+void ServiceQueue();
+void RunOnePass();
+[[noreturn]] void Shutdown();
+
+// Puts the whole shell back to its load-time state: desktop state, tables, queue and trap.
+void ResetShell();

@@ -1,0 +1,63 @@
+// Test helpers: temporary folders, in-process headless runs, the executable, PNG reading.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "front/headless/headless.h"
+
+namespace testing_support {
+
+// A fresh temporary folder; the process works inside it while the object lives.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+    void Write(const std::string& name, const std::string& content) const;
+private:
+    std::string path_, previous_;
+};
+
+std::string ReadFile(const std::string& path);
+
+// Colour number at a pixel of the machine's screen now.
+int Pixel(int x, int y);
+
+// One headless run inside the current process, in a fresh temporary folder that holds
+// the given files (start.app among them when wanted). Afterwards the machine, the
+// desktop state and the tables can be read directly.
+struct Run {
+    std::map<std::string, std::string> files;
+    std::string events;                       // event-file text
+    int64_t untilMs = 2000;
+    double clockSeconds = 12 * 3600.0;
+};
+front::HeadlessResult RunInProcess(const Run& run);
+
+// Resets the machine and the shell and sets up the graphics screen as start-up
+// leaves it (limits 640 x 480, black screen), without running the shell.
+void ResetForUnitTest();
+
+// Runs the tivora executable with arguments inside a folder; returns its exit code.
+struct ExeResult {
+    int exitCode = -1;
+    std::string out, err;
+};
+ExeResult RunExe(const std::vector<std::string>& args, const std::string& dir);
+
+// Reads a palette PNG back as colour numbers (row-major 640 x 480); empty on failure.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> index;
+    int At(int x, int y) const { return index[static_cast<size_t>(y) * width + x]; }
+    bool paletteIsMachine = false;    // the palette matches the machine's 16 colours in order
+};
+Picture ReadPng(const std::string& path);
+
+}  // namespace testing_support

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a make target needs, saying which, and only those missing.
+# Usage: tools/deps.sh GROUP...   (groups: build, test, window, fuzz, bench, web, browser-test, gif)
+set -euo pipefail
+
+declare -A GROUP=(
+  [build]="cmake g++ make pkg-config libpng-dev nlohmann-json3-dev libcli11-dev"
+  [test]="googletest libgtest-dev"
+  [window]="libsdl2-dev"
+  [window-test]="xvfb xdotool x11-apps imagemagick"
+  [fuzz]="clang libclang-rt-14-dev"
+  [bench]="libbenchmark-dev"
+  [gif]="libgif-dev"
+  [web]="emscripten nodejs"
+  [browser-test]="chromium npm"
+)
+
+wanted=()
+for g in "$@"; do
+  [[ -n "${GROUP[$g]+x}" ]] || { echo "deps.sh: unknown group '$g'" >&2; exit 2; }
+  for p in ${GROUP[$g]}; do wanted+=("$p"); done
+done
+
+missing=()
+for p in "${wanted[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing missing Debian packages: ${missing[*]}"
+if [[ $(id -u) -eq 0 ]]; then sudo=(); else sudo=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+# A fresh machine has no package lists yet; refresh them once before installing.
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,47 @@
+// Window manager: the window and text-line tables, painting and stacking, closing, minimising and dragging.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "shell/numbers.h"
+#include "shell/state.h"
+
+struct WindowRecord {
+    int16_t left = 0, top = 0, height = 0, width = 0;
+    int16_t layer = 0;       // 0 free, 1 topmost, larger further back
+    int16_t shown = 0;       // 1 on the desktop, 0 minimised
+    Text255 title;
+    int16_t nextLineY = 0;   // offset from top of the next line to be added
+};
+
+struct TextLineRecord {
+    int16_t dx = 0, dy = 0, colour = 0;
+    Text255 text;
+    int16_t owner = 0;       // window slot, 0 free
+};
+
+// Checked access to the tables: the slot number is rounded halves to even, and a
+// number outside 1..kWindowSlots (1..kLineSlots) gives nullptr.
+WindowRecord* WindowSlot(double slot);
+TextLineRecord* LineSlot(double slot);
+void ResetWindowTables();
+
+// Tables
+void CreateWindow(double left, double top, double width, double height, double layer, std::string_view title);
+void AddTextLine(double colour, std::string_view text, double window);
+double FindWindowByTitle(std::string_view title);
+double HighestUsedSlot();
+
+// Painting and stacking
+void PaintWindow(double slot);
+void PaintAllWindows();
+void ActivateWindow(double slot);
+void ClearDesktop();
+void RedrawDesktop();
+void RepaintOtherWindows(double slot);
+
+// Closing, minimising and moving
+void CloseWindow(double slot);
+void MinimiseWindow(double slot);
+void DragWindow(double slot);
+void HoldToDrag(double slot);
