@@ -6,13 +6,19 @@ CMAKE_FLAGS ?=
 
 .PHONY: all build run test test-plain test-asan deps-build deps-test clean
 
+# Optional parts add their own targets, extra test steps (EXTRA_TESTS) and packages
+# (EXTRA_TEST_DEPS, groups of tools/deps.sh) from their folders.
+EXTRA_TESTS :=
+EXTRA_TEST_DEPS :=
+-include front/web/web.mk
+
 all: build
 
 deps-build:
 	@tools/deps.sh build window
 
 deps-test:
-	@tools/deps.sh build window test
+	@tools/deps.sh build window test window-test $(EXTRA_TEST_DEPS)
 
 build: deps-build
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
@@ -23,7 +29,7 @@ run: build
 
 # Every test, then the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: deps-test
-	$(MAKE) test-plain test-asan
+	$(MAKE) test-plain test-asan $(EXTRA_TESTS)
 
 test-plain:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
