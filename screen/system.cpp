@@ -44,7 +44,9 @@ std::string PollKey() {
 
 float SecondsSinceMidnight() {
     pc::EnterService();
-    return static_cast<float>(std::floor(pc::SecondsOfDay() * 100.0) / 100.0);
+    // The machine counts microseconds; the small allowance keeps a time that is exactly
+    // on a hundredth from reading as the hundredth before through binary rounding.
+    return static_cast<float>(std::floor(pc::SecondsOfDay() * 100.0 + 1e-6) / 100.0);
 }
 
 std::string TimeOfDayText() {

@@ -39,6 +39,8 @@ struct Run {
     double clockSeconds = 12 * 3600.0;
 };
 front::HeadlessResult RunInProcess(const Run& run);
+// Inside a TEST body, gtest's own Run() hides the name; this one does not clash.
+using HeadlessRun = Run;
 
 // Resets the machine and the shell and sets up the graphics screen as start-up
 // leaves it (limits 640 x 480, black screen), without running the shell.

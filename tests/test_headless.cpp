@@ -1,0 +1,167 @@
+// The headless runner as users and tools drive it: options, event files, screenshots and dumps.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "front/headless/events.h"
+#include "pc/machine.h"
+#include "shell/state.h"
+#include "support/support.h"
+
+using namespace testing_support;
+using nlohmann::json;
+
+namespace {
+
+TEST(EventFile, ParsesEveryKindWithCommentsAndBlankLines) {
+    front::EventScript s;
+    std::string error;
+    ASSERT_TRUE(front::ParseEvents("clock 23:59:58.50\n# comment\n\n100 mouse -5 700 3  # trailing\r\n"
+                                   "100 key b\n250 screenshot a.png\n250 dump a.json\n300 quit",
+                                   "e.txt", s, error))
+        << error;
+    ASSERT_EQ(s.events.size(), 5u);
+    EXPECT_DOUBLE_EQ(*s.clockSeconds, 86398.5);
+    EXPECT_EQ(s.events[0].x, -5);
+    EXPECT_EQ(s.events[0].y, 700);
+    EXPECT_EQ(s.events[0].buttons, 3);
+    EXPECT_EQ(s.events[1].key, 'b');
+    EXPECT_EQ(s.events[2].file, "a.png");
+    EXPECT_EQ(s.events[3].kind, front::Event::Kind::Dump);
+    EXPECT_EQ(s.events[4].timeMs, 300);
+}
+
+TEST(EventFile, BadLinesAreNamedWithFileAndLine) {
+    struct Case { const char* text; const char* message; };
+    const Case cases[] = {
+        {"100 mouse 1 2\n", "e.txt:1: expected: T mouse X Y B"},
+        {"# ok\n100 mouse 1 2 8\n", "e.txt:2: mouse button mask must be 0 to 7"},
+        {"100 mouse 40000 2 0\n", "e.txt:1: mouse position must be signed 16-bit whole numbers"},
+        {"200 quit\n100 quit\n", "e.txt:2: time 100 is earlier than the event before it"},
+        {"-1 quit\n", "e.txt:1: bad time '-1', expected whole milliseconds"},
+        {"1.5 quit\n", "e.txt:1: bad time '1.5', expected whole milliseconds"},
+        {"100 key ab\n", "e.txt:1: expected: T key C, with C one printable character"},
+        {"100 jump\n", "e.txt:1: unknown event 'jump' (mouse, key, screenshot, dump, quit)"},
+        {"100\n", "e.txt:1: missing event kind after the time"},
+        {"100 quit\nclock 12:00:00\n", "e.txt:2: a clock line must come first, once"},
+        {"clock 24:00:00\n", "e.txt:1: bad clock time '24:00:00', expected HH:MM:SS[.hh]"},
+        {"100 screenshot\n", "e.txt:1: expected: T screenshot FILE"},
+    };
+    for (const Case& c : cases) {
+        front::EventScript s;
+        std::string error;
+        EXPECT_FALSE(front::ParseEvents(c.text, "e.txt", s, error)) << c.text;
+        EXPECT_EQ(error, c.message);
+    }
+}
+
+TEST(Headless, EmptyFolderRunWritesAPictureAndADump) {
+    TempDir dir;
+    ExeResult r = RunExe({"--headless", "--until", "2000", "--screenshot", "s.png", "--dump", "d.json"}, dir.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Picture p = ReadPng(dir.File("s.png"));
+    ASSERT_EQ(p.width, 640);
+    ASSERT_EQ(p.height, 480);
+    EXPECT_TRUE(p.paletteIsMachine);
+    EXPECT_EQ(p.At(600, 300), 1) << "blue desktop";
+    EXPECT_EQ(p.At(639, 479), 1);
+
+    json d = json::parse(ReadFile(dir.File("d.json")));
+    EXPECT_EQ(d["time"], 2000);
+    EXPECT_EQ(d["ended"], false);
+    EXPECT_EQ(d["screenMode"], "graphics");
+    EXPECT_EQ(d["pointerCounter"], 0);
+    EXPECT_EQ(d["beeps"], 0);
+    EXPECT_EQ(d["textColour"].is_number(), true);
+    for (const char* k : {"maxX", "maxY", "mouseX", "mouseY", "mouseButtons", "activeWindow", "taskbarState",
+                          "taskbarSlots", "secondsCounter", "lastTick", "menuOpen", "menuX", "menuY",
+                          "fileErrorFlag", "errorCount", "queueCount"})
+        EXPECT_TRUE(d["state"].contains(k)) << k;
+    EXPECT_EQ(d["state"]["maxX"], 640);
+    EXPECT_EQ(d["state"]["mouseX"], 320);
+    EXPECT_EQ(d["state"]["taskbarSlots"].size(), 10u);
+    ASSERT_EQ(d["windows"].size(), 10u);
+    for (const char* k : {"left", "top", "height", "width", "layer", "shown", "title", "nextLineY"})
+        EXPECT_TRUE(d["windows"][0].contains(k)) << k;
+    ASSERT_EQ(d["lines"].size(), 50u);
+    for (const char* k : {"dx", "dy", "colour", "text", "owner"}) EXPECT_TRUE(d["lines"][0].contains(k)) << k;
+    EXPECT_EQ(d["queue"].size(), d["state"]["queueCount"].get<size_t>());
+}
+
+TEST(Headless, BadOptionsAndEventFilesExitTwoWithOneLine) {
+    TempDir dir;
+    dir.Write("bad.txt", "10 mouse 1 2 3\n20 fly\n");
+    struct Case { std::vector<std::string> args; std::string message; };
+    const std::vector<Case> cases = {
+        {{"--headless", "--until", "soon"}, "--until"},
+        {{"--headless", "--until", "-5"}, "--until"},
+        {{"--headless", "--clock", "25:00:00"}, "--clock: bad time '25:00:00'"},
+        {{"--headless", "--frobnicate"}, "frobnicate"},
+        {{"--headless", "--events", "bad.txt"}, "bad.txt:2: unknown event 'fly'"},
+        {{"--headless", "--events", "none.txt"}, "none.txt: cannot read the event file"},
+    };
+    for (const Case& c : cases) {
+        ExeResult r = RunExe(c.args, dir.path());
+        EXPECT_EQ(r.exitCode, 2) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+TEST(Headless, HelpAndVersion) {
+    TempDir dir;
+    ExeResult help = RunExe({"--help"}, dir.path());
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* o : {"--headless", "--events", "--clock", "--until", "--screenshot", "--dump", "--version"})
+        EXPECT_NE(help.out.find(o), std::string::npos) << o;
+    ExeResult version = RunExe({"--version"}, dir.path());
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_NE(version.out.find("tivora"), std::string::npos);
+}
+
+TEST(Headless, EventsTakeEffectAtTheirTimeAndSnapshotsAreWritten) {
+    TempDir dir;
+    dir.Write("e.txt",
+              "clock 08:00:00\n"
+              "400 mouse 700 -20 0\n"   // after the start-up animation
+              "450 dump early.json\n"
+              "450 screenshot early.png\n"
+              "700 mouse 10 20 0\n"
+              "800 quit\n"
+              "900 dump never.json\n");
+    ExeResult r = RunExe({"--headless", "--events", "e.txt", "--dump", "end.json"}, dir.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    json early = json::parse(ReadFile(dir.File("early.json")));
+    EXPECT_EQ(early["time"], 450);
+    EXPECT_EQ(early["state"]["mouseX"], 640);
+    EXPECT_EQ(early["state"]["mouseY"], 0);
+    EXPECT_EQ(ReadPng(dir.File("early.png")).width, 640);
+    json end = json::parse(ReadFile(dir.File("end.json")));
+    EXPECT_EQ(end["time"], 800);
+    EXPECT_EQ(end["state"]["mouseX"], 10);
+    EXPECT_EQ(end["state"]["mouseY"], 20);
+    EXPECT_GE(end["state"]["lastTick"].get<double>(), 8 * 3600.0) << "the clock line set the time of day";
+    EXPECT_LT(end["state"]["lastTick"].get<double>(), 8 * 3600.0 + 1);
+    EXPECT_TRUE(ReadFile(dir.File("never.json")).empty());
+
+    ExeResult r2 = RunExe({"--headless", "--events", "e.txt", "--clock", "21:00:00", "--dump", "end.json"}, dir.path());
+    ASSERT_EQ(r2.exitCode, 0) << r2.err;
+    end = json::parse(ReadFile(dir.File("end.json")));
+    EXPECT_GE(end["state"]["lastTick"].get<double>(), 21 * 3600.0) << "--clock wins over the clock line";
+}
+
+TEST(Headless, KeyBPinsTheTaskbar) {
+    HeadlessRun run;
+    run.events = "400 key B\n500 key b\n";
+    RunInProcess(run);
+    EXPECT_EQ(desk.taskbarState, 2);
+}
+
+TEST(Headless, UpperCaseBDoesNothing) {
+    HeadlessRun run;
+    run.events = "400 key B\n";
+    RunInProcess(run);
+    EXPECT_EQ(desk.taskbarState, 0);
+}
+
+}  // namespace
