@@ -11,6 +11,8 @@ CMAKE_FLAGS ?=
 EXTRA_TESTS :=
 EXTRA_TEST_DEPS :=
 -include front/web/web.mk
+-include fuzz/fuzz.mk
+-include bench/bench.mk
 
 all: build
 
