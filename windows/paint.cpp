@@ -1,17 +1,107 @@
 // Window painting, stacking order and activation.
 #include "screen/screen.h"
+#include "taskbar/taskbar.h"
 #include "windows/windows.h"
 
-// TODO(windows): the operations below.
-void PaintWindow(double) {}
-void PaintAllWindows() {}
-void ActivateWindow(double) {}
-void ClearDesktop() { FillBox(0, 0, desk.maxX, desk.maxY, 1); }
+namespace {
+constexpr int kTopLayer = 1;
+constexpr int kBackLayer = 10;          // windows further back than this are not painted
+constexpr double kDesktopColour = 1;    // blue
+constexpr double kBlack = 0;
+constexpr double kOutlineColour = 2;    // green
+constexpr double kButtonColour = 8;     // dark grey
+constexpr double kFrameColour = 7;      // light grey
+constexpr double kActiveBarColour = 9;  // light blue
+constexpr double kBodyColour = 15;      // white
+constexpr double kTitleColour = 6;      // brown, laid on by exclusive-or
+constexpr double kTitleBarHeight = 20;
+constexpr double kTitleInset = 3;
+}  // namespace
+
+void PaintWindow(double slot) {
+    const WindowRecord* w = WindowSlot(slot);
+    if (!w) return;
+    // The edges are worked out in double so that no window can overflow a 16-bit sum.
+    double l = w->left, t = w->top;
+    double r = l + w->width, b = t + w->height;
+    FillBox(l, t, r, b, kBodyColour);
+    DrawBox(l + 1, t + 1, r - 1, b - 1, kFrameColour);
+    FillBox(l + 1, t + 1, r - 2, t + kTitleBarHeight, kFrameColour);
+    DrawLine(l, b, r, b, kBlack);
+    DrawLine(r, t, r, b, kBlack);
+    if (w->layer == kTopLayer) FillBox(l + 1, t + 1, r - 2, t + kTitleBarHeight, kActiveBarColour);
+    DrawCircle(r - 10, t + 10, 5, kButtonColour);            // close
+    FillBox(r - 34, t + 16, r - 25, t + 17, kButtonColour);  // minimise
+    DrawBox(r - 50, t + 5, r - 40, t + 15, kButtonColour);   // maximise
+    DrawBox(r - 50, t + 5, r - 40, t + 6, kButtonColour);    // its double top edge
+    // The title goes on after the buttons, so a long one runs across them.
+    DrawText(l + kTitleInset, t + kTitleInset, kTitleColour, w->title.Get());
+    for (int i = 1; i <= kLineSlots; i++) {
+        const TextLineRecord* line = LineSlot(i);
+        if (line->owner == RoundHalfEven(slot)) DrawText(l + line->dx, t + line->dy, line->colour, line->text.Get());
+    }
+}
+
+void PaintAllWindows() {
+    for (int layer = kBackLayer; layer >= kTopLayer; layer--)
+        for (int i = 1; i <= kWindowSlots; i++) {
+            const WindowRecord* w = WindowSlot(i);
+            if (w->layer == layer && w->shown == 1) PaintWindow(i);
+        }
+}
+
+void ActivateWindow(double slot) {
+    WindowRecord* target = nullptr;
+    if (slot != 0) {
+        target = WindowSlot(slot);
+        if (!target) return;   // no such window: nothing changes
+    }
+    if (slot == desk.activeWindow) return;
+    desk.activeWindow = static_cast<float>(slot);
+    if (target) {
+        if (target->layer == kTopLayer) {
+            // A window minimised while on top without being active is still on layer 1;
+            // activating it (its taskbar button) must bring it back all the same.
+            if (target->shown != 1) {
+                target->shown = 1;
+                RedrawDesktop();
+            }
+            return;
+        }
+        target->layer = kTopLayer;
+        target->shown = 1;
+    }
+    for (int i = 1; i <= kWindowSlots; i++) {
+        WindowRecord* w = WindowSlot(i);
+        // A layer that would no longer fit its field is an error and stays where it is.
+        if (w != target && w->layer > 0) StoreInt16(w->layer, w->layer + 1.0);
+    }
+    if (target) {
+        RedrawDesktop();
+        return;
+    }
+    // No window is on the top layer now: every title bar is painted grey over the picture.
+    PaintAllWindows();
+    if (desk.taskbarState == 1) PaintTaskbar();
+    WaitButtonRelease();
+}
+
+void ClearDesktop() { FillBox(0, 0, desk.maxX, desk.maxY, kDesktopColour); }
+
 void RedrawDesktop() {
     MouseCall(2);
     ClearDesktop();
+    if (desk.taskbarState > 0) PaintTaskbar();
     PaintAllWindows();
     MouseCall(1);
-    desk.menuOpen = 0;
+    desk.menuOpen = 0;   // the clear has wiped the context menu away
 }
-void RepaintOtherWindows(double) {}
+
+void RepaintOtherWindows(double slot) {
+    for (int i = 1; i <= kWindowSlots; i++) {
+        const WindowRecord* w = WindowSlot(i);
+        if (i == slot || w->layer <= 0 || w->shown != 1) continue;
+        double l = w->left, t = w->top;
+        DrawBox(l, t, l + w->width, t + w->height, kOutlineColour);
+    }
+}

@@ -28,8 +28,65 @@ void ResetWindowTables() {
     for (auto& l : lineTable) l = TextLineRecord{};
 }
 
-// TODO(windows): the operations below.
-void CreateWindow(double, double, double, double, double, std::string_view) {}
-void AddTextLine(double, std::string_view, double) {}
-double FindWindowByTitle(std::string_view) { return 0; }
-double HighestUsedSlot() { return 0; }
+namespace {
+constexpr double kFirstLineY = 23;      // offset below the top of a window's first line
+constexpr double kLineSpacing = 20;
+constexpr double kLineIndent = 3;
+constexpr int kOpeningSteps = 50;       // the opening square grows to 101 x 101 pixels
+constexpr int kOpeningWaitCounts = 500;
+constexpr double kOpeningColour = 7;    // light grey
+}  // namespace
+
+void CreateWindow(double left, double top, double width, double height, double layer, std::string_view title) {
+    WindowRecord* w = nullptr;
+    for (int i = 1; i <= kWindowSlots && !w; i++)
+        if (WindowSlot(i)->layer == 0) w = WindowSlot(i);
+    if (!w) return;
+    StoreInt16(w->left, left);
+    StoreInt16(w->top, top);
+    StoreInt16(w->height, height);
+    StoreInt16(w->width, width);
+    StoreInt16(w->layer, layer);
+    w->shown = 1;
+    w->title.Set(title);
+    StoreInt16(w->nextLineY, kFirstLineY);
+    // The square is centred on the window as asked for, before any rounding of the fields.
+    double x = (left + width + left) / 2;
+    double y = (top + height + top) / 2;
+    for (int j = 1; j <= kOpeningSteps; j++) {
+        FillBox(x - j, y - j, x + j, y + j, kOpeningColour);
+        BusyWait(kOpeningWaitCounts);
+    }
+}
+
+void AddTextLine(double colour, std::string_view text, double window) {
+    WindowRecord* w = WindowSlot(window);
+    if (!w) return;   // no such window: nothing to give the line to
+    double y = w->nextLineY;
+    TextLineRecord* line = nullptr;
+    for (int i = 1; i <= kLineSlots && !line; i++)
+        if (LineSlot(i)->owner == 0) line = LineSlot(i);
+    if (!line) return;
+    StoreInt16(line->dx, kLineIndent);
+    StoreInt16(line->dy, y);
+    StoreInt16(line->colour, colour);
+    line->text.Set(text);
+    StoreInt16(line->owner, window);
+    StoreInt16(w->nextLineY, y + kLineSpacing);
+}
+
+double FindWindowByTitle(std::string_view title) {
+    double result = 0;
+    for (int i = 1; i <= kWindowSlots; i++) {
+        const WindowRecord* w = WindowSlot(i);
+        if (w->layer > 0 && w->title.Get() == title) result = i;
+    }
+    return result;
+}
+
+double HighestUsedSlot() {
+    double result = 0;
+    for (int i = 1; i <= kWindowSlots; i++)
+        if (WindowSlot(i)->layer > 0) result = i;
+    return result;
+}
