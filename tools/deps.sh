@@ -4,7 +4,7 @@
 set -euo pipefail
 
 declare -A GROUP=(
-  [build]="cmake g++ make pkg-config libpng-dev nlohmann-json3-dev libcli11-dev"
+  [build]="cmake g++ make pkg-config libpng-dev libgif-dev nlohmann-json3-dev libcli11-dev"
   [test]="googletest libgtest-dev"
   [window]="libsdl2-dev"
   [window-test]="xvfb xdotool x11-apps imagemagick"
