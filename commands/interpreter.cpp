@@ -1,5 +1,132 @@
 // The command interpreter: eleven keywords, whole-line and prefix matched.
-#include "commands/commands.h"
+#include <cstdint>
+#include <string>
 
-// TODO(commands)
-void ExecuteCommand(std::string_view) {}
+#include "commands/commands.h"
+#include "screen/screen.h"
+#include "shell/shell.h"
+#include "shell/trap.h"
+#include "taskbar/taskbar.h"
+#include "windows/windows.h"
+
+namespace {
+
+constexpr double kTextColour = 6;          // brown, the colour of every added line
+constexpr double kNewWindowLayer = 10;
+constexpr float kTaskbarHidden = 0;
+constexpr float kTaskbarPinned = 2;
+
+constexpr const char* kErrorBoxTitle = "RADU - Error!";
+const char* const kErrorBoxLines[] = {
+    "An application has",
+    "reported a critical",
+    "error!",
+    "(generic error: 1)",
+};
+constexpr double kErrorBoxLeft = 10, kErrorBoxTop = 10, kErrorBoxWidth = 170, kErrorBoxHeight = 130;
+
+constexpr const char* kMessageBoxTitle = "Message Box";
+constexpr int32_t kCharWidth = 8;          // pixels per character of pixel text
+constexpr double kMessageBoxCentre = 320, kMessageBoxMargin = 20;
+constexpr double kMessageBoxTop = 100, kMessageBoxHeight = 50;
+
+constexpr double kPlainWindowLeft = 0, kPlainWindowTop = 0;
+constexpr double kPlainWindowWidth = 320, kPlainWindowHeight = 200;
+
+// Character positions count from 1, as the command language writes them.
+constexpr size_t kSayTextStart = 5;
+constexpr size_t kSlotNumberStart = 5;
+constexpr size_t kFileNameStart = 6;
+constexpr size_t kSayInWindowChar = 7;
+constexpr size_t kSayInTextStart = 9;
+constexpr size_t kTitleStart = 14;
+
+// A prefix test: the keyword and its blank begin the line. Trailing blanks are gone,
+// so at least one further character follows.
+bool HasPrefix(std::string_view line, std::string_view keywordAndBlank) {
+    return line.size() > keywordAndBlank.size() && line.substr(0, keywordAndBlank.size()) == keywordAndBlank;
+}
+
+// Characters from position k to the end; only ever asked of lines long enough.
+std::string_view From(std::string_view line, size_t k) { return line.substr(k - 1); }
+
+void OpenErrorBox() {
+    CreateWindow(kErrorBoxLeft, kErrorBoxTop, kErrorBoxWidth, kErrorBoxHeight, kNewWindowLayer, kErrorBoxTitle);
+    double w = HighestUsedSlot();
+    for (const char* text : kErrorBoxLines) AddTextLine(kTextColour, text, w);
+    ActivateWindow(HighestUsedSlot());
+}
+
+void OpenMessageBox(std::string_view text) {
+    int32_t width = kCharWidth * static_cast<int32_t>(text.size());
+    int16_t w;
+    if (!FitsInt16(width, w)) return RaiseError();   // a queued line is too short for this
+    CreateWindow(kMessageBoxCentre - (w / 2 + kMessageBoxMargin), kMessageBoxTop, w + kMessageBoxMargin,
+                 kMessageBoxHeight, kNewWindowLayer, kMessageBoxTitle);
+    AddTextLine(kTextColour, text, HighestUsedSlot());
+    ActivateWindow(HighestUsedSlot());
+}
+
+void ShowTaskbar() {
+    SlideTaskbarIn();
+    desk.taskbarState = kTaskbarPinned;
+    PaintTaskbar();
+}
+
+void HideTaskbar() {
+    SlideTaskbarOut();
+    desk.taskbarState = kTaskbarHidden;
+}
+
+// A slot outside the window table names no window: the command is ignored.
+void MinimiseCommand(double slot) {
+    WindowRecord* w = WindowSlot(slot);
+    if (!w) return;
+    w->shown = 0;
+    if (slot == desk.activeWindow) ActivateWindow(0);
+    MinimiseWindow(slot);
+    RedrawDesktop();
+}
+
+void CloseCommand(double slot) {
+    if (!WindowSlot(slot)) return;
+    CloseWindow(slot);
+}
+
+// The window is the single character 7 ("1" to "9"); character 8 is skipped whatever
+// it is. A line that ends at character 7 asks for a text of negative length: that
+// fails in the trap, and the line is added empty.
+void SayInCommand(std::string_view line) {
+    char c = line[kSayInWindowChar - 1];
+    double window = (c >= '1' && c <= '9') ? c - '0' : 0;
+    if (!WindowSlot(window)) return;
+    std::string text;
+    if (line.size() + 1 < kSayInTextStart) RaiseError();
+    else text = From(line, kSayInTextStart);
+    AddTextLine(kTextColour, text, window);
+    PaintAllWindows();
+}
+
+void CreateWindowCommand(std::string_view title) {
+    CreateWindow(kPlainWindowLeft, kPlainWindowTop, kPlainWindowWidth, kPlainWindowHeight, kNewWindowLayer, title);
+    ActivateWindow(FindWindowByTitle(title));
+}
+
+}  // namespace
+
+// Every test is made on every line, in this order; no line can pass two of them.
+void ExecuteCommand(std::string_view command) {
+    std::string copy(TrimTrailingBlanks(command));   // commands may change the queue it came from
+    std::string_view line = copy;
+    if (line == "BEEP") Beep();
+    if (line == "MSGBOX") OpenErrorBox();
+    if (HasPrefix(line, "SAY ")) OpenMessageBox(From(line, kSayTextStart));
+    if (line == "SHOWBAR") ShowTaskbar();
+    if (line == "SHUTDOWN") Shutdown();
+    if (HasPrefix(line, "MIN ")) MinimiseCommand(ReadNumber(From(line, kSlotNumberStart)));
+    if (HasPrefix(line, "DEL ")) CloseCommand(ReadNumber(From(line, kSlotNumberStart)));
+    if (line == "HIDEBAR") HideTaskbar();
+    if (HasPrefix(line, "READ ")) ReadScript(From(line, kFileNameStart));
+    if (HasPrefix(line, "SAYIN ")) SayInCommand(line);
+    if (HasPrefix(line, "CREATEWINDOW ")) CreateWindowCommand(From(line, kTitleStart));
+}

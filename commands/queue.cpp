@@ -1,22 +1,85 @@
 // The timed command queue and the seconds clock.
+#include <string>
+
 #include "commands/commands.h"
+#include "screen/screen.h"
 
 namespace {
 QueueEntry queue[kQueueSize];
-}  // namespace
 
-const QueueEntry* QueueSlot(double position) {
+constexpr std::string_view kNowTag = "NOW";
+constexpr float kLastCount = 32000;     // the counter wraps from here back to 1
+constexpr float kFirstCount = 1;
+constexpr double kSecondLength = 1.0;   // a second is counted once more than this has passed
+constexpr double kDaySeconds = 86400;   // the seconds timer starts again from 0 at midnight
+
+// The entry at a position of the table, or nullptr outside it.
+QueueEntry* EntryAt(double position) {
     int16_t p;
     if (!FitsInt16(position, p) || p < 1 || p > kQueueSize) return nullptr;
     return &queue[p - 1];
 }
+}  // namespace
+
+const QueueEntry* QueueSlot(double position) { return EntryAt(position); }
 
 void ResetCommandQueue() {
     for (auto& e : queue) e = QueueEntry{};
 }
 
-// TODO(commands): the operations below.
-void EnqueueCommand(std::string_view, std::string_view) {}
-void RemoveCommand(double) {}
-void RunDueCommands() {}
-void TickSeconds() {}
+// An entry that finds every place taken is dropped: producers expect no report.
+void EnqueueCommand(std::string_view due, std::string_view command) {
+    QueueEntry* e = EntryAt(desk.queueCount + 1);
+    if (!e) return;
+    desk.queueCount = desk.queueCount + 1;
+    e->command.Set(command);
+    e->due.Set(due);
+}
+
+// The entries behind the removed one move up and keep their order; the place that
+// falls out of use keeps a copy of the last entry.
+void RemoveCommand(double position) {
+    int16_t p;
+    if (!FitsInt16(position, p) || p < 1 || p > desk.queueCount) return;
+    int last = static_cast<int>(desk.queueCount) - 1;
+    for (int i = p; i <= last; i++) *EntryAt(i) = *EntryAt(i + 1);
+    desk.queueCount = desk.queueCount - 1;
+}
+
+// Every command may run nested passes that scan the queue themselves, so the scan
+// takes each entry out before its command runs and never looks past the current end.
+void RunDueCommands() {
+    double last = desk.queueCount;
+    double i = 1;
+    while (i <= last && i <= desk.queueCount) {
+        const QueueEntry* e = EntryAt(i);
+        if (!e) return;
+        std::string due = e->due.Get();
+        if (due == kNowTag) {
+            std::string text(e->command.Raw());
+            RemoveCommand(i);
+            ExecuteCommand(text);
+            return;   // at most one "NOW" entry per pass
+        }
+        if (ReadNumber(due) == desk.secondsCounter) {
+            std::string text(e->command.Raw());
+            RemoveCommand(i);
+            last = last - 1;
+            ExecuteCommand(text);
+            continue;   // the entry that followed now stands at the same position
+        }
+        i = i + 1;
+    }
+}
+
+// A reading below the last one means the timer has passed midnight; the second is
+// then measured across it, so the counter goes on advancing once a second.
+void TickSeconds() {
+    double reading = SecondsSinceMidnight();
+    double elapsed = reading - desk.lastTick;
+    if (reading < desk.lastTick) elapsed = reading + kDaySeconds - desk.lastTick;
+    if (elapsed <= kSecondLength) return;
+    desk.secondsCounter = desk.secondsCounter + 1;
+    desk.lastTick = SecondsSinceMidnight();
+    if (desk.secondsCounter > kLastCount) desk.secondsCounter = kFirstCount;
+}

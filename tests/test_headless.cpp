@@ -121,6 +121,7 @@ TEST(Headless, HelpAndVersion) {
 
 TEST(Headless, EventsTakeEffectAtTheirTimeAndSnapshotsAreWritten) {
     TempDir dir;
+    dir.Write("start.app", "");   // no message box animation in the way of the timings
     dir.Write("e.txt",
               "clock 08:00:00\n"
               "400 mouse 700 -20 0\n"   // after the start-up animation
@@ -152,6 +153,7 @@ TEST(Headless, EventsTakeEffectAtTheirTimeAndSnapshotsAreWritten) {
 
 TEST(Headless, KeyBPinsTheTaskbar) {
     HeadlessRun run;
+    run.files["start.app"] = "";
     run.events = "400 key B\n500 key b\n";
     RunInProcess(run);
     EXPECT_EQ(desk.taskbarState, 2);
@@ -159,6 +161,7 @@ TEST(Headless, KeyBPinsTheTaskbar) {
 
 TEST(Headless, UpperCaseBDoesNothing) {
     HeadlessRun run;
+    run.files["start.app"] = "";
     run.events = "400 key B\n";
     RunInProcess(run);
     EXPECT_EQ(desk.taskbarState, 0);
