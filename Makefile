@@ -13,6 +13,7 @@ EXTRA_TEST_DEPS :=
 -include front/web/web.mk
 -include fuzz/fuzz.mk
 -include bench/bench.mk
+-include docs/docs.mk
 
 all: build
 
