@@ -15,6 +15,7 @@ EXTRA_TEST_DEPS :=
 -include bench/bench.mk
 -include docs/docs.mk
 
+.DEFAULT_GOAL := all
 all: build
 
 deps-build:

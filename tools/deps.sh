@@ -13,6 +13,10 @@ declare -A GROUP=(
   [gif]="libgif-dev"
   [web]="emscripten nodejs"
   [browser-test]="chromium npm"
+  # Where Node.js comes with its own npm (a nodejs package that is not Debian's), Debian's
+  # npm cannot be installed beside it: the browser tests then ask for these two apart.
+  [browser]="chromium"
+  [npm]="npm"
 )
 
 wanted=()

@@ -1,8 +1,114 @@
-// Closing, minimising and dragging windows.
+// Closing windows, the falling minimise animation, and dragging a window by its title bar.
+#include "screen/screen.h"
+#include "shell/numbers.h"
+#include "shell/state.h"
+#include "shell/trap.h"
+#include "taskbar/taskbar.h"
 #include "windows/windows.h"
 
-// TODO(windows-move): the operations below.
-void CloseWindow(double) {}
-void MinimiseWindow(double) {}
-void DragWindow(double) {}
-void HoldToDrag(double) {}
+namespace {
+constexpr int kTopLayer = 1;
+constexpr double kDesktopColour = 1;     // blue, for erasing
+constexpr double kSilhouetteColour = 15; // white
+constexpr double kScreenRight = 640;
+
+// The minimise animation clears down to just above the taskbar strip and lets the
+// silhouette fall until its top edge has passed the bottom of the screen.
+constexpr double kAboveTaskbar = 457;
+constexpr double kFallLimit = 480;
+constexpr double kFirstSpeed = 1;        // hundredths of a pixel per step
+constexpr double kSpeedScale = 100;
+// The speed grows by the single-precision value of 1.05 per step.
+constexpr double kAcceleration = static_cast<double>(1.05f);
+
+// A drag clears the desktop down to here and leaves the taskbar's rows as they are.
+constexpr double kDragClearBottom = 455;
+constexpr double kButtonOneAlone = 1;
+constexpr int kHoldReadings = 250;
+}  // namespace
+
+void CloseWindow(double slot) {
+    WindowRecord* w = WindowSlot(slot);
+    if (!w) return;   // no such slot: nothing to close
+    if (w->layer == kTopLayer) ActivateWindow(0);
+    w->layer = 0;
+    RedrawDesktop();
+    const double owner = RoundHalfEven(slot);
+    for (int i = 1; i <= kLineSlots; i++) {
+        TextLineRecord* line = LineSlot(i);
+        if (line->owner != owner) continue;
+        line->owner = 0;
+        line->text.Set("");
+    }
+}
+
+// Plays the fall only; the caller has already marked the window minimised and repaints
+// afterwards. Each step runs a pass of the main loop, so clicks and due commands are
+// served while the window falls; the animation keeps the geometry it took at the start.
+void MinimiseWindow(double slot) {
+    const WindowRecord* w = WindowSlot(slot);
+    if (!w) return;   // no such slot: nothing to animate
+    MouseCall(2);
+    SlideTaskbarIn();
+    PaintTaskbar();
+    FillBox(0, 0, kScreenRight, kAboveTaskbar, kDesktopColour);
+    const double x0 = w->left;
+    const double x1 = static_cast<double>(w->left) + w->width;
+    const double h = w->height;
+    double y = w->top;
+    double v = kFirstSpeed;
+    while (y <= kFallLimit) {
+        // Beyond the nesting cap the pass is skipped and the fall simply goes on.
+        RunNestedPass();
+        y += v / kSpeedScale;
+        v *= kAcceleration;
+        FillBox(x0, y - v / kSpeedScale, x1, y - 1, kDesktopColour);
+        RepaintOtherWindows(slot);
+        FillBox(x0, y, x1, y + h, kSilhouetteColour);
+    }
+    PaintTaskbar();
+    SlideTaskbarOut();
+    MouseCall(1);
+}
+
+// A white silhouette follows the pointer while button 1 alone is held; the window is
+// put down where the last reading was, unclamped. Nothing else of the shell runs meanwhile.
+void DragWindow(double slot) {
+    WindowRecord* w = WindowSlot(slot);
+    if (!w) return;   // no such slot: nothing to drag
+    const double width = w->width;
+    const double height = w->height;
+    MouseCall(3);
+    const double offX = desk.mouseX - w->left;
+    const double offY = desk.mouseY - w->top;
+    MouseCall(2);
+    FillBox(0, 0, kScreenRight, kDragClearBottom, kDesktopColour);
+    // The last silhouette starts at the top-left corner, so the first reading draws one at
+    // once unless the window stands exactly there; its erase falls on cleared desktop.
+    double px = 0, py = 0;
+    while (desk.mouseButtons == kButtonOneAlone) {
+        MouseCall(3);
+        const double nx = desk.mouseX - offX;
+        const double ny = desk.mouseY - offY;
+        if (nx == px && ny == py) continue;   // the pointer stands still: draw nothing
+        RepaintOtherWindows(slot);
+        FillBox(px, py, px + width, py + height, kDesktopColour);
+        px = nx;
+        py = ny;
+        FillBox(px, py, px + width, py + height, kSilhouetteColour);
+    }
+    StoreInt16(w->left, desk.mouseX - offX);
+    StoreInt16(w->top, desk.mouseY - offY);
+    RedrawDesktop();
+    MouseCall(1);
+}
+
+// A short click only activates (done by the caller); holding button 1 alone for the
+// whole run of readings starts the drag, with the grab offset taken at that moment.
+void HoldToDrag(double slot) {
+    for (int i = 0; i < kHoldReadings; i++) {
+        MouseCall(3);
+        if (desk.mouseButtons != kButtonOneAlone) return;
+    }
+    DragWindow(slot);
+}

@@ -1,0 +1,1 @@
+SAY Welcome to TIVORa III in your browser.

@@ -1,0 +1,99 @@
+// Feeds the machine's mouse and keyboard from the page: canvas pointer events and keys while the page has focus.
+"use strict";
+
+window.tivora = window.tivora || {};
+
+(function () {
+  const kButtonMask = 7;   // left 1, right 2, middle 4, as the mouse driver reports them
+  // Keys that stand for one character of their own on a PC keyboard. Tab is left to the
+  // browser, so that the keyboard can still move the focus off the screen.
+  const kControlKeys = { Enter: 13, Backspace: 8, Escape: 27 };
+
+  const mouse = { x: 320, y: 240, buttons: 0 };
+  let module = null;
+  let canvas = null;
+
+  function Send() {
+    if (module) module._WebSetMouse(mouse.x, mouse.y, mouse.buttons);
+  }
+
+  // Client coordinates to machine pixels, kept on the screen as a mouse driver keeps them.
+  function TakePosition(event) {
+    const rect = canvas.getBoundingClientRect();
+    if (rect.width <= 0 || rect.height <= 0) return;
+    const x = Math.floor(((event.clientX - rect.left) * tivora.screen.kWidth) / rect.width);
+    const y = Math.floor(((event.clientY - rect.top) * tivora.screen.kHeight) / rect.height);
+    mouse.x = Math.min(Math.max(x, 0), tivora.screen.kWidth - 1);
+    mouse.y = Math.min(Math.max(y, 0), tivora.screen.kHeight - 1);
+  }
+
+  function OnPointer(event) {
+    if (event.pointerType === "mouse" || event.pointerType === "pen" || event.pointerType === "touch") {
+      TakePosition(event);
+      mouse.buttons = event.buttons & kButtonMask;
+      Send();
+    }
+  }
+
+  function OnPointerDown(event) {
+    OnPointer(event);
+    // Captured, a drag that leaves the canvas goes on reporting until the buttons are up.
+    canvas.setPointerCapture(event.pointerId);
+    canvas.focus({ preventScroll: true });
+    event.preventDefault();
+  }
+
+  function OnPointerUp(event) {
+    OnPointer(event);
+    if (mouse.buttons === 0 && canvas.hasPointerCapture(event.pointerId)) {
+      canvas.releasePointerCapture(event.pointerId);
+    }
+  }
+
+  // A release the page never sees (focus lost mid-drag) must not leave a button held.
+  function ReleaseAll() {
+    if (mouse.buttons === 0) return;
+    mouse.buttons = 0;
+    Send();
+  }
+
+  function IsEditing(target) {
+    if (!target || !target.tagName) return false;
+    const tag = target.tagName;
+    return tag === "TEXTAREA" || tag === "INPUT" || tag === "SELECT" || tag === "BUTTON" || target.isContentEditable;
+  }
+
+  function KeyCode(event) {
+    if (event.ctrlKey || event.altKey || event.metaKey) return 0;
+    if (event.key.length === 1) {
+      const code = event.key.charCodeAt(0);
+      return code >= 32 && code <= 126 ? code : 0;
+    }
+    return kControlKeys[event.key] || 0;
+  }
+
+  function OnKeyDown(event) {
+    if (!module || IsEditing(event.target)) return;
+    const code = KeyCode(event);
+    if (code === 0) return;
+    module._WebPushKey(code);
+    event.preventDefault();
+  }
+
+  function Start(screenCanvas, shellModule) {
+    canvas = screenCanvas;
+    module = shellModule;
+    canvas.addEventListener("pointerdown", OnPointerDown);
+    canvas.addEventListener("pointermove", OnPointer);
+    canvas.addEventListener("pointerup", OnPointerUp);
+    canvas.addEventListener("pointercancel", (event) => { OnPointer(event); ReleaseAll(); });
+    canvas.addEventListener("lostpointercapture", (event) => { if (event.buttons === 0) ReleaseAll(); });
+    canvas.addEventListener("contextmenu", (event) => event.preventDefault());
+    canvas.addEventListener("auxclick", (event) => event.preventDefault());
+    window.addEventListener("blur", ReleaseAll);
+    document.addEventListener("keydown", OnKeyDown);
+    Send();
+  }
+
+  tivora.input = { Start, mouse };
+})();

@@ -1,0 +1,137 @@
+// Helpers for the browser tests: Debian's Chromium through Playwright, and the page's screen pixels.
+import assert from "node:assert/strict";
+import { accessSync, constants } from "node:fs";
+import { delimiter, join } from "node:path";
+import { chromium } from "playwright-core";
+
+export const kWaitMs = 20000;   // the longest any one expected picture may take to appear
+export const kWidth = 640;
+export const kHeight = 480;
+
+export const kColour = {
+  blue: [0, 0, 170],
+  lightGrey: [170, 170, 170],
+  lightBlue: [85, 85, 255],
+  black: [0, 0, 0],
+  white: [255, 255, 255],
+};
+
+// The Chromium on PATH, as Debian installs it.
+export function FindChromium() {
+  for (const dir of (process.env.PATH || "").split(delimiter)) {
+    for (const name of ["chromium", "chromium-browser"]) {
+      const file = join(dir, name);
+      try {
+        accessSync(file, constants.X_OK);
+        return file;
+      } catch {
+        // not here
+      }
+    }
+  }
+  return null;
+}
+
+export async function LaunchBrowser() {
+  const args = [
+    "--disable-gpu",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    "--no-first-run",
+  ];
+  // Chromium's sandbox cannot start for root; everyone else keeps it.
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  return chromium.launch({ executablePath: FindChromium(), args, timeout: kWaitMs });
+}
+
+// A fresh page on the shell. Its start script is the given one, put into the page in
+// place of the built-in one so that no test depends on the example script; null keeps the
+// built-in one. Errors the page reports (an abort of the shell's module among them) are
+// collected for CloseShell.
+export async function OpenShell(browser, url, { script = "", deviceScaleFactor = 1, prepare = null } = {}) {
+  const page = await browser.newPage({ viewport: { width: 1400, height: 1400 }, deviceScaleFactor });
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  page.on("console", (message) => {
+    if (message.type() === "error") errors.push(message.text());
+  });
+  if (script !== null) {
+    await page.route((address) => address.pathname === "/" || address.pathname === "/index.html", async (route) => {
+      const response = await route.fetch();
+      const text = script.replace(/&/g, "&amp;").replace(/</g, "&lt;");
+      const body = (await response.text()).replace(/(<textarea id="script"[^>]*>)[^<]*(<\/textarea>)/,
+        (all, open, close) => open + text + close);
+      await route.fulfill({ response, body });
+    });
+  }
+  if (prepare) await prepare(page);
+  await page.goto(url);
+  await page.waitForFunction(() => window.tivora && window.tivora.page && window.tivora.page.state.ready &&
+    window.Module._WebRunState() === 1, null, { timeout: kWaitMs });
+  return { page, errors };
+}
+
+export async function CloseShell({ page, errors }) {
+  await page.close();
+  assert.deepEqual(errors, []);
+}
+
+// The colour shown on the page's screen canvas at a pixel of the 640 x 480 picture.
+export async function ScreenPixel(page, x, y) {
+  return page.evaluate(([px, py]) => {
+    const canvas = document.getElementById("screen");
+    return Array.from(canvas.getContext("2d").getImageData(px, py, 1, 1).data.slice(0, 3));
+  }, [x, y]);
+}
+
+// Waits until every listed pixel shows its colour; on a time-out says what was seen.
+export async function WaitForPixels(page, expected) {
+  try {
+    await page.waitForFunction((want) => {
+      const context = document.getElementById("screen").getContext("2d");
+      return want.every(([x, y, rgb]) => {
+        const d = context.getImageData(x, y, 1, 1).data;
+        return d[0] === rgb[0] && d[1] === rgb[1] && d[2] === rgb[2];
+      });
+    }, expected, { timeout: kWaitMs, polling: 50 });
+  } catch (error) {
+    const seen = [];
+    for (const [x, y] of expected) seen.push(`(${x},${y})=${await ScreenPixel(page, x, y)}`);
+    throw new Error(`pixels not as expected: ${JSON.stringify(expected)}; seen ${seen.join(" ")}`, { cause: error });
+  }
+}
+
+// Page coordinates of the middle of a picture pixel, whatever the canvas's scale.
+export async function PagePoint(page, x, y) {
+  const rect = await page.locator("#screen").boundingBox();
+  return { x: rect.x + ((x + 0.5) * rect.width) / kWidth, y: rect.y + ((y + 0.5) * rect.height) / kHeight };
+}
+
+// Presses and releases a button at a picture pixel, held long enough for the shell's
+// polling loop to see it.
+export async function ClickAt(page, x, y, button = "left") {
+  const p = await PagePoint(page, x, y);
+  await page.mouse.move(p.x, p.y);
+  await page.mouse.down({ button });
+  await page.waitForTimeout(100);
+  await page.mouse.up({ button });
+}
+
+// Restarts the shell with a start script and waits until the fresh run has begun.
+export async function RestartWith(page, script) {
+  const run = await page.evaluate(() => window.Module._WebRunNumber());
+  await page.fill("#script", script);
+  await page.click("#restart");
+  await page.waitForFunction((previous) => window.Module._WebRunNumber() > previous, run, { timeout: kWaitMs });
+}
+
+// Counts the picture's pixels of one colour.
+export async function CountColour(page, rgb) {
+  return page.evaluate((want) => {
+    const d = document.getElementById("screen").getContext("2d").getImageData(0, 0, 640, 480).data;
+    let n = 0;
+    for (let i = 0; i < d.length; i += 4) if (d[i] === want[0] && d[i + 1] === want[1] && d[i + 2] === want[2]) n++;
+    return n;
+  }, rgb);
+}

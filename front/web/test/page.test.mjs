@@ -1,0 +1,209 @@
+// The tivora page in a real Chromium: the desktop appears, the mouse and keys work, restarts, an idle tab.
+import assert from "node:assert/strict";
+import { existsSync, readFileSync } from "node:fs";
+import { after, before, describe, test } from "node:test";
+import { StartServer } from "./server.mjs";
+import {
+  ClickAt, CloseShell, CountColour, kColour, kWaitMs, LaunchBrowser, OpenShell, PagePoint, RestartWith, ScreenPixel, WaitForPixels,
+} from "./helpers.mjs";
+
+const kServeLimitMs = 5 * 60 * 1000;   // the server stops itself after this, whatever happens
+const kIdleSampleMs = 3000;
+const kMostIdleLoad = 0.25;            // of one core; generous, since CI machines are busy
+
+// The message box of "SAY Hello": left 280, top 100, width 60, its title bar on rows 101 to 120.
+// Before it opens, the first two lie on the Information window's white body, the third on the desktop.
+const kHelloTitleBar = [[284, 101], [300, 101], [330, 101]];
+// A plain part of the "Information" window's title bar, clear of its title and buttons.
+const kInformationBar = [255, 10];
+const kExampleScript = new URL("../../../examples/start.app", import.meta.url).pathname;
+const kFallbackScript = new URL("../default.app", import.meta.url).pathname;
+
+let server;
+let browser;
+
+before(async () => {
+  server = await StartServer(process.env.WEB_ROOT || new URL("../../../build-web", import.meta.url).pathname,
+    kServeLimitMs);
+  browser = await LaunchBrowser();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) await server.Stop();
+});
+
+describe("the tivora page", { timeout: 4 * 60 * 1000 }, () => {
+  test("shows the desktop and the Information window, each pixel a whole number of device pixels", async () => {
+    for (const ratio of [1, 1.5, 2]) {
+      const shell = await OpenShell(browser, server.url, { deviceScaleFactor: ratio });
+      const { page } = shell;
+      await WaitForPixels(page, [[10, 5, kColour.lightBlue], [400, 300, kColour.blue], [600, 400, kColour.blue]]);
+      const scale = await page.evaluate(() => {
+        const rect = document.getElementById("screen").getBoundingClientRect();
+        return [rect.width, rect.height].map((size, i) => (size * window.devicePixelRatio) / [640, 480][i]);
+      });
+      assert.equal(scale[0], scale[1]);
+      assert.ok(Number.isInteger(scale[0]) && scale[0] >= 1, `ratio ${ratio}: ${scale[0]} device pixels per pixel`);
+      await CloseShell(shell);
+    }
+  });
+
+  test("holds the example start script, or the built-in one when there is none", async () => {
+    const shell = await OpenShell(browser, server.url, { script: null });
+    const shown = await shell.page.inputValue("#script");
+    const file = existsSync(kExampleScript) ? kExampleScript : kFallbackScript;
+    assert.equal(shown, readFileSync(file, "latin1").replace(/\r\n?/g, "\n"));
+    await CloseShell(shell);
+  });
+
+  test("a right click opens the menu, and Add Window adds a window", async () => {
+    const shell = await OpenShell(browser, server.url);
+    const { page } = shell;
+    await WaitForPixels(page, [[10, 5, kColour.lightBlue], [...kInformationBar, kColour.lightBlue]]);
+    // The browser's own menu must not open over the screen.
+    const menuPrevented = page.evaluate(() => new Promise((resolve) => {
+      document.getElementById("screen").addEventListener("contextmenu", (e) => resolve(e.defaultPrevented),
+        { once: true });
+    }));
+    await ClickAt(page, 400, 300, "right");
+    assert.equal(await menuPrevented, true);
+    // The menu's square from (400, 300) to (500, 400): light grey in its empty fourth row.
+    await WaitForPixels(page, [[490, 370, kColour.lightGrey], [405, 365, kColour.lightGrey], [399, 370, kColour.blue]]);
+    await ClickAt(page, 450, 310);
+    // The new window is on top: the Information title bar turns grey, a new light-blue bar
+    // (148 x 20 pixels less its title) appears, and the menu is gone.
+    await WaitForPixels(page, [[...kInformationBar, kColour.lightGrey], [490, 370, kColour.blue]]);
+    assert.ok(await CountColour(page, kColour.lightBlue) >= 2000);
+    await CloseShell(shell);
+  });
+
+  test("a drag that leaves the screen goes on reporting until the button is up", async () => {
+    const shell = await OpenShell(browser, server.url);
+    const { page } = shell;
+    await WaitForPixels(page, [[10, 5, kColour.lightBlue]]);
+    // Hold the Information window's title bar 149 pixels right of its left edge until the
+    // drag begins (its white silhouette), then move right off the screen and let go there:
+    // the mouse reads x = 639, so the window's left becomes 490.
+    const grab = await PagePoint(page, 150, 10);
+    const rect = await page.locator("#screen").boundingBox();
+    await page.mouse.move(grab.x, grab.y);
+    await page.mouse.down();
+    await WaitForPixels(page, [[10, 5, kColour.white]]);
+    await page.mouse.move(rect.x + rect.width + 40, grab.y, { steps: 8 });
+    await WaitForPixels(page, [[600, 50, kColour.white], [10, 5, kColour.blue]]);   // the white silhouette
+    await page.mouse.up();
+    await WaitForPixels(page, [[600, 15, kColour.lightBlue], [480, 15, kColour.blue], [10, 5, kColour.blue]]);
+    await CloseShell(shell);
+  });
+
+  test("keys reach the shell only while the page, not the text area, has focus", async () => {
+    const shell = await OpenShell(browser, server.url);
+    const { page } = shell;
+    await WaitForPixels(page, [[10, 5, kColour.lightBlue], [565, 470, kColour.blue]]);
+    await page.focus("#script");
+    await page.keyboard.type("b");
+    await page.waitForTimeout(500);
+    assert.deepEqual(await ScreenPixel(page, 565, 470), kColour.blue);
+    // "b" on the screen shows and pins the taskbar, a light-grey strip along the bottom.
+    await page.focus("#screen");
+    await page.keyboard.press("b");
+    await WaitForPixels(page, [[565, 470, kColour.lightGrey], [300, 465, kColour.lightGrey]]);
+    await CloseShell(shell);
+  });
+
+  test("restarting with an edited script shows its message box", async () => {
+    const shell = await OpenShell(browser, server.url);
+    const { page } = shell;
+    await WaitForPixels(page, [[10, 5, kColour.lightBlue], [284, 101, kColour.white], [300, 101, kColour.white],
+      [330, 101, kColour.blue]]);
+    await RestartWith(page, "SAY Hello");
+    await WaitForPixels(page, [...kHelloTitleBar.map(([x, y]) => [x, y, kColour.lightBlue]),
+      [...kInformationBar, kColour.lightGrey]]);
+    await CloseShell(shell);
+  });
+
+  test("SHUTDOWN ends the run on a blank screen, and Restart starts the shell again", async () => {
+    const shell = await OpenShell(browser, server.url);
+    const { page } = shell;
+    await RestartWith(page, "SHUTDOWN");
+    await page.waitForFunction(() => window.Module._WebRunState() === 2, null, { timeout: kWaitMs });
+    await WaitForPixels(page, [[10, 5, kColour.black], [400, 300, kColour.black]]);
+    assert.match(await page.textContent("#status"), /shut down/);
+    await RestartWith(page, "");
+    await WaitForPixels(page, [[10, 5, kColour.lightBlue], [400, 300, kColour.blue]]);
+    await CloseShell(shell);
+  });
+
+  test("BEEP plays an 800 Hz square wave for a quarter second, once sound is allowed", async () => {
+    const shell = await OpenShell(browser, server.url, { prepare: (page) => page.addInitScript(() => {
+      window.beepLog = [];
+      const start = OscillatorNode.prototype.start;
+      const stop = OscillatorNode.prototype.stop;
+      OscillatorNode.prototype.start = function (when) {
+        this.startedAt = when;
+        return start.call(this, when);
+      };
+      OscillatorNode.prototype.stop = function (when) {
+        window.beepLog.push({ type: this.type, hz: this.frequency.value, seconds: when - this.startedAt });
+        return stop.call(this, when);
+      };
+    }) });
+    const { page } = shell;
+    await ClickAt(page, 630, 300);   // the user's first gesture allows sound
+    await RestartWith(page, "BEEP\nBEEP");
+    await page.waitForFunction(() => window.beepLog.length >= 2, null, { timeout: kWaitMs });
+    const log = await page.evaluate(() => window.beepLog);
+    assert.equal(log.length, 2);
+    for (const beep of log) {
+      assert.equal(beep.type, "square");
+      assert.equal(beep.hz, 800);
+      assert.ok(Math.abs(beep.seconds - 0.25) < 1e-6, `a beep of ${beep.seconds} s`);
+    }
+    await CloseShell(shell);
+  });
+
+  test("the screenshot button saves the 640 x 480 picture as a PNG, without the pointer", async () => {
+    const shell = await OpenShell(browser, server.url);
+    const { page } = shell;
+    const spot = await PagePoint(page, 400, 300);
+    await page.mouse.move(spot.x, spot.y);
+    // The pointer's outline covers (400, 300) on the screen, over the blue desktop.
+    await WaitForPixels(page, [[10, 5, kColour.lightBlue], [400, 300, kColour.black]]);
+    const [download] = await Promise.all([page.waitForEvent("download"), page.click("#screenshot")]);
+    assert.equal(download.suggestedFilename(), "tivora.png");
+    const png = readFileSync(await download.path());
+    assert.equal(png.subarray(1, 4).toString(), "PNG");
+    const picture = await page.evaluate(async (base64) => {
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const image = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+      const canvas = new OffscreenCanvas(image.width, image.height);
+      const context = canvas.getContext("2d");
+      context.drawImage(image, 0, 0);
+      const at = (x, y) => Array.from(context.getImageData(x, y, 1, 1).data.slice(0, 3));
+      return { width: image.width, height: image.height, title: at(10, 5), underPointer: at(400, 300) };
+    }, png.toString("base64"));
+    assert.deepEqual(picture, { width: 640, height: 480, title: kColour.lightBlue, underPointer: kColour.blue });
+    await CloseShell(shell);
+  });
+
+  test("an idle tab stays cheap", async () => {
+    const shell = await OpenShell(browser, server.url);
+    const { page } = shell;
+    await WaitForPixels(page, [[10, 5, kColour.lightBlue]]);
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send("Performance.enable");
+    const Sample = async () => {
+      const { metrics } = await cdp.send("Performance.getMetrics");
+      const value = (name) => metrics.find((m) => m.name === name).value;
+      return { busy: value("TaskDuration"), at: value("Timestamp") };
+    };
+    const first = await Sample();
+    await page.waitForTimeout(kIdleSampleMs);
+    const last = await Sample();
+    const load = (last.busy - first.busy) / (last.at - first.at);
+    console.log(`idle tab: main thread busy ${(100 * load).toFixed(1)}% of one core`);
+    assert.ok(load < kMostIdleLoad, `idle load ${load}`);
+    await CloseShell(shell);
+  });
+});
