@@ -1,5 +1,85 @@
-// The logo animation.
+// The logo animation: wireframe, taskbar wipe, rising column, sweep, and the TIVORa strip.
 #include "desktop/desktop.h"
+#include "screen/screen.h"
+#include "taskbar/taskbar.h"
+#include "windows/windows.h"
 
-// TODO(desktop)
-void PlayLogo() {}
+namespace {
+constexpr double kScreenRight = 640;
+constexpr double kScreenBottom = 480;
+constexpr double kTaskbarTop = 458;
+constexpr double kBlue = 1;
+constexpr double kLightGrey = 7;
+constexpr double kLetterInk = 15;     // laid on by exclusive-or, shows dark grey on the strip
+
+// The wipe eats the grey taskbar from both ends until only the middle is left.
+constexpr double kWipeSteps = 310;
+constexpr int kWipeStepWait = 100;
+// The column that rises from the middle of the taskbar band, and then sweeps right.
+constexpr double kColumnLeft = 310;
+constexpr double kColumnRight = 330;
+constexpr double kColumnRise = 10;
+constexpr double kSweepStep = 10;
+constexpr double kSweepEnd = 618;
+constexpr double kSweepBandWidth = 22;
+// The strip at the right edge and its letters, one per row.
+constexpr double kStripLeft = 618;
+constexpr double kLetterX = 623;
+constexpr double kFirstLetterY = 3;
+constexpr double kLetterRow = 20;
+const char* const kLogoLetters[] = {"T", "I", "V", "O", "R", "a"};
+
+void ShowWireframe() {
+    ClearDesktop();
+    RepaintOtherWindows(0);
+}
+
+void CoverTaskbar() {
+    SlideTaskbarIn();
+    PaintTaskbar();
+    FillBox(0, kTaskbarTop, kScreenRight, kScreenBottom, kLightGrey);
+}
+
+void WipeTaskbar() {
+    for (double x = 0; x <= kWipeSteps; x++) {
+        FillBox(0, kTaskbarTop, x, kScreenBottom, kBlue);
+        FillBox(kScreenRight, kTaskbarTop, kScreenRight - x, kScreenBottom, kBlue);
+        BusyWait(kWipeStepWait);
+    }
+}
+
+void RaiseColumn() {
+    for (double y = kTaskbarTop; y >= 0; y -= kColumnRise) {
+        FillBox(kColumnLeft, y, kColumnRight, kScreenBottom, kLightGrey);
+    }
+}
+
+void SweepRight() {
+    for (double x = kColumnLeft; x <= kSweepEnd; x += kSweepStep) {
+        FillBox(x, 0, x + kSweepBandWidth, kScreenBottom, kLightGrey);
+        FillBox(kColumnLeft, 0, x - 1, kScreenBottom, kBlue);
+    }
+}
+
+void ShowLogoStrip() {
+    ClearDesktop();
+    PaintAllWindows();
+    FillBox(kStripLeft, 0, kScreenRight, kScreenBottom, kLightGrey);
+    double y = kFirstLetterY;
+    for (const char* letter : kLogoLetters) {
+        DrawText(kLetterX, y, kLetterInk, letter);
+        y += kLetterRow;
+    }
+}
+}  // namespace
+
+// Changes no shared state: the taskbar area is left blue whatever taskbarState holds,
+// and an open menu stays marked open, until the next repaint.
+void PlayLogo() {
+    ShowWireframe();
+    CoverTaskbar();
+    WipeTaskbar();
+    RaiseColumn();
+    SweepRight();
+    ShowLogoStrip();
+}
