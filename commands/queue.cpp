@@ -54,18 +54,18 @@ void RunDueCommands() {
     while (i <= last && i <= desk.queueCount) {
         const QueueEntry* e = EntryAt(i);
         if (!e) return;
-        std::string due = e->due.Get();
+        std::string_view due = e->due.View();
         if (due == kNowTag) {
-            std::string text(e->command.Raw());
+            Text255 text = e->command;   // the entry's place is reused once it is removed
             RemoveCommand(i);
-            ExecuteCommand(text);
+            ExecuteCommand(text.Raw());
             return;   // at most one "NOW" entry per pass
         }
         if (ReadNumber(due) == desk.secondsCounter) {
-            std::string text(e->command.Raw());
+            Text255 text = e->command;
             RemoveCommand(i);
             last = last - 1;
-            ExecuteCommand(text);
+            ExecuteCommand(text.Raw());
             continue;   // the entry that followed now stands at the same position
         }
         i = i + 1;

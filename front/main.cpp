@@ -8,8 +8,27 @@
 #include "front/headless/events.h"
 #include "front/headless/headless.h"
 #include "front/options.h"
+#ifdef TIVORA_HAVE_WINDOW
+#include "front/window/window.h"
+#endif
 
 namespace {
+
+constexpr int kMaxScale = 16;
+
+const char* const kHelpFooter =
+    "Without --headless the shell runs in a window titled \"TIVORa III\", on the same virtual\n"
+    "clock as the headless runner, paced by the wall clock. It ends with the SHUTDOWN command,\n"
+    "when the window is closed, or on SIGINT or SIGTERM, with exit code 0; without a display\n"
+    "it exits with code 2.\n"
+    "\n"
+    "Keys of the window: Alt+Enter switches full screen on and off; Ctrl+F5 saves the screen\n"
+    "as tivora-NNN.png in the current folder. Every other key goes to the shell.\n"
+    "\n"
+    "A recording (--record) is an event file with a leading clock line; replay it with\n"
+    "  tivora --headless --events FILE --until MS --dump F.json --screenshot F.png\n"
+    "choosing MS past the recording's last time (the headless runner stops at --until,\n"
+    "10000 ms unless given); --clock, when given, wins over the recorded clock line.";
 
 int Fail(const std::string& message) {
     std::cerr << "tivora: " << message << "\n";
@@ -36,12 +55,16 @@ int RunHeadlessFromOptions(const front::Options& o) {
     return 0;
 }
 
+bool WindowOptionsGiven(const front::Options& o) { return o.scale != 0 || o.fullscreen || !o.recordFile.empty(); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"tivora: a small graphical desktop shell on its own virtual PC (640 x 480, 16 colours).\n"
-                 "Reads start.app from the current directory as its start script."};
+                 "Reads start.app from the current directory as its start script and runs in a window,\n"
+                 "or with --headless without one."};
     app.set_version_flag("--version", std::string("tivora ") + front::kVersion);
+    app.footer(kHelpFooter);
     front::Options o;
     std::string clock;
     int64_t until = -1;
@@ -50,8 +73,17 @@ int main(int argc, char** argv) {
     app.add_option("--clock", clock, "Headless: start time of the virtual clock, HH:MM:SS[.hh] (default 12:00:00.00)");
     app.add_option("--until", until, "Headless: end the run when the virtual clock reaches MS milliseconds (default 10000)")
         ->check(CLI::NonNegativeNumber);
-    app.add_option("--screenshot", o.screenshot, "Headless: write the screen as a 16-colour PNG at the end");
-    app.add_option("--dump", o.dump, "Headless: write the shell's whole state as JSON at the end");
+    app.add_option("--screenshot", o.screenshot, "Write the screen as a 16-colour PNG at the end of the run");
+    app.add_option("--dump", o.dump, "Write the shell's whole state as JSON at the end of the run");
+    app.add_option("--scale", o.scale,
+                   "Window: show each screen pixel as N x N pixels (default: the largest whole number that "
+                   "fits in 90% of the display)")
+        ->type_name("N")
+        ->check(CLI::Range(1, kMaxScale));
+    app.add_flag("--fullscreen", o.fullscreen, "Window: start in full screen (Alt+Enter switches)");
+    app.add_option("--record", o.recordFile,
+                   "Window: write the run's mouse and key input as an event file for --headless --events")
+        ->type_name("FILE");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -66,6 +98,23 @@ int main(int argc, char** argv) {
         if (!o.clockSeconds) return Fail("--clock: bad time '" + clock + "', expected HH:MM:SS or HH:MM:SS.hh");
     }
     if (until >= 0) o.untilMs = until;
-    if (!o.headless) std::cerr << "tivora: no window front end in this build; running headless (--headless)\n";
+    if (o.headless) {
+        if (WindowOptionsGiven(o)) return Fail("--scale, --fullscreen and --record are for the window, not --headless");
+        return RunHeadlessFromOptions(o);
+    }
+#ifdef TIVORA_HAVE_WINDOW
+    if (!o.eventsFile.empty() || o.clockSeconds || o.untilMs)
+        return Fail("--events, --clock and --until work only with --headless (the window follows the wall clock)");
+    front::WindowOptions w;
+    w.scale = o.scale;
+    w.fullscreen = o.fullscreen;
+    w.record = o.recordFile;
+    w.screenshot = o.screenshot;
+    w.dump = o.dump;
+    return front::RunWindow(w);
+#else
+    if (WindowOptionsGiven(o)) return Fail("--scale, --fullscreen and --record need the window, which this build lacks");
+    std::cerr << "tivora: no window front end in this build; running headless (--headless)\n";
     return RunHeadlessFromOptions(o);
+#endif
 }

@@ -14,6 +14,10 @@ struct Options {
     std::optional<double> clockSeconds;
     std::optional<int64_t> untilMs;
     std::string screenshot, dump;
+    // The window
+    int scale = 0;                 // 0: the largest whole number that fits the display
+    bool fullscreen = false;
+    std::string recordFile;
 };
 
 }  // namespace front

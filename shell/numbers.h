@@ -34,6 +34,8 @@ double ReadNumber(std::string_view text);
 // Removes trailing blanks (code 32 only); tabs and other characters stay.
 inline std::string_view TrimTrailingBlanks(std::string_view s) {
     size_t n = s.size();
+    // Fixed fields are mostly blanks: skip them eight at a time first.
+    while (n >= 8 && std::memcmp(s.data() + n - 8, "        ", 8) == 0) n -= 8;
     while (n > 0 && s[n - 1] == ' ') n--;
     return s.substr(0, n);
 }
@@ -50,7 +52,8 @@ struct FixedText {
         std::memset(chars + n, ' ', N - n);
     }
     std::string_view Raw() const { return std::string_view(chars, N); }
-    std::string Get() const { return std::string(TrimTrailingBlanks(Raw())); }
+    std::string_view View() const { return TrimTrailingBlanks(Raw()); }   // valid while the field lives
+    std::string Get() const { return std::string(View()); }
 };
 constexpr size_t kTextField = 255;
 using Text255 = FixedText<kTextField>;

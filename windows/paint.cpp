@@ -35,10 +35,10 @@ void PaintWindow(double slot) {
     DrawBox(r - 50, t + 5, r - 40, t + 15, kButtonColour);   // maximise
     DrawBox(r - 50, t + 5, r - 40, t + 6, kButtonColour);    // its double top edge
     // The title goes on after the buttons, so a long one runs across them.
-    DrawText(l + kTitleInset, t + kTitleInset, kTitleColour, w->title.Get());
+    DrawText(l + kTitleInset, t + kTitleInset, kTitleColour, w->title.View());
     for (int i = 1; i <= kLineSlots; i++) {
         const TextLineRecord* line = LineSlot(i);
-        if (line->owner == RoundHalfEven(slot)) DrawText(l + line->dx, t + line->dy, line->colour, line->text.Get());
+        if (line->owner == RoundHalfEven(slot)) DrawText(l + line->dx, t + line->dy, line->colour, line->text.View());
     }
 }
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "pc/machine.h"
+
 namespace front {
 
 namespace {
@@ -53,6 +55,42 @@ std::string FormatClock(double seconds) {
     std::snprintf(buf, sizeof buf, "%02ld:%02ld:%02ld.%02ld", hundredths / 360000, (hundredths / 6000) % 60,
                   (hundredths / 100) % 60, hundredths % 100);
     return buf;
+}
+
+void ApplyInputEvent(const Event& e) {
+    pc::Machine& m = pc::M();
+    if (e.kind == Event::Kind::Mouse) {
+        m.hwMouseX = e.x;
+        m.hwMouseY = e.y;
+        m.hwButtons = e.buttons;
+    } else if (e.kind == Event::Kind::Key) {
+        pc::PushKey(&e.key, 1);
+    }
+}
+
+int64_t InputTimeMs(int64_t timeUs, int64_t previousUs) {
+    int64_t ms = (timeUs + 999) / 1000;
+    // A replay applies the event at the first call that reaches its time; when that was
+    // an earlier call at this same machine time, only the next millisecond is left.
+    if (ms * 1000 == timeUs && previousUs == timeUs) ms++;
+    return ms;
+}
+
+std::string FormatEvent(const Event& e) {
+    std::string t = std::to_string(e.timeMs) + " ";
+    switch (e.kind) {
+        case Event::Kind::Mouse:
+            return t + "mouse " + std::to_string(e.x) + " " + std::to_string(e.y) + " " + std::to_string(e.buttons);
+        case Event::Kind::Key:
+            return t + "key " + std::string(1, e.key);
+        case Event::Kind::Screenshot:
+            return t + "screenshot " + e.file;
+        case Event::Kind::Dump:
+            return t + "dump " + e.file;
+        case Event::Kind::Quit:
+            break;
+    }
+    return t + "quit";
 }
 
 bool ParseEvents(std::string_view text, const std::string& fileName, EventScript& out, std::string& error) {

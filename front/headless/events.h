@@ -32,4 +32,19 @@ std::optional<double> ParseClock(std::string_view text);
 // Formats seconds since midnight as "HH:MM:SS.hh".
 std::string FormatClock(double seconds);
 
+// An event is due at the first service call whose machine time has reached its time.
+inline bool EventIsDue(const Event& e, int64_t timeUs) { return e.timeMs * 1000 <= timeUs; }
+
+// Makes a mouse or key event take effect on the machine's hardware; other kinds do nothing.
+void ApplyInputEvent(const Event& e);
+
+// The time, in whole milliseconds, that an input arriving during the service call at
+// timeUs takes, when the call before it was at previousUs (-1 before the first call).
+// It is the first time that an event file replays at this very call, or, when this call
+// cannot be reached again (an earlier call had the same machine time), at the next one.
+int64_t InputTimeMs(int64_t timeUs, int64_t previousUs);
+
+// One event as a line of an event file, without the line end.
+std::string FormatEvent(const Event& e);
+
 }  // namespace front

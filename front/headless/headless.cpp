@@ -21,16 +21,12 @@ Run run;
 void HeadlessTurn() {
     pc::Machine& m = pc::M();
     const auto& events = run.options->script.events;
-    while (run.next < events.size() && events[run.next].timeMs * 1000 <= m.timeUs) {
+    while (run.next < events.size() && EventIsDue(events[run.next], m.timeUs)) {
         const Event& e = events[run.next++];
         switch (e.kind) {
             case Event::Kind::Mouse:
-                m.hwMouseX = e.x;
-                m.hwMouseY = e.y;
-                m.hwButtons = e.buttons;
-                break;
             case Event::Kind::Key:
-                pc::PushKey(&e.key, 1);
+                ApplyInputEvent(e);
                 break;
             case Event::Kind::Screenshot:
                 run.writesOk &= WriteScreenshot(e.file);

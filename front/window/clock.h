@@ -1,0 +1,24 @@
+// The wall clock against which the window paces the machine's virtual clock.
+#pragma once
+#include <cstdint>
+
+namespace front {
+
+constexpr int64_t kPaceChunkUs = 4000;    // sleep only once the machine is this far ahead
+constexpr int64_t kMaxLagUs = 250000;     // a machine further behind than this is not rushed
+
+// Microseconds of a steady wall clock.
+int64_t WallUs();
+
+// The local time of day now as seconds since midnight, cut to hundredths, so that it
+// reads back unchanged from the "clock HH:MM:SS.hh" line of a recording.
+double WallSecondsOfDay();
+
+// Machine time 0 is now on the wall clock.
+void StartPace();
+// How far the machine's time is ahead of the wall clock (negative when behind). A machine
+// that has fallen far behind (the host was suspended or swamped) is forgiven the excess,
+// so that it does not race through its work to catch up.
+int64_t MachineAheadUs(int64_t timeUs);
+
+}  // namespace front

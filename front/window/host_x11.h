@@ -1,0 +1,14 @@
+// Survives the host window being destroyed under the program (X11), as when a tool kills it.
+#pragma once
+#include <SDL.h>
+
+namespace front {
+
+// Watches the window: from now on the X server's errors about it do not end the process.
+void GuardHostWindow(SDL_Window* window);
+// True for the host's notice that the window was destroyed.
+bool IsHostWindowDestroyed(const SDL_Event& e);
+// True once the window is gone: nothing may be drawn into it any more.
+bool HostWindowLost();
+
+}  // namespace front

@@ -1,0 +1,18 @@
+// Recording a window run's input as an event file that the headless runner replays.
+#pragma once
+#include <string>
+
+#include "front/headless/events.h"
+
+namespace front {
+
+// Opens the file for writing; false when it cannot be written.
+bool OpenRecording(const std::string& path);
+bool Recording();
+// The first line: the time of day the machine's clock started at.
+void RecordClock(double secondsOfDay);
+void RecordEvent(const Event& e);
+// Closes the file; false when anything could not be written.
+bool CloseRecording();
+
+}  // namespace front

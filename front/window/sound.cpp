@@ -1,0 +1,47 @@
+// The beep through SDL's queued audio; a missing or failing audio device only means silence.
+#include "front/window/sound.h"
+
+#include <SDL.h>
+
+namespace front {
+
+namespace {
+SDL_AudioDeviceID device = 0;
+int16_t beep[kBeepSamples];
+}  // namespace
+
+void MakeBeep(int16_t out[kBeepSamples]) {
+    // The wave is high for the first half of each period and low for the second.
+    for (int i = 0; i < kBeepSamples; i++) {
+        int64_t phase = (int64_t{i} * kBeepHz * 2 / kSoundRate) % 2;
+        out[i] = phase == 0 ? kBeepLevel : static_cast<int16_t>(-kBeepLevel);
+    }
+}
+
+void OpenSound() {
+    device = 0;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    SDL_AudioSpec want{};
+    want.freq = kSoundRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    SDL_AudioSpec have{};
+    device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);   // SDL converts to the device's format
+    if (device == 0) return;
+    MakeBeep(beep);
+    SDL_PauseAudioDevice(device, 0);
+}
+
+void CloseSound() {
+    if (device != 0) SDL_CloseAudioDevice(device);
+    device = 0;
+}
+
+void PlayBeep() {
+    if (device == 0) return;
+    if (SDL_GetQueuedAudioSize(device) >= kMaxQueuedBeeps * sizeof beep) return;
+    SDL_QueueAudio(device, beep, sizeof beep);
+}
+
+}  // namespace front

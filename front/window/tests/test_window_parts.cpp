@@ -1,0 +1,81 @@
+// The window's parts that need no display: input timing, recording lines, the beep, the start clock.
+#include <gtest/gtest.h>
+
+#include "front/headless/events.h"
+#include "front/window/clock.h"
+#include "front/window/sound.h"
+
+namespace {
+
+using front::Event;
+
+// A replay applies an event at the first service call that reaches its time, so an input
+// that arrives at a call must get a time that this call (or, failing that, the next
+// possible one) is the first to reach.
+TEST(InputTime, IsTheFirstTimeAReplayMeetsAtThisCallOrLater) {
+    struct Case { int64_t timeUs, previousUs, ms; };
+    const Case cases[] = {
+        {0, -1, 0},          // the very first call reaches time 0
+        {5000, 4000, 5},     // the first call at 5 ms: this very call
+        {5000, 5000, 6},     // a later call at 5 ms: a replay applied 5 ms earlier, so 6 ms
+        {5300, 5000, 6},     // between whole milliseconds: the next one
+        {5300, 5300, 6},
+        {4999, 4000, 5},
+        {5001, 5000, 6},
+    };
+    for (const Case& c : cases) {
+        int64_t ms = front::InputTimeMs(c.timeUs, c.previousUs);
+        EXPECT_EQ(ms, c.ms) << "at " << c.timeUs << " after " << c.previousUs;
+        // The claim itself: this call is the first at or after the time, or it lies ahead.
+        if (ms * 1000 <= c.timeUs) {
+            EXPECT_GT(ms * 1000, c.previousUs);
+        }
+    }
+}
+
+TEST(RecordedLines, ReadBackAsTheSameEvents) {
+    std::string text = "clock " + front::FormatClock(13 * 3600 + 5 * 60 + 7.25) + "\n";
+    std::vector<Event> written(4);
+    written[0] = {12, Event::Kind::Mouse, -175, 33000 - 65536, 5, 0, ""};
+    written[1] = {12, Event::Kind::Key, 0, 0, 0, '~', ""};
+    written[2] = {40, Event::Kind::Key, 0, 0, 0, '!', ""};
+    written[3] = {41, Event::Kind::Quit, 0, 0, 0, 0, ""};
+    for (const Event& e : written) text += front::FormatEvent(e) + "\n";
+    front::EventScript script;
+    std::string error;
+    ASSERT_TRUE(front::ParseEvents(text, "recording", script, error)) << error << "\n" << text;
+    ASSERT_TRUE(script.clockSeconds);
+    EXPECT_EQ(*script.clockSeconds, 13 * 3600 + 5 * 60 + 7.25);
+    ASSERT_EQ(script.events.size(), written.size());
+    for (size_t i = 0; i < written.size(); i++) {
+        EXPECT_EQ(front::FormatEvent(script.events[i]), front::FormatEvent(written[i]));
+        EXPECT_EQ(script.events[i].kind, written[i].kind);
+    }
+}
+
+// The window's start time must survive its trip through the recording's clock line exactly.
+TEST(StartClock, ReadsBackUnchangedFromItsClockLine) {
+    double now = front::WallSecondsOfDay();
+    auto back = front::ParseClock(front::FormatClock(now));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, now);
+    EXPECT_GE(now, 0.0);
+    EXPECT_LT(now, 86400.0);
+}
+
+TEST(Beep, IsAQuarterSecondOfAn800HzSquareWave) {
+    static int16_t wave[front::kBeepSamples];
+    front::MakeBeep(wave);
+    int changes = 0, highs = 0;
+    for (int i = 0; i < front::kBeepSamples; i++) {
+        ASSERT_TRUE(wave[i] == front::kBeepLevel || wave[i] == -front::kBeepLevel) << i;
+        if (wave[i] > 0) highs++;
+        if (i > 0 && wave[i] != wave[i - 1]) changes++;
+    }
+    EXPECT_EQ(front::kBeepSamples, front::kSoundRate / 4);
+    // 200 periods in a quarter second: two level changes each, less the one after the end.
+    EXPECT_NEAR(changes, 399, 1);
+    EXPECT_NEAR(highs, front::kBeepSamples / 2, front::kSoundRate / front::kBeepHz);
+}
+
+}  // namespace

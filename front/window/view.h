@@ -1,0 +1,39 @@
+// The host window: the machine's screen scaled by a whole number, letterboxed, with the pointer over it.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace front {
+
+constexpr int kMinWindowWidth = 640;
+constexpr int kMinWindowHeight = 480;
+constexpr double kDisplayShare = 0.9;     // the default scale fills at most this much of the display
+constexpr int kDefaultRefreshHz = 60;
+
+// Opens the window titled "TIVORa III" at the given scale (0: the largest whole number that
+// fits the display), optionally full screen. On failure returns false with a message.
+bool OpenView(int scale, bool fullscreen, std::string& error);
+void CloseView();
+uint32_t ViewWindowId();
+
+// Recomputes the picture's place and scale from the window's size in pixels; called on
+// every resize, change of display or pixel density, and switch of full screen.
+void UpdateLetterbox();
+void ToggleFullscreen();
+// The screen texture was lost (a renderer reset): upload it again at the next present.
+void ForgetUploadedScreen();
+// The window's content must be drawn again (it was exposed).
+void ExposeView();
+
+// A position in window coordinates as a screen pixel, through the letterbox, not clamped
+// to the screen (only to what a 16-bit driver register can hold).
+void MapToScreen(int windowX, int windowY, int& screenX, int& screenY);
+
+// True when the screen, the pointer or the window changed since the last present.
+bool ViewNeedsPresent();
+// Shows the machine's screen now, with the pointer over it while the driver shows it.
+void PresentView();
+int64_t LastPresentUs();   // wall clock time of the last present
+int64_t FrameUs();         // one refresh of the display the window is on
+
+}  // namespace front

@@ -1,0 +1,173 @@
+// Runs the shell in the window: the front end's turn at every service call, pacing, the ending.
+#include "front/window/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "front/common/snapshot.h"
+#include "front/window/clock.h"
+#include "front/window/host_x11.h"
+#include "front/window/input.h"
+#include "front/window/record.h"
+#include "front/window/sound.h"
+#include "front/window/view.h"
+#include "pc/machine.h"
+#include "shell/shell.h"
+
+namespace front {
+
+namespace {
+
+constexpr int64_t kPumpIntervalUs = 2000;   // host events are looked at this often while the shell works
+constexpr int64_t kStallFrames = 4;         // a screen left unpresented this long is shown anyway
+
+volatile std::sig_atomic_t stopSignalled = 0;
+
+void OnStopSignal(int) { stopSignalled = 1; }
+
+void CatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+struct Turn {
+    int64_t previousUs = -1;      // machine time of the service call before this one
+    int64_t lastPumpUs = 0;       // wall clock
+    int beepsPlayed = 0;
+};
+Turn turn;
+
+void TakeHostEvents() {
+    HandleHostEvents();
+    if (stopSignalled) RequestQuit();
+    turn.lastPumpUs = WallUs();
+}
+
+bool PresentDue(int64_t now, int64_t frames) {
+    return ViewNeedsPresent() && now - LastPresentUs() >= frames * FrameUs();
+}
+
+// Waits, taking host events and presenting the screen as it falls due, until the wall
+// clock has caught up with the machine or a quit is asked for.
+void SleepUntilCaughtUp(int64_t timeUs) {
+    for (;;) {
+        int64_t ahead = MachineAheadUs(timeUs);
+        if (ahead <= 0 || QuitRequested()) return;
+        int64_t now = WallUs();
+        if (PresentDue(now, 1)) PresentView();
+        int64_t waitUs = ahead;
+        if (ViewNeedsPresent()) waitUs = std::min(waitUs, LastPresentUs() + FrameUs() - now);
+        int waitMs = static_cast<int>(std::max<int64_t>(1, (waitUs + 999) / 1000));
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, waitMs)) HandleHostEvent(e);
+        TakeHostEvents();
+    }
+}
+
+// The front end's turn, at the start of every service call the shell makes.
+void WindowTurn() {
+    pc::Machine& m = pc::M();
+    int64_t t = m.timeUs;
+    // Only when the machine's time has moved on has the shell finished the picture of the
+    // moment before: drawing takes no machine time, so presents wait for that.
+    bool advanced = t != turn.previousUs;
+    SetArrivalCall(t, turn.previousUs);
+    int64_t now = WallUs();
+    if (now - turn.lastPumpUs >= kPumpIntervalUs) TakeHostEvents();
+    for (; turn.beepsPlayed < m.beeps; turn.beepsPlayed++) PlayBeep();
+    if (!QuitRequested()) {
+        if (advanced && MachineAheadUs(t) >= kPaceChunkUs) SleepUntilCaughtUp(t);
+        if (PresentDue(WallUs(), advanced ? 1 : kStallFrames)) PresentView();
+    }
+    ApplyDueInputs(t);
+    turn.previousUs = t;
+    if (QuitIsDue(t)) throw pc::MachineStopped{};
+}
+
+// After SHUTDOWN the blank text screen stays up a moment before the window closes.
+void ShowEnding() {
+    PresentView();
+    int64_t end = WallUs() + kEndingPauseMs * int64_t{1000};
+    for (int64_t now = WallUs(); now < end && !QuitRequested(); now = WallUs()) {
+        SDL_Event e;
+        int waitMs = static_cast<int>(std::max<int64_t>(1, std::min<int64_t>((end - now) / 1000, 10)));
+        if (SDL_WaitEventTimeout(&e, waitMs)) HandleHostEvent(e);
+        TakeHostEvents();
+        if (ViewNeedsPresent()) PresentView();
+    }
+}
+
+// Only real displays: SDL would otherwise fall back to drawing into memory, a window
+// nobody sees. SDL_VIDEODRIVER, when set, is the user's own choice and wins.
+void ChooseDisplayDrivers() {
+    // Wayland needs its runtime folder; without one it cannot connect and only complains.
+    bool wayland = std::getenv("WAYLAND_DISPLAY") || std::getenv("XDG_RUNTIME_DIR");
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, wayland ? "x11,wayland,KMSDRM" : "x11,KMSDRM", SDL_HINT_DEFAULT);
+}
+
+int FailToStart(const std::string& message) {
+    std::fprintf(stderr, "tivora: %s\n", message.c_str());
+    CloseRecording();
+    CloseSound();
+    CloseView();
+    SDL_Quit();
+    return kNoDisplayExitCode;
+}
+
+}  // namespace
+
+int RunWindow(const WindowOptions& options) {
+    stopSignalled = 0;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");   // our own handlers end the run cleanly
+    CatchStopSignals();
+    ChooseDisplayDrivers();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "tivora: no display to open a window on; run with --headless instead\n");
+        return kNoDisplayExitCode;
+    }
+    if (!options.record.empty() && !OpenRecording(options.record))
+        return FailToStart(options.record + ": cannot write the recording");
+    OpenSound();
+    std::string error;
+    if (!OpenView(options.scale, options.fullscreen, error)) return FailToStart(error);
+
+    double startSeconds = WallSecondsOfDay();
+    RecordClock(startSeconds);
+    pc::ResetMachine(startSeconds);
+    ResetShell();
+    StartInput();
+    turn = Turn{};
+    StartPace();
+    pc::SetServiceHook(WindowTurn);
+    try {
+        Main();
+    } catch (const pc::MachineStopped&) {
+    }
+    pc::SetServiceHook(nullptr);
+    if (pc::M().ended && !QuitRequested()) ShowEnding();
+
+    bool written = true;
+    if (!options.screenshot.empty()) written &= WriteScreenshot(options.screenshot);
+    if (!options.dump.empty()) written &= WriteDump(options.dump);
+    if (!CloseRecording()) std::fprintf(stderr, "tivora: %s: the recording could not be written\n",
+                                        options.record.c_str());
+    if (!written) std::fprintf(stderr, "tivora: a screenshot or dump could not be written\n");
+    pc::CloseInputFileIfOpen();
+    CloseSound();
+    // A window destroyed under us is left to the process's end: SDL's own tidying would
+    // touch it again, and Xlib ends the process on such an error.
+    if (!HostWindowLost()) {
+        CloseView();
+        SDL_Quit();
+    }
+    return 0;
+}
+
+}  // namespace front
