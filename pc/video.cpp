@@ -2,6 +2,8 @@
 #include "pc/video.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,27 +12,111 @@
 
 namespace pc {
 
+// Eight pixels are handled as one 64-bit word, leftmost pixel in the lowest byte.
+static_assert(std::endian::native == std::endian::little, "pixel words assume a little-endian host");
+static_assert(kCellWidth == 8 && kGlyphWidth == 8, "a text cell row is one pixel word");
+
+#if defined(__GNUC__) && !defined(__clang__)
+#define TIVORA_SCALAR_LOOPS __attribute__((optimize("no-tree-vectorize")))
+#else
+#define TIVORA_SCALAR_LOOPS
+#endif
+
 namespace {
 
-inline void Plot(int x, int y, int colour) {
-    if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight)
-        M().pixels[y][x] = static_cast<uint8_t>(colour & 15);
+PixelTraffic traffic;
+
+// A row of a plane, or of a glyph, holds 8 pixels per byte, the leftmost in bit 7.
+// MakeSpread(v)[b] is that byte as 8 pixel bytes, v where the bit is set and 0 where it
+// is not, leftmost first.
+constexpr std::array<uint64_t, 256> MakeSpread(uint64_t set) {
+    std::array<uint64_t, 256> t{};
+    for (int b = 0; b < 256; b++)
+        for (int i = 0; i < 8; i++)
+            if (b & (0x80 >> i)) t[b] |= set << (8 * i);
+    return t;
+}
+constexpr std::array<uint64_t, 256> kSpread = MakeSpread(1);      // bytes of 0 or 1
+constexpr std::array<uint64_t, 256> kMask = MakeSpread(0xFF);     // bytes of 0 or 255
+
+constexpr uint64_t kLowBits = 0x0101010101010101ULL;
+// A colour in every byte of a pixel word; with kMask it paints a glyph row in one step.
+inline uint64_t ColourWord(int colour) {
+    return static_cast<uint64_t>(static_cast<uint8_t>(colour)) * kLowBits;
+}
+// Multiplying the low bits of eight pixel bytes by this gathers pixel i's bit into bit
+// 63 - i; the products never overlap, so no carry disturbs the top byte.
+constexpr uint64_t kGather = 0x8040201008040201ULL;
+
+inline uint64_t LoadWord(const uint8_t* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+inline void StoreWord(uint8_t* p, uint64_t w) { std::memcpy(p, &w, 8); }
+
+// One bit-plane byte of eight pixels: bit 7 - i is bit `plane` of pixel i.
+inline uint8_t PlaneByte(uint64_t pixels, int plane) {
+    return static_cast<uint8_t>((((pixels >> plane) & kLowBits) * kGather) >> 56);
+}
+
+// Eight pixels from the four plane bytes at one position of a block row.
+inline uint64_t PixelsOf(const uint8_t* planeRow, int rowBytes, int k) {
+    return kSpread[planeRow[k]] | kSpread[planeRow[rowBytes + k]] << 1 | kSpread[planeRow[2 * rowBytes + k]] << 2 |
+           kSpread[planeRow[3 * rowBytes + k]] << 3;
+}
+
+// Single pixels of one primitive: the screen is looked up once and the pixels are
+// counted locally, so that each pixel costs only its test and its store.
+struct Dots {
+    uint8_t (*screen)[kScreenWidth];
+    uint8_t colour;
+    uint64_t count;
+};
+
+inline Dots StartDots(int colour) { return Dots{M().pixels, static_cast<uint8_t>(colour & 15), 0}; }
+inline void EndDots(const Dots& d) { traffic.written += d.count; }
+
+inline void Plot(Dots& d, int x, int y) {
+    if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) {
+        d.screen[y][x] = d.colour;
+        d.count++;
+    }
+}
+
+// Kept out of line on purpose: inlined, the compiler sees the row's length is small and
+// expands the fill into a string instruction that is several times slower than memset.
+[[gnu::noinline]] void FillBytes(uint8_t* first, size_t count, int colour) {
+    std::memset(first, colour, count);
+    traffic.written += count;
+}
+
+// Rows top..bottom (already on screen) from x1 to x2, clipped at the sides. Whole rows
+// lie next to each other in the screen memory, so they are filled in one go.
+void FillRows(int top, int bottom, int x1, int x2, int colour) {
+    x1 = std::max(x1, 0);
+    x2 = std::min(x2, kScreenWidth - 1);
+    if (x1 > x2 || top > bottom) return;
+    size_t width = static_cast<size_t>(x2 - x1 + 1);
+    if (width == kScreenWidth)
+        return FillBytes(&M().pixels[top][0], width * static_cast<size_t>(bottom - top + 1), colour & 15);
+    for (int y = top; y <= bottom; y++) FillBytes(&M().pixels[y][x1], width, colour & 15);
 }
 
 inline void Span(int y, int x1, int x2, int colour) {
-    if (y < 0 || y >= kScreenHeight) return;
-    x1 = std::max(x1, 0);
-    x2 = std::min(x2, kScreenWidth - 1);
-    if (x1 > x2) return;
-    std::memset(&M().pixels[y][x1], colour & 15, static_cast<size_t>(x2 - x1 + 1));
+    if (y >= 0 && y < kScreenHeight) FillRows(y, y, x1, x2, colour);
 }
 
 inline void Touch() { M().screenVersion++; }
 
 }  // namespace
 
+PixelTraffic& Traffic() { return traffic; }
+
 void ClearPixels(int colour) {
     std::memset(M().pixels, colour & 15, sizeof M().pixels);
+    traffic.written += sizeof M().pixels;
     Touch();
 }
 
@@ -40,18 +126,26 @@ void PlotLine(int x1, int y1, int x2, int y2, int colour) {
         Span(y1, std::min(x1, x2), std::max(x1, x2), colour);
         return;
     }
+    Dots d = StartDots(colour);
+    if (x1 == x2) {   // what the stepping below does for a vertical line, without the steps
+        if (x1 >= 0 && x1 < kScreenWidth)
+            for (int y = std::max(std::min(y1, y2), 0); y <= std::min(std::max(y1, y2), kScreenHeight - 1); y++)
+                Plot(d, x1, y);
+        return EndDots(d);
+    }
     // Bresenham in 64-bit arithmetic, so far-off 16-bit end points cannot overflow.
     int64_t dx = std::llabs(int64_t{x2} - x1), dy = -std::llabs(int64_t{y2} - y1);
     int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
     int64_t err = dx + dy;
     int x = x1, y = y1;
     for (;;) {
-        Plot(x, y, colour);
+        Plot(d, x, y);
         if (x == x2 && y == y2) break;
         int64_t e2 = 2 * err;
         if (e2 >= dy) { err += dy; x += sx; }
         if (e2 <= dx) { err += dx; y += sy; }
     }
+    EndDots(d);
 }
 
 void PlotBox(int x1, int y1, int x2, int y2, int colour) {
@@ -60,33 +154,36 @@ void PlotBox(int x1, int y1, int x2, int y2, int colour) {
     Touch();
     Span(top, left, right, colour);
     Span(bottom, left, right, colour);
+    Dots d = StartDots(colour);
     for (int y = std::max(top, 0); y <= std::min(bottom, kScreenHeight - 1); y++) {
-        Plot(left, y, colour);
-        Plot(right, y, colour);
+        Plot(d, left, y);
+        Plot(d, right, y);
     }
+    EndDots(d);
 }
 
 void PlotFilledBox(int x1, int y1, int x2, int y2, int colour) {
     int left = std::min(x1, x2), right = std::max(x1, x2);
     int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), kScreenHeight - 1);
     Touch();
-    for (int y = top; y <= bottom; y++) Span(y, left, right, colour);
+    FillRows(top, bottom, left, right, colour);
 }
 
 void PlotCircle(int cx, int cy, int radius, int colour) {
     Touch();
     radius = std::abs(radius);
+    Dots d = StartDots(colour);
     if (radius == 0) {
-        Plot(cx, cy, colour);
-        return;
+        Plot(d, cx, cy);
+        return EndDots(d);
     }
     // Midpoint circle: eight symmetric points per step.
     int x = radius, y = 0, err = 1 - radius;
     while (x >= y) {
-        Plot(cx + x, cy + y, colour); Plot(cx - x, cy + y, colour);
-        Plot(cx + x, cy - y, colour); Plot(cx - x, cy - y, colour);
-        Plot(cx + y, cy + x, colour); Plot(cx - y, cy + x, colour);
-        Plot(cx + y, cy - x, colour); Plot(cx - y, cy - x, colour);
+        Plot(d, cx + x, cy + y); Plot(d, cx - x, cy + y);
+        Plot(d, cx + x, cy - y); Plot(d, cx - x, cy - y);
+        Plot(d, cx + y, cy + x); Plot(d, cx - y, cy + x);
+        Plot(d, cx + y, cy - x); Plot(d, cx - y, cy - x);
         y++;
         if (err < 0) {
             err += 2 * y + 1;
@@ -95,6 +192,7 @@ void PlotCircle(int cx, int cy, int radius, int colour) {
             err += 2 * (y - x) + 1;
         }
     }
+    EndDots(d);
 }
 
 int BlockBytes(int width, int height) { return 4 + 4 * height * ((width + 7) / 8); }
@@ -105,32 +203,43 @@ int BlockWidth(const uint8_t* b) { return b[0] | (b[1] << 8); }
 int BlockHeight(const uint8_t* b) { return b[2] | (b[3] << 8); }
 
 void StoreBlock(int x1, int y1, int x2, int y2, uint8_t* b) {
-    int w = x2 - x1 + 1, h = y2 - y1 + 1, rowBytes = (w + 7) / 8;
+    int w = x2 - x1 + 1, h = y2 - y1 + 1, rowBytes = (w + 7) / 8, whole = w / 8;
     b[0] = static_cast<uint8_t>(w & 255); b[1] = static_cast<uint8_t>(w >> 8);
     b[2] = static_cast<uint8_t>(h & 255); b[3] = static_cast<uint8_t>(h >> 8);
-    uint8_t* planes = b + 4;
-    std::memset(planes, 0, static_cast<size_t>(4 * h * rowBytes));
+    traffic.read += static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
     for (int row = 0; row < h; row++) {
         const uint8_t* src = &M().pixels[y1 + row][x1];
-        for (int plane = 0; plane < 4; plane++) {
-            uint8_t* dst = planes + (row * 4 + plane) * rowBytes;
-            for (int i = 0; i < w; i++)
-                if (src[i] & (1 << plane)) dst[i >> 3] |= static_cast<uint8_t>(0x80 >> (i & 7));
+        uint8_t* dst = b + 4 + row * 4 * rowBytes;
+        for (int k = 0; k < rowBytes; k++) {
+            uint64_t pixels = 0;   // pixels past the block's right edge read as 0
+            if (k < whole)
+                pixels = LoadWord(src + 8 * k);
+            else
+                std::memcpy(&pixels, src + 8 * k, static_cast<size_t>(w - 8 * k));
+            for (int plane = 0; plane < 4; plane++) dst[plane * rowBytes + k] = PlaneByte(pixels, plane);
         }
     }
 }
 
-void LoadBlock(int x, int y, const uint8_t* b, PutMode mode) {
-    int w = BlockWidth(b), h = BlockHeight(b), rowBytes = (w + 7) / 8;
-    const uint8_t* planes = b + 4;
+// Kept scalar: vectorised, the table look-ups become emulated gathers, several times slower.
+TIVORA_SCALAR_LOOPS void LoadBlock(int x, int y, const uint8_t* b, PutMode mode) {
+    int w = BlockWidth(b), h = BlockHeight(b), rowBytes = (w + 7) / 8, whole = w / 8, rest = w - 8 * whole;
     Touch();
+    traffic.written += static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
+    if (mode == PutMode::Xor) traffic.read += static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
     for (int row = 0; row < h; row++) {
         uint8_t* dst = &M().pixels[y + row][x];
-        for (int i = 0; i < w; i++) {
-            int colour = 0;
-            for (int plane = 0; plane < 4; plane++)
-                if (planes[(row * 4 + plane) * rowBytes + (i >> 3)] & (0x80 >> (i & 7))) colour |= 1 << plane;
-            dst[i] = static_cast<uint8_t>(mode == PutMode::Copy ? colour : (dst[i] ^ colour));
+        const uint8_t* src = b + 4 + row * 4 * rowBytes;
+        if (mode == PutMode::Copy) {
+            for (int k = 0; k < whole; k++) StoreWord(dst + 8 * k, PixelsOf(src, rowBytes, k));
+        } else {
+            for (int k = 0; k < whole; k++) StoreWord(dst + 8 * k, LoadWord(dst + 8 * k) ^ PixelsOf(src, rowBytes, k));
+        }
+        if (rest > 0) {   // only the pixels inside the block are touched
+            uint64_t pixels = PixelsOf(src, rowBytes, whole);
+            uint8_t* last = dst + 8 * whole;
+            for (int i = 0; i < rest; i++, pixels >>= 8)
+                last[i] = static_cast<uint8_t>(mode == PutMode::Copy ? pixels & 255 : last[i] ^ (pixels & 255));
         }
     }
 }
@@ -139,10 +248,41 @@ void PrintCell(int row, int column, unsigned char code, int colour) {
     if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns) return;
     const uint8_t* glyph = GlyphRows(code);
     int x0 = (column - 1) * kCellWidth, y0 = (row - 1) * kCellHeight;
-    for (int r = 0; r < kCellHeight; r++) {
-        uint8_t* dst = &M().pixels[y0 + r][x0];
-        for (int i = 0; i < kCellWidth; i++) dst[i] = static_cast<uint8_t>((glyph[r] & (0x80 >> i)) ? colour : 0);
+    uint64_t ink = ColourWord(colour);
+    for (int r = 0; r < kCellHeight; r++) StoreWord(&M().pixels[y0 + r][x0], kMask[glyph[r]] & ink);
+    traffic.written += kCellWidth * kCellHeight;
+    Touch();
+}
+
+void XorTextCells(int x, int y, const char* text, int count, int colour) {
+    uint64_t ink = ColourWord(colour & 15);
+    uint8_t* first = &M().pixels[y][x];
+    // Two cells side by side at a time: their rows lie next to each other, which the
+    // compiler can lay on as one wider word. The glyphs' rows are copied before any
+    // store, which it must otherwise assume could change them.
+    int k = 0;
+    for (; k + 1 < count; k += 2) {
+        uint8_t left[kCellHeight], right[kCellHeight];
+        std::memcpy(left, GlyphRows(static_cast<unsigned char>(text[k])), kCellHeight);
+        std::memcpy(right, GlyphRows(static_cast<unsigned char>(text[k + 1])), kCellHeight);
+        uint8_t* cell = first + k * kCellWidth;
+        for (int r = 0; r < kCellHeight; r++, cell += kScreenWidth) {
+            uint64_t a = LoadWord(cell) ^ (kMask[left[r]] & ink);
+            uint64_t b = LoadWord(cell + kCellWidth) ^ (kMask[right[r]] & ink);
+            StoreWord(cell, a);
+            StoreWord(cell + kCellWidth, b);
+        }
     }
+    if (k < count) {
+        uint8_t glyph[kCellHeight];
+        std::memcpy(glyph, GlyphRows(static_cast<unsigned char>(text[k])), kCellHeight);
+        uint8_t* cell = first + k * kCellWidth;
+        for (int r = 0; r < kCellHeight; r++, cell += kScreenWidth)
+            StoreWord(cell, LoadWord(cell) ^ (kMask[glyph[r]] & ink));
+    }
+    uint64_t pixels = static_cast<uint64_t>(count) * kCellWidth * kCellHeight;
+    traffic.written += pixels;
+    traffic.read += pixels;
     Touch();
 }
 

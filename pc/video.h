@@ -24,6 +24,20 @@ enum class PutMode { Copy, Xor };
 // Draws the block with its top-left corner at (x, y); the caller checks it fits.
 void LoadBlock(int x, int y, const uint8_t* buffer, PutMode mode);
 
+// Lays `count` character cells side by side over the screen by exclusive-or, the first
+// cell's top-left corner at (x, y); the caller checks that they lie on the screen. Each
+// glyph pixel combines the colour with the screen, every other pixel stays as it was.
+void XorTextCells(int x, int y, const char* text, int count, int colour);
+
+// Pixel traffic since the counts were last cleared: every pixel a primitive stores, and
+// every pixel it reads back (block captures, exclusive-or puts). Benchmarks compare the
+// drawing with plain memory writes of the same size; nothing in the shell reads them.
+struct PixelTraffic {
+    uint64_t written = 0;
+    uint64_t read = 0;
+};
+PixelTraffic& Traffic();
+
 // Prints one character into a text cell (1-based row and column) in a colour:
 // glyph pixels in the colour, the rest of the cell black.
 void PrintCell(int row, int column, unsigned char code, int colour);

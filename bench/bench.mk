@@ -1,0 +1,18 @@
+# `make bench`: the shell's figures against the physical floor, in one table (see bench/).
+# Included before the top Makefile's own targets, so the default goal is handed back at the end.
+BENCH_BUILD ?= build-bench
+BENCH_FLAGS ?=
+
+.PHONY: bench bench-build
+
+bench-build:
+	@tools/deps.sh build window bench window-test
+	cmake -S bench -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+
+# One Release build of the whole tree; the raw timings of every repetition go to
+# $(BENCH_BUILD)/bench.json. BENCH_FLAGS passes options on (see tivora_bench --help).
+bench: bench-build
+	$(BENCH_BUILD)/tivora_bench --benchmark_out=$(BENCH_BUILD)/bench.json --benchmark_out_format=json $(BENCH_FLAGS)
+
+.DEFAULT_GOAL :=

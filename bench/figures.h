@@ -1,0 +1,20 @@
+// The benchmarks of the figures table, registered in the order they run.
+#pragma once
+#include <string>
+
+namespace bench {
+
+// Drawing: FillBox, RedrawDesktop, DrawText and the PNG screenshot, each next to the
+// memset that writes as many bytes as it moves.
+void RegisterScreenFigures();
+// The shell: an idle main-loop pass and chained scripts of 1k, 10k and 100k commands.
+void RegisterShellFigures();
+
+// Names shared with the table.
+constexpr const char* kDrawText20 = "DrawText 20 characters";
+constexpr const char* kDrawText61 = "DrawText 61 characters";
+constexpr int kScriptSizes[] = {1000, 10000, 100000};
+// Recorded values: heap allocations of one call (or pass, or command) of a figure.
+inline const std::string kAllocationsOf = "allocations of ";
+
+}  // namespace bench

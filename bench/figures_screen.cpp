@@ -1,0 +1,131 @@
+// Drawing figures: each primitive beside a memset of as many pixels as it moves, in the same run.
+#include <cstring>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "allocations.h"
+#include "figures.h"
+#include "front/common/snapshot.h"
+#include "pc/machine.h"
+#include "pc/video.h"
+#include "results.h"
+#include "screen/screen.h"
+#include "windows/windows.h"
+#include "workload.h"
+
+namespace bench {
+
+namespace {
+
+constexpr uint64_t kScreenBytes = sizeof pc::M().pixels;
+const char kText20[] = "Lightning fast text!";
+const char kText61[] = "The quick brown fox jumps over the lazy dog, and naps at noon";
+static_assert(sizeof kText20 == 21 && sizeof kText61 == 62, "the figures name 20 and 61 characters");
+
+// The floor: plain stores of `bytes` pixels into the screen memory, a screenful at a time.
+void MemsetPixels(uint64_t bytes, int colour) {
+    auto* screen = &pc::M().pixels[0][0];
+    while (bytes > 0) {
+        uint64_t n = bytes < kScreenBytes ? bytes : kScreenBytes;
+        std::memset(screen, colour, n);
+        bytes -= n;
+    }
+    benchmark::ClobberMemory();
+}
+
+void MemsetFloor(benchmark::State& state, const std::string& counted) {
+    double bytes;
+    std::string why;
+    if (!ValueOf(counted, &bytes, &why)) return state.SkipWithError(why.c_str());
+    int colour = 0;
+    for (auto _ : state) MemsetPixels(static_cast<uint64_t>(bytes), colour++ & 15);
+}
+
+// How many pixels one call writes and reads, from the hardware's own counts, and how
+// many heap allocations it makes (recorded under the figure's name).
+pc::PixelTraffic Measure(const std::string& name, void (*operation)()) {
+    pc::Traffic() = pc::PixelTraffic{};
+    uint64_t before = Allocations();
+    operation();
+    double allocations = static_cast<double>(Allocations() - before);
+    RecordValue(kAllocationsOf + name, allocations);
+    return pc::Traffic();
+}
+
+void MemsetScreen(benchmark::State& state) {
+    PowerOn();
+    int colour = 0;
+    for (auto _ : state) MemsetPixels(kScreenBytes, colour++ & 15);
+}
+
+void FillBoxScreen(benchmark::State& state) {
+    PowerOn();
+    pc::PixelTraffic t = Measure("FillBox screen", [] { FillBox(0, 0, 639, 479, 1); });
+    RecordValue("pixels written by FillBox", static_cast<double>(t.written));
+    int colour = 0;
+    for (auto _ : state) {
+        FillBox(0, 0, 639, 479, colour++ & 15);
+        benchmark::ClobberMemory();
+    }
+}
+
+void RedrawBusyDesktop(benchmark::State& state) {
+    std::string why;
+    if (!BuildBusyDesktop(&why)) {
+        RecordMissing("pixels written by RedrawDesktop", why);
+        return state.SkipWithError(why.c_str());
+    }
+    pc::PixelTraffic t = Measure("RedrawDesktop", [] { RedrawDesktop(); });
+    RecordValue("pixels written by RedrawDesktop", static_cast<double>(t.written));
+    for (auto _ : state) {
+        RedrawDesktop();
+        benchmark::ClobberMemory();
+    }
+}
+
+template <const char* text>
+void DrawTextOver(benchmark::State& state, const char* name) {
+    PowerOn();
+    FillBox(0, 0, 639, 479, 7);
+    pc::PixelTraffic t = Measure(name, [] { DrawText(100, 200, 15, text); });
+    RecordValue(std::string("pixels moved by ") + name, static_cast<double>(t.written + t.read));
+    for (auto _ : state) {
+        DrawText(100, 200, 15, text);
+        benchmark::ClobberMemory();
+    }
+}
+
+void PngScreenshot(benchmark::State& state) {
+    std::string why;
+    if (!BuildBusyDesktop(&why)) {
+        // Without windows yet, a desktop with some text stands in for the picture.
+        PowerOn();
+        FillBox(0, 0, 639, 479, 1);
+        for (int y = 20; y < 460; y += 40) DrawText(20, y, 14, kText61);
+        state.SetLabel("stand-in picture");
+    }
+    std::string path = ScratchDir() + "/screenshot.png";
+    for (auto _ : state) {
+        if (!front::WriteScreenshot(path)) {
+            state.SkipWithError("the screenshot could not be written");
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+void RegisterScreenFigures() {
+    benchmark::RegisterBenchmark("memset screen", MemsetScreen);
+    benchmark::RegisterBenchmark("FillBox screen", FillBoxScreen);
+    benchmark::RegisterBenchmark("RedrawDesktop", RedrawBusyDesktop);
+    benchmark::RegisterBenchmark("memset RedrawDesktop", MemsetFloor, std::string("pixels written by RedrawDesktop"));
+    benchmark::RegisterBenchmark(kDrawText20, DrawTextOver<kText20>, kDrawText20);
+    benchmark::RegisterBenchmark("memset DrawText 20", MemsetFloor, std::string("pixels moved by ") + kDrawText20);
+    benchmark::RegisterBenchmark(kDrawText61, DrawTextOver<kText61>, kDrawText61);
+    benchmark::RegisterBenchmark("memset DrawText 61", MemsetFloor, std::string("pixels moved by ") + kDrawText61);
+    benchmark::RegisterBenchmark("PNG screenshot", PngScreenshot);
+}
+
+}  // namespace bench

@@ -1,0 +1,28 @@
+// The figures only the real executable shows: start-up time, resident memory, CPU in the window.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// Headless: exec until start-up has drawn its picture and the first pass begins (the
+// process's end included), and the peak resident memory of a sample run.
+void ProbeHeadless(const std::string& exe);
+
+// The window under Xvfb: start to the first presented frame, idle CPU over 10 s, CPU
+// during a continuous drag (driven by xdotool), and the peak resident memory. Each
+// figure is recorded as missing, with the reason, when it cannot be taken. extraEnv
+// ("NAME=value") reaches the window's process, e.g. to compare SDL render drivers.
+void ProbeWindow(const std::string& exe, const std::string& presentProbe, const std::vector<std::string>& extraEnv);
+
+// Names of the recorded values, shared with the table.
+constexpr const char* kHeadlessStartMs = "headless start ms";
+constexpr const char* kHeadlessRssMb = "headless peak rss";
+constexpr const char* kWindowStartMs = "window start ms";
+constexpr const char* kWindowIdleCpu = "window idle cpu";
+constexpr const char* kWindowIdleFrames = "window idle frames per second";
+constexpr const char* kWindowDragCpu = "window drag cpu";
+constexpr const char* kWindowDragFrames = "window drag frames per second";
+constexpr const char* kWindowRssMb = "window peak rss";
+
+}  // namespace bench

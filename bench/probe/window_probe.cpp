@@ -1,0 +1,235 @@
+// Runs the window front end under Xvfb: first frame, idle and drag CPU from /proc, and memory.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "probe/probes.h"
+#include "probe/process.h"
+#include "results.h"
+#include "workload.h"
+
+namespace bench {
+
+namespace {
+
+constexpr int kStartRuns = 5;
+constexpr double kFrameWaitMs = 10000;
+constexpr double kSettleQuietMs = 2000;    // no frame for this long: start-up is over
+constexpr double kSettleLimitMs = 30000;
+constexpr double kIdleSeconds = 10;
+constexpr double kDragWarmUpSeconds = 1.5;
+constexpr double kDragSeconds = 4;
+constexpr int kDragSteps = 600;           // one pointer move every 10 ms
+const char* const kXvfb = "/usr/bin/Xvfb";
+const char* const kXvfbScreen = "1920x1080x24";   // a common display: the window opens at scale 2
+const char* const kWindowFigures[] = {kWindowStartMs, kWindowIdleCpu, kWindowIdleFrames,
+                                      kWindowDragCpu, kWindowDragFrames, kWindowRssMb};
+
+struct Session {
+    std::string display, dir, log, errors;
+    std::vector<std::string> env;
+};
+
+void MissAll(const std::string& why) {
+    for (const char* name : kWindowFigures) RecordMissing(name, why);
+}
+
+void SleepMs(double ms) { ::usleep(static_cast<useconds_t>(ms * 1000)); }
+
+// The monotonic times of the frames presented so far, in milliseconds.
+std::vector<double> Frames(const std::string& log) {
+    std::vector<double> frames;
+    std::ifstream in(log);
+    for (long long ns; in >> ns;) frames.push_back(static_cast<double>(ns) / 1e6);
+    return frames;
+}
+
+bool Alive(pid_t pid) { return ::kill(pid, 0) == 0 && CpuSeconds(pid) >= 0; }
+
+pid_t StartXvfb(std::string* display) {
+    for (int n = 90; n < 140; n++) {
+        std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+        struct stat st;
+        if (::stat(socket.c_str(), &st) == 0 || ::stat(lock.c_str(), &st) == 0) continue;
+        *display = ":" + std::to_string(n);
+        pid_t pid = Launch({kXvfb, *display, "-screen", "0", kXvfbScreen, "-nolisten", "tcp"}, "/", {}, "");
+        for (int i = 0; i < 500; i++) {
+            if (::stat(socket.c_str(), &st) == 0) return pid;
+            SleepMs(10);
+        }
+        ::kill(pid, SIGTERM);
+        WaitForExit(pid, 2000);
+    }
+    return -1;
+}
+
+void Stop(pid_t pid) {
+    ::kill(pid, SIGTERM);
+    if (!WaitForExit(pid, 3000).ended) ::kill(pid, SIGKILL);
+}
+
+// Starts the shell in its window and waits for its first frame; returns the pid, or -1
+// with the reason.
+pid_t StartWindow(const std::vector<std::string>& argv, const Session& s, double* startMs, std::string* why) {
+    std::filesystem::remove(s.log);
+    double t0 = MonotonicMs();
+    pid_t pid = Launch(argv, s.dir, s.env, s.errors);
+    while (MonotonicMs() - t0 < kFrameWaitMs) {
+        std::vector<double> frames = Frames(s.log);
+        if (!frames.empty()) {
+            *startMs = frames[0] - t0;
+            return pid;
+        }
+        int status;
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            *why = "no window front end in this build (the process ended without presenting a frame)";
+            return -1;
+        }
+        SleepMs(0.2);
+    }
+    Stop(pid);
+    *why = "no frame presented within 10 s";
+    return -1;
+}
+
+// Waits until the start script's animations are over: no new frame for a while.
+void Settle(const Session& s) {
+    double t0 = MonotonicMs();
+    while (MonotonicMs() - t0 < kSettleLimitMs) {
+        std::vector<double> frames = Frames(s.log);
+        if (!frames.empty() && MonotonicMs() - frames.back() > kSettleQuietMs) return;
+        SleepMs(100);
+    }
+}
+
+int FramesBetween(const Session& s, double from, double to) {
+    std::vector<double> frames = Frames(s.log);
+    return static_cast<int>(std::count_if(frames.begin(), frames.end(), [&](double f) { return f >= from && f < to; }));
+}
+
+std::string Xdotool(const Session& s, const std::string& args) {
+    return Capture("DISPLAY=" + s.display + " xdotool " + args + " 2>/dev/null");
+}
+
+// Where the windows stand in a dump, as "left,top" of every slot.
+std::string WindowPlaces(const std::string& dump) {
+    std::ifstream in(dump);
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.contains("windows")) return "";
+    std::string places;
+    for (const auto& w : j["windows"])
+        places += std::to_string(w.value("left", 0)) + "," + std::to_string(w.value("top", 0)) + " ";
+    return places;
+}
+
+// Holds button 1 on the top window's title bar and circles the pointer without pause.
+void MeasureDrag(pid_t pid, const Session& s) {
+    std::string id = Xdotool(s, "search --name 'TIVORa'");
+    id = id.substr(0, id.find('\n'));
+    std::string geometry = Xdotool(s, "getwindowgeometry --shell " + id);
+    size_t w = geometry.find("WIDTH="), h = geometry.find("HEIGHT=");
+    if (id.empty() || w == std::string::npos || h == std::string::npos) {
+        RecordMissing(kWindowDragCpu, "the window was not found with xdotool");
+        RecordMissing(kWindowDragFrames, "the window was not found with xdotool");
+        return;
+    }
+    int width = std::atoi(geometry.c_str() + w + 6), height = std::atoi(geometry.c_str() + h + 7);
+    int scale = std::max(1, std::min(width / 640, height / 480));
+    int ox = (width - 640 * scale) / 2, oy = (height - 480 * scale) / 2;
+    auto host = [&](double x, double y) {
+        return std::to_string(ox + static_cast<int>(x * scale) + scale / 2) + " " +
+               std::to_string(oy + static_cast<int>(y * scale) + scale / 2);
+    };
+    // The title bar of a window at the top left; the buttons sit at its right end.
+    Xdotool(s, "mousemove --window " + id + " " + host(120, 10) + " sleep 0.1 mousedown 1");
+    std::string moves;
+    for (int i = 1; i <= kDragSteps; i++) {
+        double a = 2 * M_PI * i / 100;
+        moves += " mousemove --window " + id + " " + host(220 + 100 * std::cos(a), 140 + 100 * std::sin(a)) +
+                 " sleep 0.01";
+    }
+    SleepMs(600);   // past the hold that turns a press on a title bar into a drag
+    pid_t mover = Launch({"/bin/sh", "-c", "exec xdotool" + moves}, s.dir, {"DISPLAY=" + s.display}, "");
+    SleepMs(kDragWarmUpSeconds * 1000);
+    double from = MonotonicMs(), cpu0 = CpuSeconds(pid);
+    SleepMs(kDragSeconds * 1000);
+    double to = MonotonicMs(), cpu1 = CpuSeconds(pid);
+    WaitForExit(mover, 30000);
+    Xdotool(s, "mouseup 1");
+    SleepMs(500);   // the shell puts the window down before the run is ended
+    RecordValue(kWindowDragCpu, 100 * (cpu1 - cpu0) / ((to - from) / 1000));
+    RecordValue(kWindowDragFrames, FramesBetween(s, from, to) / ((to - from) / 1000));
+}
+
+// The same script run headless leaves every window where the script put it; a drag
+// that worked has moved one by the time the window's run ends.
+bool DragMovedAWindow(const std::string& exe, const Session& s) {
+    std::vector<std::string> headless = {exe, "--headless", "--until", "30000", "--dump", "before.json"};
+    Exit e = WaitForExit(Launch(headless, s.dir, {}, ""), 60000);
+    std::string before = e.ended ? WindowPlaces(s.dir + "/before.json") : "";
+    std::string after = WindowPlaces(s.dir + "/after.json");
+    return !before.empty() && !after.empty() && before != after;
+}
+
+// Start-up several times for the first frame, then one long run: idle, drag, memory.
+void MeasureWindow(const std::string& exe, const Session& s) {
+    std::vector<double> starts;
+    std::string why;
+    for (int run = 0; run < kStartRuns; run++) {
+        double ms;
+        pid_t pid = StartWindow({exe}, s, &ms, &why);
+        if (pid < 0) return MissAll(why);
+        starts.push_back(ms);
+        Stop(pid);
+    }
+    std::sort(starts.begin(), starts.end());
+    double ms;
+    pid_t pid = StartWindow({exe, "--dump", "after.json"}, s, &ms, &why);
+    if (pid < 0) return MissAll(why);
+    RecordValue(kWindowStartMs, starts[kStartRuns / 2]);
+    Settle(s);
+    double from = MonotonicMs(), cpu0 = CpuSeconds(pid);
+    SleepMs(kIdleSeconds * 1000);
+    double to = MonotonicMs(), cpu1 = CpuSeconds(pid);
+    RecordValue(kWindowIdleCpu, 100 * (cpu1 - cpu0) / ((to - from) / 1000));
+    RecordValue(kWindowIdleFrames, FramesBetween(s, from, to) / ((to - from) / 1000));
+    if (Alive(pid)) MeasureDrag(pid, s);
+    RecordValue(kWindowRssMb, PeakRssMb(pid));
+    Stop(pid);
+    if (!DragMovedAWindow(exe, s)) {
+        RecordMissing(kWindowDragCpu, "the drag moved no window");
+        RecordMissing(kWindowDragFrames, "the drag moved no window");
+    }
+}
+
+}  // namespace
+
+void ProbeWindow(const std::string& exe, const std::string& presentProbe, const std::vector<std::string>& extraEnv) {
+    if (::access(kXvfb, X_OK) != 0 || Capture("command -v xdotool").empty())
+        return MissAll("Xvfb or xdotool is not installed");
+    Session s;
+    pid_t xserver = StartXvfb(&s.display);
+    if (xserver < 0) return MissAll("Xvfb did not start");
+    s.dir = ScratchDir() + "/window";
+    std::filesystem::create_directories(s.dir);
+    WriteScratchFile("window/start.app", kSampleScript);
+    s.log = s.dir + "/frames.log";
+    s.errors = s.dir + "/stderr.log";
+    s.env = {"DISPLAY=" + s.display, "LD_PRELOAD=" + presentProbe, "TIVORA_PRESENT_LOG=" + s.log};
+    s.env.insert(s.env.end(), extraEnv.begin(), extraEnv.end());
+    MeasureWindow(exe, s);
+    ::kill(xserver, SIGTERM);
+    WaitForExit(xserver, 3000);
+}
+
+}  // namespace bench

@@ -1,0 +1,190 @@
+// Builds the figures table from the collected timings and probe values, with the verdict on each goal.
+#include "table.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "figures.h"
+#include "probe/probes.h"
+#include "results.h"
+
+namespace bench {
+
+namespace {
+
+struct Row {
+    std::string measure, figure, floor, ratio, goal, verdict;
+};
+
+std::string Format(const char* format, double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, v);
+    return buf;
+}
+
+std::string Duration(double seconds) {
+    if (seconds < 1e-6) return Format("%.1f ns", seconds * 1e9);
+    if (seconds < 1e-3) return Format("%.2f µs", seconds * 1e6);
+    return Format("%.2f ms", seconds * 1e3);
+}
+
+std::string Pixels(double n) { return Format("%.0f px", n); }
+std::string Ratio(double r) { return Format("%.2fx", r); }
+std::string Verdict(bool met) { return met ? "met" : "MISSED"; }
+// ", 3 allocations" when the figure's heap allocations per call were counted.
+std::string AllocationNote(const std::string& name) {
+    double n;
+    std::string why;
+    if (!ValueOf(kAllocationsOf + name, &n, &why)) return "";
+    return Format(n == std::floor(n) ? ", %.0f allocations" : ", %.2f allocations", n);
+}
+
+Row Missing(const std::string& measure, const std::string& goal, const std::string& why) {
+    return {measure, "not available", why, "-", goal, "-"};
+}
+
+// A timing against the memset of as many pixels as it moves: the goal is a ratio.
+Row AgainstFloor(const std::string& measure, const std::string& name, const std::string& floorName,
+                 const std::string& counted, double goalRatio) {
+    double t, floor, pixels;
+    std::string why;
+    std::string goal = goalRatio > 0 ? "<= " + Format("%.1fx", goalRatio) : "-";
+    if (!SecondsOf(name, &t, &why) || !SecondsOf(floorName, &floor, &why)) return Missing(measure, goal, why);
+    std::string floorText = "memset " + Duration(floor);
+    if (ValueOf(counted, &pixels, &why)) floorText = "memset of " + Pixels(pixels) + ": " + Duration(floor);
+    double r = t / floor;
+    return {measure, Duration(t) + AllocationNote(name), floorText, Ratio(r), goal,
+            goalRatio > 0 ? Verdict(r <= goalRatio) : "-"};
+}
+
+// A value with an absolute goal (0 for none).
+Row Absolute(const std::string& measure, bool ok, double v, const std::string& text, const std::string& why,
+             const std::string& goalText, double goal) {
+    if (!ok) return Missing(measure, goalText, why);
+    return {measure, text, "-", "-", goalText, goal > 0 ? Verdict(v <= goal) : "-"};
+}
+
+Row Timing(const std::string& measure, const std::string& name, double goalSeconds, const std::string& goalText) {
+    double t = 0;
+    std::string why;
+    bool ok = SecondsOf(name, &t, &why);
+    return Absolute(measure, ok, t, Duration(t) + AllocationNote(name), why, goalText, goalSeconds);
+}
+
+Row Value(const std::string& measure, const char* name, const char* format, double goal, const std::string& goalText,
+          const char* extraName = nullptr, const char* extraFormat = nullptr) {
+    double v = 0, extra = 0;
+    std::string why;
+    bool ok = ValueOf(name, &v, &why);
+    std::string text = Format(format, v);
+    if (ok && extraName && ValueOf(extraName, &extra, &why)) text += Format(extraFormat, extra);
+    return Absolute(measure, ok, v, text, why, goalText, goal);
+}
+
+void AddScriptRows(std::vector<Row>& rows) {
+    double anchor = 0;
+    std::string why;
+    bool anchored = SecondsOf("script 1000", &anchor, &why);
+    anchor /= 1000;
+    for (int n : kScriptSizes) {
+        std::string measure = "script of " + std::to_string(n / 1000) + "k commands (chained READs), per command";
+        double t;
+        if (!SecondsOf("script " + std::to_string(n), &t, &why) || !anchored) {
+            rows.push_back(Missing(measure, n == 1000 ? "anchor" : "<= 1.20x", why));
+            continue;
+        }
+        t /= n;
+        double r = t / anchor;
+        bool anchorRow = n == 1000;
+        rows.push_back({measure, Duration(t) + AllocationNote("script " + std::to_string(n)),
+                        anchorRow ? "-" : "1k: " + Duration(anchor), Ratio(r), anchorRow ? "anchor" : "<= 1.20x",
+                        anchorRow ? "-" : Verdict(r <= 1.2)});
+    }
+}
+
+std::string Cpu() {
+    std::ifstream in("/proc/cpuinfo");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
+    return "unknown CPU";
+}
+
+std::string Today() {
+    char buf[32];
+    std::time_t now = std::time(nullptr);
+    std::strftime(buf, sizeof buf, "%Y-%m-%d", std::localtime(&now));
+    return buf;
+}
+
+}  // namespace
+
+void PrintTable(std::FILE* out) {
+    std::vector<Row> rows;
+    rows.push_back(AgainstFloor("FillBox of the whole screen", "FillBox screen", "memset screen",
+                                "pixels written by FillBox", 1.5));
+    rows.push_back(AgainstFloor("RedrawDesktop, 10 windows and 50 lines", "RedrawDesktop", "memset RedrawDesktop",
+                                "pixels written by RedrawDesktop", 5));
+    for (const char* name : {kDrawText20, kDrawText61}) {
+        bool twenty = name == kDrawText20;
+        Row r = AgainstFloor(name, name, twenty ? "memset DrawText 20" : "memset DrawText 61",
+                             std::string("pixels moved by ") + name, 0);
+        double t;
+        std::string why;
+        if (twenty) {
+            r.goal = "<= 1 µs";
+            if (SecondsOf(name, &t, &why)) r.verdict = Verdict(t <= 1e-6);
+        }
+        rows.push_back(r);
+    }
+    rows.push_back(Timing("one idle main-loop pass, headless", "idle pass", 100e-9, "<= 100 ns"));
+    AddScriptRows(rows);
+    rows.push_back(Value("start to the first frame, headless", kHeadlessStartMs, "%.1f ms", 50, "<= 50 ms"));
+    rows.push_back(Value("start to the first presented frame, window", kWindowStartMs, "%.1f ms", 50, "<= 50 ms"));
+    rows.push_back(Value("window idle CPU over 10 s (Xvfb)", kWindowIdleCpu, "%.2f %%", 1, "<= 1%",
+                         kWindowIdleFrames, ", %.1f frames/s"));
+    rows.push_back(Value("window CPU during a continuous drag (Xvfb)", kWindowDragCpu, "%.1f %%", 0, "-",
+                         kWindowDragFrames, ", %.1f frames/s"));
+    rows.push_back(Timing("PNG screenshot", "PNG screenshot", 5e-3, "<= 5 ms"));
+    rows.push_back(Value("peak resident memory, headless", kHeadlessRssMb, "%.1f MB", 16, "<= 16 MB"));
+    rows.push_back(Value("peak resident memory, window", kWindowRssMb, "%.1f MB", 0, "-"));
+
+    std::fprintf(out, "\nMachine: %ld cores, %s; %s; `make bench`\n\n", ::sysconf(_SC_NPROCESSORS_ONLN), Cpu().c_str(),
+                 Today().c_str());
+    const char* headings[] = {"measure", "figure", "floor or anchor (same run)", "ratio", "goal", "verdict"};
+    std::vector<size_t> widths;
+    auto width = [](const std::string& s) {   // characters, not bytes: µ takes two
+        size_t n = 0;
+        for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+        return n;
+    };
+    for (const char* h : headings) widths.push_back(width(h));
+    for (const Row& r : rows) {
+        const std::string* cells[] = {&r.measure, &r.figure, &r.floor, &r.ratio, &r.goal, &r.verdict};
+        for (int i = 0; i < 6; i++) widths[i] = std::max(widths[i], width(*cells[i]));
+    }
+    auto line = [&](const std::string* cells[6]) {
+        std::fprintf(out, "|");
+        for (int i = 0; i < 6; i++)
+            std::fprintf(out, " %s%s |", cells[i]->c_str(), std::string(widths[i] - width(*cells[i]), ' ').c_str());
+        std::fprintf(out, "\n");
+    };
+    std::string h[6];
+    for (int i = 0; i < 6; i++) h[i] = headings[i];
+    const std::string* hc[] = {&h[0], &h[1], &h[2], &h[3], &h[4], &h[5]};
+    line(hc);
+    std::string rule[6];
+    for (int i = 0; i < 6; i++) rule[i] = std::string(widths[i], '-');
+    const std::string* rc[] = {&rule[0], &rule[1], &rule[2], &rule[3], &rule[4], &rule[5]};
+    line(rc);
+    for (const Row& r : rows) {
+        const std::string* cells[] = {&r.measure, &r.figure, &r.floor, &r.ratio, &r.goal, &r.verdict};
+        line(cells);
+    }
+}
+
+}  // namespace bench

@@ -1,0 +1,152 @@
+// Sets up the shell states the figures are taken in, through the shell's own procedures.
+#include "workload.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "commands/commands.h"
+#include "pc/machine.h"
+#include "screen/screen.h"
+#include "shell/shell.h"
+#include "shell/state.h"
+#include "taskbar/taskbar.h"
+#include "windows/windows.h"
+
+namespace bench {
+
+namespace {
+
+std::string scratch;
+int64_t startUpUs = 0;
+
+void RemoveScratch() {
+    std::error_code ec;
+    std::filesystem::current_path("/", ec);
+    std::filesystem::remove_all(scratch, ec);
+}
+
+// Start-up ends by showing the pointer; the first service call after that belongs to
+// the first pass of the main loop, and the run stops there.
+void StopAtFirstPass() {
+    if (pc::M().pointerCounter == 0) throw pc::MachineStopped{};
+}
+
+}  // namespace
+
+const char* const kSampleScript =
+    "CREATEWINDOW Notes\r\n"
+    "SAYIN 2 Windows open where the script says,\r\n"
+    "SAYIN 2 \"and lines, commas and all, go in.\"\r\n"
+    "MSGBOX\r\n"
+    "SAY Hello from the start script\r\n"
+    "SHOWBAR\r\n";
+
+int64_t StartUpTimeUs() { return startUpUs; }
+
+void PowerOn() {
+    pc::SetServiceHook(nullptr);
+    pc::CloseInputFileIfOpen();
+    pc::ResetMachine(12 * 3600.0);
+    ResetShell();
+    SetGraphicsScreen();
+    desk.maxX = 640;
+    desk.maxY = 480;
+}
+
+const std::string& ScratchDir() {
+    if (scratch.empty()) {
+        char pattern[] = "/tmp/tivora-bench-XXXXXX";
+        if (!::mkdtemp(pattern)) std::abort();
+        scratch = pattern;
+        std::filesystem::current_path(scratch);
+        std::atexit(RemoveScratch);
+    }
+    return scratch;
+}
+
+void WriteScratchFile(const std::string& name, const std::string& content) {
+    std::ofstream(ScratchDir() + "/" + name, std::ios::binary) << content;
+}
+
+bool BuildBusyDesktop(std::string* why) {
+    PowerOn();
+    for (int i = 1; i <= kBusyWindows; i++) {
+        std::string title = "Window " + std::to_string(i);
+        CreateWindow(20 + 30 * (i - 1), 10 + 25 * (i - 1), 300, 150, i, title);
+    }
+    for (int k = 1; k <= kBusyLines; k++) {
+        int window = (k - 1) / (kBusyLines / kBusyWindows) + 1;
+        AddTextLine(k % 15 + 1, "Line " + std::to_string(k) + " of a busy desktop", window);
+    }
+    RedrawDesktop();
+    int windows = 0, lines = 0;
+    for (int i = 1; i <= kWindowSlots; i++) windows += WindowSlot(i)->layer > 0 && WindowSlot(i)->shown == 1;
+    for (int i = 1; i <= kLineSlots; i++) lines += LineSlot(i)->owner > 0;
+    if (windows == kBusyWindows && lines == kBusyLines) return true;
+    *why = "the window manager holds " + std::to_string(windows) + " windows and " + std::to_string(lines) +
+           " lines (not built yet?)";
+    return false;
+}
+
+void RunMainLoopPass() {
+    PollMouse();
+    ServiceQueue();
+    if (PollKey() == "b") {
+        SlideTaskbarIn();
+        desk.taskbarState = 2;
+        PaintTaskbar();
+    }
+}
+
+bool StartShell(const std::string& startApp, std::string* why) {
+    ScratchDir();
+    WriteScratchFile("start.app", startApp);
+    pc::CloseInputFileIfOpen();
+    pc::ResetMachine(12 * 3600.0);
+    ResetShell();
+    pc::SetServiceHook(StopAtFirstPass);
+    try {
+        Main();
+    } catch (const pc::MachineStopped&) {
+    }
+    pc::SetServiceHook(nullptr);
+    startUpUs = pc::M().timeUs;
+    if (pc::M().pointerCounter != 0) {
+        *why = "start-up did not show the pointer";
+        return false;
+    }
+    try {
+        for (int pass = 0; pass < 100000; pass++) {
+            RunMainLoopPass();
+            if (desk.queueCount == 0 && pass >= 10) return true;
+        }
+    } catch (const pc::MachineStopped&) {
+        *why = "the shell ended during its start script";
+        return false;
+    }
+    *why = "the command queue never emptied";
+    return false;
+}
+
+int WriteCommandChain(int commands) {
+    int beeps = 0, file = 0, written = 0;
+    while (written < commands) {
+        std::string text;
+        int inFile = 0;
+        while (written < commands && inFile < kScriptFileItems) {
+            bool last = inFile == kScriptFileItems - 1 && written + 1 < commands;
+            text += last ? "READ chain" + std::to_string(file + 1) + ".app\r\n" : "BEEP\r\n";
+            beeps += last ? 0 : 1;
+            inFile++;
+            written++;
+        }
+        WriteScratchFile("chain" + std::to_string(file) + ".app", text);
+        file++;
+    }
+    return beeps;
+}
+
+}  // namespace bench
