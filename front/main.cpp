@@ -26,9 +26,10 @@ const char* const kHelpFooter =
     "as tivora-NNN.png in the current folder. Every other key goes to the shell.\n"
     "\n"
     "A recording (--record) is an event file with a leading clock line; replay it with\n"
-    "  tivora --headless --events FILE --until MS --dump F.json --screenshot F.png\n"
-    "choosing MS past the recording's last time (the headless runner stops at --until,\n"
-    "10000 ms unless given); --clock, when given, wins over the recorded clock line.";
+    "  tivora --headless --events FILE --dump F.json --screenshot F.png\n"
+    "A headless run stops at its quit event, at SHUTDOWN, or at --until; an event file\n"
+    "without a quit event stops at 10000 ms unless --until is given. --clock, when given,\n"
+    "wins over the recorded clock line.";
 
 int Fail(const std::string& message) {
     std::cerr << "tivora: " << message << "\n";
@@ -47,9 +48,11 @@ int RunHeadlessFromOptions(const front::Options& o) {
     }
     if (h.script.clockSeconds) h.clockSeconds = *h.script.clockSeconds;
     if (o.clockSeconds) h.clockSeconds = *o.clockSeconds;   // the option wins over a recorded clock line
-    if (o.untilMs) h.untilMs = *o.untilMs;
+    h.untilMs = o.untilMs ? *o.untilMs : front::DefaultUntilMs(h.script);
     h.screenshot = o.screenshot;
     h.dump = o.dump;
+    h.gif = o.gif;
+    h.gifPointer = o.gifPointer;
     front::HeadlessResult r = front::RunHeadless(h);
     if (!r.snapshotsWritten) std::cerr << "tivora: a screenshot or dump could not be written\n";
     return 0;
@@ -71,10 +74,17 @@ int main(int argc, char** argv) {
     app.add_flag("--headless", o.headless, "Run without a window, on a virtual clock that never waits");
     app.add_option("--events", o.eventsFile, "Headless: event file of timed mouse, key, screenshot, dump and quit events");
     app.add_option("--clock", clock, "Headless: start time of the virtual clock, HH:MM:SS[.hh] (default 12:00:00.00)");
-    app.add_option("--until", until, "Headless: end the run when the virtual clock reaches MS milliseconds (default 10000)")
+    app.add_option("--until", until,
+                   "Headless: end the run when the virtual clock reaches MS milliseconds (default 10000, or "
+                   "none when the event file has a quit event)")
         ->check(CLI::NonNegativeNumber);
     app.add_option("--screenshot", o.screenshot, "Write the screen as a 16-colour PNG at the end of the run");
     app.add_option("--dump", o.dump, "Write the shell's whole state as JSON at the end of the run");
+    app.add_option("--gif", o.gif,
+                   "Record the run as an animated 16-colour GIF: a frame whenever the screen changed, at most one "
+                   "per 20 ms of the machine's time")
+        ->type_name("FILE");
+    app.add_flag("--gif-pointer", o.gifPointer, "Draw the mouse pointer into the GIF's frames");
     app.add_option("--scale", o.scale,
                    "Window: show each screen pixel as N x N pixels (default: the largest whole number that "
                    "fits in 90% of the display)")
@@ -111,6 +121,8 @@ int main(int argc, char** argv) {
     w.record = o.recordFile;
     w.screenshot = o.screenshot;
     w.dump = o.dump;
+    w.gif = o.gif;
+    w.gifPointer = o.gifPointer;
     return front::RunWindow(w);
 #else
     if (WindowOptionsGiven(o)) return Fail("--scale, --fullscreen and --record need the window, which this build lacks");

@@ -14,6 +14,8 @@ struct Options {
     std::optional<double> clockSeconds;
     std::optional<int64_t> untilMs;
     std::string screenshot, dump;
+    std::string gif;               // the run as an animated GIF
+    bool gifPointer = false;
     // The window
     int scale = 0;                 // 0: the largest whole number that fits the display
     bool fullscreen = false;

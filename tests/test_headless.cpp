@@ -168,3 +168,20 @@ TEST(Headless, UpperCaseBDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Headless, AQuitEventLiftsTheDefaultTimeLimit) {
+    TempDir dir;
+    dir.Write("start.app", "");
+    dir.Write("quit.txt", "15000 quit\n");
+    dir.Write("none.txt", "15000 mouse 1 1 0\n");
+    ASSERT_EQ(RunExe({"--headless", "--events", "quit.txt", "--dump", "q.json"}, dir.path()).exitCode, 0);
+    ASSERT_EQ(RunExe({"--headless", "--events", "none.txt", "--dump", "n.json"}, dir.path()).exitCode, 0);
+    ASSERT_EQ(RunExe({"--headless", "--events", "quit.txt", "--until", "3000", "--dump", "u.json"}, dir.path()).exitCode, 0);
+    EXPECT_EQ(json::parse(ReadFile(dir.File("q.json")))["time"], 15000);
+    EXPECT_EQ(json::parse(ReadFile(dir.File("n.json")))["time"], 10000);
+    EXPECT_EQ(json::parse(ReadFile(dir.File("u.json")))["time"], 3000);
+}
+
+}  // namespace

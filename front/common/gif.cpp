@@ -1,7 +1,9 @@
 // Animated GIF capture with giflib: only the changed rectangle of each frame, delays from the machine clock.
 #include "front/common/gif.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -88,8 +90,14 @@ bool Changed() {
 bool StartGif(const std::string& path, bool pointer) {
     int error = 0;
     rec = Recorder{};
-    rec.file = EGifOpenFileName(path.c_str(), false, &error);
-    if (!rec.file) return false;
+    // Opened here rather than by giflib, which would make the file private to its owner.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    rec.file = EGifOpenFileHandle(fd, &error);
+    if (!rec.file) {
+        ::close(fd);
+        return false;
+    }
     rec.pointer = pointer;
     rec.shown.assign(kW * kH, 0);
     GifColorType colours[pc::kColours];

@@ -1,6 +1,9 @@
 // Runs the shell in-process on a virtual clock: events are applied at service calls as their time comes.
 #include "front/headless/headless.h"
 
+#include <limits>
+
+#include "front/common/gif.h"
 #include "front/common/snapshot.h"
 #include "pc/machine.h"
 #include "shell/shell.h"
@@ -20,6 +23,7 @@ Run run;
 // limit is checked. Nothing here waits: the clock moves only by the machine's work.
 void HeadlessTurn() {
     pc::Machine& m = pc::M();
+    CaptureGifFrame();
     const auto& events = run.options->script.events;
     while (run.next < events.size() && EventIsDue(events[run.next], m.timeUs)) {
         const Event& e = events[run.next++];
@@ -43,11 +47,18 @@ void HeadlessTurn() {
 
 }  // namespace
 
+int64_t DefaultUntilMs(const EventScript& script) {
+    for (const Event& e : script.events)
+        if (e.kind == Event::Kind::Quit) return std::numeric_limits<int64_t>::max() / 1000;
+    return kDefaultUntilMs;
+}
+
 HeadlessResult RunHeadless(const HeadlessOptions& options) {
     run = Run{};
     run.options = &options;
     pc::ResetMachine(options.clockSeconds);
     ResetShell();
+    if (!options.gif.empty()) run.writesOk &= StartGif(options.gif, options.gifPointer);
     pc::SetServiceHook(HeadlessTurn);
     try {
         Main();
@@ -58,6 +69,7 @@ HeadlessResult RunHeadless(const HeadlessOptions& options) {
     result.programEnded = pc::M().ended;
     if (!options.screenshot.empty()) run.writesOk &= WriteScreenshot(options.screenshot);
     if (!options.dump.empty()) run.writesOk &= WriteDump(options.dump);
+    if (GifRecording()) run.writesOk &= FinishGif();
     result.snapshotsWritten = run.writesOk;
     pc::CloseInputFileIfOpen();
     return result;

@@ -15,7 +15,13 @@ struct HeadlessOptions {
     double clockSeconds = kDefaultClockSeconds;
     int64_t untilMs = kDefaultUntilMs;
     std::string screenshot, dump;   // written at the end when named
+    std::string gif;                // the whole run as an animated GIF, when named
+    bool gifPointer = false;        // draw the mouse pointer into the GIF's frames
 };
+
+// The limit a run gets when none is given: a script that quits by itself runs to its
+// quit event; any other stops at kDefaultUntilMs.
+int64_t DefaultUntilMs(const EventScript& script);
 
 struct HeadlessResult {
     bool programEnded = false;       // the shell ended itself (SHUTDOWN)

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "front/common/gif.h"
 #include "front/common/snapshot.h"
 #include "front/window/clock.h"
 #include "front/window/host_x11.h"
@@ -75,6 +76,7 @@ void SleepUntilCaughtUp(int64_t timeUs) {
 void WindowTurn() {
     pc::Machine& m = pc::M();
     int64_t t = m.timeUs;
+    CaptureGifFrame();
     // Only when the machine's time has moved on has the shell finished the picture of the
     // moment before: drawing takes no machine time, so presents wait for that.
     bool advanced = t != turn.previousUs;
@@ -145,6 +147,8 @@ int RunWindow(const WindowOptions& options) {
     StartInput();
     turn = Turn{};
     StartPace();
+    if (!options.gif.empty() && !StartGif(options.gif, options.gifPointer))
+        std::fprintf(stderr, "tivora: %s: the GIF could not be written\n", options.gif.c_str());
     pc::SetServiceHook(WindowTurn);
     try {
         Main();
@@ -154,6 +158,7 @@ int RunWindow(const WindowOptions& options) {
     if (pc::M().ended && !QuitRequested()) ShowEnding();
 
     bool written = true;
+    if (GifRecording()) written &= FinishGif();
     if (!options.screenshot.empty()) written &= WriteScreenshot(options.screenshot);
     if (!options.dump.empty()) written &= WriteDump(options.dump);
     if (!CloseRecording()) std::fprintf(stderr, "tivora: %s: the recording could not be written\n",

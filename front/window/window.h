@@ -12,6 +12,8 @@ struct WindowOptions {
     bool fullscreen = false;
     std::string record;          // event file of the run's input
     std::string screenshot, dump;   // written at the end of the run when named
+    std::string gif;             // the run as an animated GIF, when named
+    bool gifPointer = false;
 };
 
 // Runs the shell from a fresh machine in a window until SHUTDOWN, the window's closing
