@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kMaxScale = 16;
+constexpr int kOutputFailedExitCode = 1;   // a screenshot, dump or GIF could not be written
 
 const char* const kHelpFooter =
     "Without --headless the shell runs in a window titled \"TIVORa III\", on the same virtual\n"
@@ -54,7 +55,11 @@ int RunHeadlessFromOptions(const front::Options& o) {
     h.gif = o.gif;
     h.gifPointer = o.gifPointer;
     front::HeadlessResult r = front::RunHeadless(h);
-    if (!r.snapshotsWritten) std::cerr << "tivora: a screenshot or dump could not be written\n";
+    // A run whose requested output is missing has not done its job: say so in the exit code.
+    if (!r.snapshotsWritten) {
+        std::cerr << "tivora: a screenshot, dump or GIF could not be written\n";
+        return kOutputFailedExitCode;
+    }
     return 0;
 }
 

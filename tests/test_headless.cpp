@@ -185,3 +185,17 @@ TEST(Headless, AQuitEventLiftsTheDefaultTimeLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Headless, OutputThatCannotBeWrittenFailsTheRun) {
+    TempDir dir;
+    dir.Write("start.app", "");
+    for (const char* option : {"--screenshot", "--dump", "--gif"}) {
+        ExeResult r = RunExe({"--headless", "--until", "500", option, "no/such/folder/out"}, dir.path());
+        EXPECT_EQ(r.exitCode, 1) << option;
+        EXPECT_NE(r.err.find("could not be written"), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace

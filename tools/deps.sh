@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a make target needs, saying which, and only those missing.
-# Usage: tools/deps.sh GROUP...   (groups: build, test, window, fuzz, bench, web, browser-test, gif)
+# Usage: tools/deps.sh GROUP...   (groups: build, test, window, fuzz, bench, web, browser-test, gif, docs, pictures)
 set -euo pipefail
 
 declare -A GROUP=(
@@ -11,6 +11,8 @@ declare -A GROUP=(
   [fuzz]="clang libclang-rt-14-dev"
   [bench]="libbenchmark-dev"
   [gif]="libgif-dev"
+  [docs]="groff-base man-db desktop-file-utils"
+  [pictures]="imagemagick"
   [web]="emscripten nodejs"
   [browser-test]="chromium npm"
   # Where Node.js comes with its own npm (a nodejs package that is not Debian's), Debian's

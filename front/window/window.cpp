@@ -157,13 +157,15 @@ int RunWindow(const WindowOptions& options) {
     pc::SetServiceHook(nullptr);
     if (pc::M().ended && !QuitRequested()) ShowEnding();
 
-    bool written = true;
+    bool written = options.gif.empty() || GifRecording();
     if (GifRecording()) written &= FinishGif();
     if (!options.screenshot.empty()) written &= WriteScreenshot(options.screenshot);
     if (!options.dump.empty()) written &= WriteDump(options.dump);
-    if (!CloseRecording()) std::fprintf(stderr, "tivora: %s: the recording could not be written\n",
-                                        options.record.c_str());
-    if (!written) std::fprintf(stderr, "tivora: a screenshot or dump could not be written\n");
+    if (!CloseRecording()) {
+        std::fprintf(stderr, "tivora: %s: the recording could not be written\n", options.record.c_str());
+        written = false;
+    }
+    if (!written) std::fprintf(stderr, "tivora: a screenshot, dump or GIF could not be written\n");
     pc::CloseInputFileIfOpen();
     CloseSound();
     // A window destroyed under us is left to the process's end: SDL's own tidying would
@@ -172,7 +174,8 @@ int RunWindow(const WindowOptions& options) {
         CloseView();
         SDL_Quit();
     }
-    return 0;
+    // Output that was asked for and is missing makes the run a failure, not a success.
+    return written ? 0 : kOutputFailedExitCode;
 }
 
 }  // namespace front

@@ -1,0 +1,31 @@
+# What `cmake --install` puts where: the program, its manual page, desktop entry, icon, guide and examples.
+include(GNUInstallDirs)
+
+set(TIVORA_DEFAULT_PREFIX "/usr/local/")
+
+# Installs a text file that names places under the default prefix, with those names
+# pointing into the prefix actually installed to (chosen as late as `cmake --install --prefix`).
+function(tivora_install_with_prefix source destination)
+  get_filename_component(name "${source}" NAME)
+  install(CODE "
+    file(READ \"${CMAKE_CURRENT_SOURCE_DIR}/${source}\" text)
+    string(REPLACE \"${TIVORA_DEFAULT_PREFIX}\" \"\${CMAKE_INSTALL_PREFIX}/\" text \"\${text}\")
+    set(target \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/${name}\")
+    message(STATUS \"Installing: \${target}\")
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}\")
+    file(WRITE \"\${target}\" \"\${text}\")
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${target}\")
+  ")
+endfunction()
+
+install(TARGETS tivora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# `man tivora` and the desktop's menu entry, which starts the shell among the examples.
+tivora_install_with_prefix(docs/tivora.1 ${CMAKE_INSTALL_MANDIR}/man1)
+tivora_install_with_prefix(docs/tivora.desktop ${CMAKE_INSTALL_DATADIR}/applications)
+# The icon is made by `make pictures`; an install without it is still whole.
+install(FILES docs/pictures/tivora-icon.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps
+        RENAME tivora.png OPTIONAL)
+
+install(FILES docs/guide.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tivora/examples FILES_MATCHING PATTERN "*.app")

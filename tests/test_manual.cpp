@@ -1,0 +1,133 @@
+// The manual page, the desktop entry and the installed tree: in step with --help, valid, complete.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+
+const std::string kManPage = TIVORA_SOURCE_DIR "/docs/tivora.1";
+const std::string kDesktopEntry = TIVORA_SOURCE_DIR "/docs/tivora.desktop";
+
+struct Shell {
+    int exitCode = -1;
+    std::string out;   // standard output and standard error together
+};
+
+Shell RunShell(const std::string& command) {
+    Shell r;
+    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
+    int status = ::pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+bool HaveTool(const std::string& name) { return RunShell("command -v " + name).exitCode == 0; }
+
+// The options that --help lists, from its lines "  -h,--help  ..." and "  --until INT  ...".
+std::set<std::string> HelpOptions() {
+    testing_support::ExeResult r = testing_support::RunExe({"--help"}, fs::temp_directory_path());
+    EXPECT_EQ(r.exitCode, 0);
+    std::set<std::string> options;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("  -", 0) != 0) continue;
+        std::istringstream names(line.substr(2, line.find(' ', 2) - 2));
+        for (std::string name; std::getline(names, name, ',');) options.insert(name);
+    }
+    return options;
+}
+
+// Every option the page writes (roff spells a minus \-), wherever it stands.
+std::set<std::string> ManPageOptions() {
+    std::string page = ReadFile(kManPage);
+    std::set<std::string> options;
+    std::regex option(R"(\\-(\\-)?([a-z][a-z]*(\\-[a-z]+)*))");
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), option); it != std::sregex_iterator(); ++it) {
+        std::string name = (*it)[1].matched ? "--" : "-";
+        name += std::regex_replace((*it)[2].str(), std::regex(R"(\\-)"), "-");
+        // Only names that start a word are options ("right\-click" is a word with a hyphen).
+        size_t at = static_cast<size_t>(it->position());
+        if (at > 0 && std::isalnum(static_cast<unsigned char>(page[at - 1]))) continue;
+        options.insert(name);
+    }
+    return options;
+}
+
+TEST(ManPage, ListsExactlyTheOptionsOfHelp) {
+    std::set<std::string> help = HelpOptions();
+    ASSERT_GT(help.size(), 5u);
+    EXPECT_EQ(ManPageOptions(), help);
+}
+
+TEST(ManPage, CarriesTheProgramsVersion) {
+    testing_support::ExeResult r = testing_support::RunExe({"--version"}, fs::temp_directory_path());
+    ASSERT_EQ(r.exitCode, 0);
+    std::string version = r.out.substr(0, r.out.find('\n'));   // "tivora 0.1.0"
+    EXPECT_NE(ReadFile(kManPage).find(".TH TIVORA 1 \"\" \"" + version + "\""), std::string::npos) << version;
+}
+
+TEST(ManPage, RendersWithoutWarnings) {
+    if (!HaveTool("man")) GTEST_SKIP() << "man is not installed (tools/deps.sh docs)";
+    Shell r = RunShell("MANWIDTH=80 man --warnings -E UTF-8 -l '" + kManPage + "' 2>&1 >/dev/null");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(DesktopEntry, IsValidAndStartsTheShell) {
+    std::string entry = ReadFile(kDesktopEntry);
+    for (const char* line : {"\nName=TIVORa III\n", "\nExec=tivora\n", "\nTerminal=false\n", "\nType=Application\n"})
+        EXPECT_NE(entry.find(line), std::string::npos) << line;
+    if (!HaveTool("desktop-file-validate")) GTEST_SKIP() << "desktop-file-validate is not installed";
+    Shell r = RunShell("desktop-file-validate '" + kDesktopEntry + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.out, "");
+}
+
+// `cmake --install` into a folder of its own, as `make install PREFIX=...` does.
+TEST(Install, PutsEverythingWhereMenusAndManFindIt) {
+    TempDir dir;
+    std::string build = fs::path(TIVORA_EXE).parent_path().string();
+    std::string prefix = dir.File("prefix");
+    Shell r = RunShell("cmake --install '" + build + "' --prefix '" + prefix + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+
+    EXPECT_EQ(::access((prefix + "/bin/tivora").c_str(), X_OK), 0);
+    EXPECT_EQ(ReadFile(prefix + "/share/doc/tivora/guide.md"), ReadFile(TIVORA_SOURCE_DIR "/docs/guide.md"));
+    for (const auto& e : fs::directory_iterator(TIVORA_SOURCE_DIR "/examples")) {
+        if (e.path().extension() != ".app") continue;
+        std::string installed = prefix + "/share/tivora/examples/" + e.path().filename().string();
+        EXPECT_EQ(ReadFile(installed), ReadFile(e.path().string())) << installed;
+    }
+    // The places the page and the entry name follow the prefix.
+    std::string page = ReadFile(prefix + "/share/man/man1/tivora.1");
+    EXPECT_NE(page.find(prefix + "/share/tivora/examples/"), std::string::npos);
+    EXPECT_EQ(page.find("/usr/local"), std::string::npos);
+    std::string entry = ReadFile(prefix + "/share/applications/tivora.desktop");
+    EXPECT_NE(entry.find("\nPath=" + prefix + "/share/tivora/examples\n"), std::string::npos) << entry;
+    if (fs::exists(TIVORA_SOURCE_DIR "/docs/pictures/tivora-icon.png")) {
+        EXPECT_TRUE(fs::exists(prefix + "/share/icons/hicolor/64x64/apps/tivora.png"));
+    }
+
+    if (!HaveTool("man")) GTEST_SKIP() << "man is not installed (tools/deps.sh docs)";
+    Shell man = RunShell("MANPATH='" + prefix + "/share/man' MANWIDTH=80 man tivora");
+    EXPECT_EQ(man.exitCode, 0) << man.out;
+    EXPECT_NE(man.out.find("TIVORa III"), std::string::npos);
+}
+
+}  // namespace
