@@ -4,7 +4,9 @@
 
 namespace front {
 
-constexpr int64_t kPaceChunkUs = 4000;    // sleep only once the machine is this far ahead
+// Sleep only once the machine is this far ahead: fewer wake-ups keep an idle shell cheap,
+// and 10 ms is still under one frame of input delay.
+constexpr int64_t kPaceChunkUs = 10000;
 constexpr int64_t kMaxLagUs = 250000;     // a machine further behind than this is not rushed
 
 // Microseconds of a steady wall clock.
