@@ -91,16 +91,6 @@ bool BuildBusyDesktop(std::string* why) {
     return false;
 }
 
-void RunMainLoopPass() {
-    PollMouse();
-    ServiceQueue();
-    if (PollKey() == "b") {
-        SlideTaskbarIn();
-        desk.taskbarState = 2;
-        PaintTaskbar();
-    }
-}
-
 bool StartShell(const std::string& startApp, std::string* why) {
     ScratchDir();
     WriteScratchFile("start.app", startApp);

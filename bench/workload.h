@@ -1,5 +1,6 @@
 // The shell states the figures are taken in: a busy desktop, a started shell, chained scripts.
 #pragma once
+#include "shell/shell.h"   // RunMainLoopPass, as Main runs it
 #include <cstdint>
 #include <string>
 
@@ -32,8 +33,6 @@ int64_t StartUpTimeUs();
 // A start script with a little of everything: windows, lines, a message box, the taskbar.
 extern const char* const kSampleScript;
 
-// One pass of the main loop as Main runs it: mouse, queue, keyboard.
-void RunMainLoopPass();
 
 // Writes files chain0.app, chain1.app, ... that hold `commands` commands in all: BEEP
 // lines, each file but the last ending with READ of the next. Returns the BEEPs in all.

@@ -14,7 +14,6 @@ namespace {
 constexpr double kTextColour = 6;          // brown, the colour of every added line
 constexpr double kNewWindowLayer = 10;
 constexpr float kTaskbarHidden = 0;
-constexpr float kTaskbarPinned = 2;
 
 constexpr const char* kErrorBoxTitle = "RADU - Error!";
 const char* const kErrorBoxLines[] = {
@@ -67,11 +66,6 @@ void OpenMessageBox(std::string_view text) {
     ActivateWindow(HighestUsedSlot());
 }
 
-void ShowTaskbar() {
-    SlideTaskbarIn();
-    desk.taskbarState = kTaskbarPinned;
-    PaintTaskbar();
-}
 
 void HideTaskbar() {
     SlideTaskbarOut();
@@ -121,7 +115,7 @@ void ExecuteCommand(std::string_view command) {
     if (line == "BEEP") Beep();
     if (line == "MSGBOX") OpenErrorBox();
     if (HasPrefix(line, "SAY ")) OpenMessageBox(From(line, kSayTextStart));
-    if (line == "SHOWBAR") ShowTaskbar();
+    if (line == "SHOWBAR") PinTaskbar();
     if (line == "SHUTDOWN") Shutdown();
     if (HasPrefix(line, "MIN ")) MinimiseCommand(ReadNumber(From(line, kSlotNumberStart)));
     if (HasPrefix(line, "DEL ")) CloseCommand(ReadNumber(From(line, kSlotNumberStart)));

@@ -48,15 +48,14 @@ void Main() {
     EnqueueCommand("NOW", "READ start.app");
     RedrawDesktop();
     MouseCall(1);
-    for (;;) {
-        PollMouse();
-        ServiceQueue();
-        if (PollKey() == "b") {
-            SlideTaskbarIn();
-            desk.taskbarState = 2;
-            PaintTaskbar();
-        }
-    }
+    for (;;) RunMainLoopPass();
+}
+
+void RunMainLoopPass() {
+    PollMouse();
+    ServiceQueue();
+    // Only a lower-case "b" does anything; any other key is simply used up.
+    if (PollKey() == "b") PinTaskbar();
 }
 
 void Shutdown() {

@@ -7,6 +7,8 @@
 void PollMouse();
 void ServiceQueue();
 void RunOnePass();
+// One whole main-loop pass: the mouse, the queue, and one keyboard poll.
+void RunMainLoopPass();
 [[noreturn]] void Shutdown();
 
 // Puts the whole shell back to its load-time state: desktop state, tables, queue and trap.

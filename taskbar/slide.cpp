@@ -80,3 +80,9 @@ void TaskbarClick() {
     const WindowRecord* w = WindowSlot(s);
     if (w && w->layer > 0) ActivateWindow(s);
 }
+
+void PinTaskbar() {
+    SlideTaskbarIn();
+    desk.taskbarState = 2;
+    PaintTaskbar();
+}

@@ -6,5 +6,7 @@ void PaintTaskbar();
 std::string ClockText();
 void SlideTaskbarIn();
 void SlideTaskbarOut();
+// Slides the taskbar in, pins it and paints it: the SHOWBAR command and the key "b".
+void PinTaskbar();
 void UpdateTaskbarVisibility();
 void TaskbarClick();
