@@ -19,18 +19,7 @@ namespace {
 
 using testing_support::Pixel;
 
-void PlaceWindow(int slot, int left, int top, int width, int height, int layer) {
-    WindowRecord* w = WindowSlot(slot);
-    ASSERT_NE(w, nullptr);
-    w->left = static_cast<int16_t>(left);
-    w->top = static_cast<int16_t>(top);
-    w->width = static_cast<int16_t>(width);
-    w->height = static_cast<int16_t>(height);
-    w->layer = static_cast<int16_t>(layer);
-    w->shown = 1;
-    w->title.Set("Notes");
-    w->nextLineY = 23;
-}
+using testing_support::PlaceWindow;
 
 // One pass's click: the reading HandleClick sees, with the button already up again for
 // every later reading (so a title-bar hit activates without dragging).

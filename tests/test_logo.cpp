@@ -51,16 +51,7 @@ void ExpectBlueTaskbarArea() {
 }
 
 void PlaceWindow(int slot, int left, int top, int width, int height, int layer, int shown) {
-    WindowRecord* w = WindowSlot(slot);
-    ASSERT_NE(w, nullptr);
-    w->left = static_cast<int16_t>(left);
-    w->top = static_cast<int16_t>(top);
-    w->width = static_cast<int16_t>(width);
-    w->height = static_cast<int16_t>(height);
-    w->layer = static_cast<int16_t>(layer);
-    w->shown = static_cast<int16_t>(shown);
-    w->title.Set("Notes");
-    w->nextLineY = 23;
+    testing_support::PlaceWindow(slot, left, top, width, height, layer, "Notes", shown);
 }
 
 // Everything the shell holds, the machine's clock aside.

@@ -21,15 +21,7 @@ constexpr int kRed = 4;   // a colour the shell never paints, to see what was le
 constexpr int64_t kSlideUs = 23 * 750 * 10;
 
 void PlaceWindow(int slot, int layer, const char* title, int shown = 1) {
-    WindowRecord* w = WindowSlot(slot);
-    w->left = 10 * slot;
-    w->top = 10 * slot;
-    w->width = 200;
-    w->height = 100;
-    w->layer = layer;
-    w->shown = shown;
-    w->title.Set(title);
-    w->nextLineY = 23;
+    testing_support::PlaceWindow(slot, 10 * slot, 10 * slot, 200, 100, layer, title, shown);
 }
 
 std::set<int> ColoursIn(int x1, int y1, int x2, int y2) {

@@ -69,26 +69,9 @@ std::string Mouse(int ms, int x, int y, int buttons) {
            std::to_string(buttons) + "\n";
 }
 
-void PlaceWindow(int slot, int left, int top, int width, int height, int layer, const char* title, int shown = 1) {
-    WindowRecord* w = WindowSlot(slot);
-    w->left = left;
-    w->top = top;
-    w->width = width;
-    w->height = height;
-    w->layer = layer;
-    w->shown = shown;
-    w->title.Set(title);
-    w->nextLineY = 23;
-}
+using testing_support::PlaceWindow;
 
-void PlaceLine(int lineSlot, int owner, const char* text) {
-    TextLineRecord* l = LineSlot(lineSlot);
-    l->owner = owner;
-    l->dx = 3;
-    l->dy = 23;
-    l->colour = 6;
-    l->text.Set(text);
-}
+void PlaceLine(int lineSlot, int owner, const char* text) { testing_support::PlaceLine(lineSlot, owner, 23, text); }
 
 std::set<int> ColoursIn(int x1, int y1, int x2, int y2) {
     std::set<int> seen;

@@ -25,23 +25,10 @@ protected:
 
     static void PlaceWindow(int slot, int left, int top, int width, int height, int layer, const char* title,
                             int shown = 1) {
-        WindowRecord* w = WindowSlot(slot);
-        w->left = left;
-        w->top = top;
-        w->width = width;
-        w->height = height;
-        w->layer = layer;
-        w->shown = shown;
-        w->title.Set(title);
-        w->nextLineY = 23;
+        testing_support::PlaceWindow(slot, left, top, width, height, layer, title, shown);
     }
     static void PlaceLine(int lineSlot, int owner, int dy, const char* text, int colour = 6) {
-        TextLineRecord* l = LineSlot(lineSlot);
-        l->owner = owner;
-        l->dx = 3;
-        l->dy = dy;
-        l->colour = colour;
-        l->text.Set(text);
+        testing_support::PlaceLine(lineSlot, owner, dy, text, colour);
     }
     static std::set<int> ColoursIn(int x1, int y1, int x2, int y2) {
         std::set<int> seen;

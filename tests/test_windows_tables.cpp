@@ -20,15 +20,7 @@ protected:
 
     // Puts a window into a slot by hand, without the opening animation.
     static void PlaceWindow(int slot, int layer, const char* title, int shown = 1) {
-        WindowRecord* w = WindowSlot(slot);
-        w->left = 10;
-        w->top = 10;
-        w->width = 100;
-        w->height = 80;
-        w->layer = layer;
-        w->shown = shown;
-        w->title.Set(title);
-        w->nextLineY = 23;
+        testing_support::PlaceWindow(slot, 10, 10, 100, 80, layer, title, shown);
     }
 
     // The smallest box holding every pixel of a colour; false when there is none.

@@ -15,6 +15,7 @@
 #include "pc/machine.h"
 #include "shell/shell.h"
 #include "shell/state.h"
+#include "windows/windows.h"
 
 namespace testing_support {
 
@@ -69,6 +70,29 @@ void ResetForUnitTest() {
     pc::M().mode = pc::ScreenMode::Graphics;
     desk.maxX = 640;
     desk.maxY = 480;
+}
+
+void PlaceWindow(int slot, int left, int top, int width, int height, int layer, const char* title, int shown) {
+    WindowRecord* w = WindowSlot(slot);
+    ASSERT_NE(w, nullptr);
+    w->left = static_cast<int16_t>(left);
+    w->top = static_cast<int16_t>(top);
+    w->width = static_cast<int16_t>(width);
+    w->height = static_cast<int16_t>(height);
+    w->layer = static_cast<int16_t>(layer);
+    w->shown = static_cast<int16_t>(shown);
+    w->title.Set(title);
+    w->nextLineY = 23;
+}
+
+void PlaceLine(int lineSlot, int owner, int dy, const char* text, int colour) {
+    TextLineRecord* l = LineSlot(lineSlot);
+    ASSERT_NE(l, nullptr);
+    l->owner = static_cast<int16_t>(owner);
+    l->dx = 3;
+    l->dy = static_cast<int16_t>(dy);
+    l->colour = static_cast<int16_t>(colour);
+    l->text.Set(text);
 }
 
 ExeResult RunExe(const std::vector<std::string>& args, const std::string& dir) {

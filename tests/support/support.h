@@ -46,6 +46,11 @@ using HeadlessRun = Run;
 // leaves it (limits 640 x 480, black screen), without running the shell.
 void ResetForUnitTest();
 
+// Puts a window or a line into a table slot by hand, without the opening animation.
+void PlaceWindow(int slot, int left, int top, int width, int height, int layer, const char* title = "Notes",
+                 int shown = 1);
+void PlaceLine(int lineSlot, int owner, int dy, const char* text, int colour = 6);
+
 // Runs the tivora executable with arguments inside a folder; returns its exit code.
 struct ExeResult {
     int exitCode = -1;
