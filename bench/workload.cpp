@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "commands/commands.h"
+#include "front/common/run.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
@@ -97,12 +98,7 @@ bool StartShell(const std::string& startApp, std::string* why) {
     pc::CloseInputFileIfOpen();
     pc::ResetMachine(12 * 3600.0);
     ResetShell();
-    pc::SetServiceHook(StopAtFirstPass);
-    try {
-        Main();
-    } catch (const pc::MachineStopped&) {
-    }
-    pc::SetServiceHook(nullptr);
+    front::RunShell(StopAtFirstPass);
     startUpUs = pc::M().timeUs;
     if (pc::M().pointerCounter != 0) {
         *why = "start-up did not show the pointer";

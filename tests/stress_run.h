@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/commands.h"
+#include "front/common/run.h"
 #include "front/headless/events.h"
 #include "pc/machine.h"
 #include "shell/shell.h"
@@ -66,13 +67,7 @@ inline int RunWatched(const std::string& events, int64_t untilMs, std::function<
     w.look = std::move(look);
     pc::ResetMachine(12 * 3600.0);
     ResetShell();
-    pc::SetServiceHook(WatchedTurn);
-    try {
-        Main();
-    } catch (const pc::MachineStopped&) {
-    }
-    pc::SetServiceHook(nullptr);
-    pc::CloseInputFileIfOpen();
+    front::RunShell(WatchedTurn);
     return w.deepestPass;
 }
 

@@ -151,20 +151,16 @@ TEST(Headless, EventsTakeEffectAtTheirTimeAndSnapshotsAreWritten) {
     EXPECT_GE(end["state"]["lastTick"].get<double>(), 21 * 3600.0) << "--clock wins over the clock line";
 }
 
-TEST(Headless, KeyBPinsTheTaskbar) {
-    HeadlessRun run;
-    run.files["start.app"] = "";
-    run.events = "400 key B\n500 key b\n";
-    RunInProcess(run);
-    EXPECT_EQ(desk.taskbarState, 2);
-}
-
-TEST(Headless, UpperCaseBDoesNothing) {
-    HeadlessRun run;
-    run.files["start.app"] = "";
-    run.events = "400 key B\n";
-    RunInProcess(run);
-    EXPECT_EQ(desk.taskbarState, 0);
+TEST(Headless, OnlyALowerCaseBPinsTheTaskbar) {
+    struct Case { const char* events; float state; };
+    const Case cases[] = {{"400 key B\n", 0}, {"400 key a\n", 0}, {"400 key B\n500 key b\n", 2}};
+    for (const Case& c : cases) {
+        HeadlessRun run;
+        run.files["start.app"] = "";
+        run.events = c.events;
+        RunInProcess(run);
+        EXPECT_EQ(desk.taskbarState, c.state) << c.events;
+    }
 }
 
 }  // namespace

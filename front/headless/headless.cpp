@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "front/common/gif.h"
+#include "front/common/run.h"
 #include "front/common/snapshot.h"
 #include "pc/machine.h"
 #include "shell/shell.h"
@@ -59,19 +60,13 @@ HeadlessResult RunHeadless(const HeadlessOptions& options) {
     pc::ResetMachine(options.clockSeconds);
     ResetShell();
     if (!options.gif.empty()) run.writesOk &= StartGif(options.gif, options.gifPointer);
-    pc::SetServiceHook(HeadlessTurn);
-    try {
-        Main();
-    } catch (const pc::MachineStopped&) {
-    }
-    pc::SetServiceHook(nullptr);
+    RunShell(HeadlessTurn);
     HeadlessResult result;
     result.programEnded = pc::M().ended;
     if (!options.screenshot.empty()) run.writesOk &= WriteScreenshot(options.screenshot);
     if (!options.dump.empty()) run.writesOk &= WriteDump(options.dump);
     if (GifRecording()) run.writesOk &= FinishGif();
     result.snapshotsWritten = run.writesOk;
-    pc::CloseInputFileIfOpen();
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "front/common/gif.h"
+#include "front/common/run.h"
 #include "front/common/snapshot.h"
 #include "front/window/clock.h"
 #include "front/window/host_x11.h"
@@ -149,12 +150,7 @@ int RunWindow(const WindowOptions& options) {
     StartPace();
     if (!options.gif.empty() && !StartGif(options.gif, options.gifPointer))
         std::fprintf(stderr, "tivora: %s: the GIF could not be written\n", options.gif.c_str());
-    pc::SetServiceHook(WindowTurn);
-    try {
-        Main();
-    } catch (const pc::MachineStopped&) {
-    }
-    pc::SetServiceHook(nullptr);
+    RunShell(WindowTurn);
     if (pc::M().ended && !QuitRequested()) ShowEnding();
 
     bool written = options.gif.empty() || GifRecording();
@@ -166,7 +162,6 @@ int RunWindow(const WindowOptions& options) {
         written = false;
     }
     if (!written) std::fprintf(stderr, "tivora: a screenshot, dump or GIF could not be written\n");
-    pc::CloseInputFileIfOpen();
     CloseSound();
     // A window destroyed under us is left to the process's end: SDL's own tidying would
     // touch it again, and Xlib ends the process on such an error.
