@@ -53,7 +53,7 @@ std::string NotFound(int i) { return "File not found: m" + std::string(i < 10 ? 
 // Twenty missing files in a row: each failed open's trap pass runs the next READ,
 // down to the cap, where the pass is skipped. The messages are queued as the traps
 // unwind, deepest first, which fixes the order of the boxes and lines.
-TEST(SelfReadingScripts, FailingReadsNestToTheCapAndReportEachFileOnce) {
+TEST(NestedTraps, FailingReadsInARowNestToTheCapAndReportEachFileOnce) {
     TempDir dir;
     dir.Write("start.app", FailingReads(20));
     int deepest = RunWatched("", 8000);
