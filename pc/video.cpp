@@ -2,13 +2,19 @@
 #include "pc/video.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
 
 #include "pc/font.h"
 #include "pc/machine.h"
+#include "pc/sanitized.h"
+
+#ifdef TIVORA_ASAN
+#include <sanitizer/asan_interface.h>
+
+#include <cstdio>
+#endif
 
 namespace pc {
 
@@ -22,22 +28,67 @@ static_assert(kCellWidth == 8 && kGlyphWidth == 8, "a text cell row is one pixel
 #define TIVORA_SCALAR_LOOPS
 #endif
 
+// In sanitized builds the pixel-word loops are not checked access by access, which made
+// them most of a sanitized run's time. Instead each call checks the whole of what it will
+// touch before the first byte: the caller's buffer against AddressSanitizer's map, and
+// the rectangle against the screen, which the per-access checks could not do (the screen
+// lies inside the machine's state, not in a block of its own). Within those bounds the
+// loops' index arithmetic cannot overflow, so they skip the undefined-behaviour checks too.
+#ifdef TIVORA_ASAN
+#define TIVORA_RANGE_CHECKED __attribute__((no_sanitize("address", "undefined")))
+#else
+#define TIVORA_RANGE_CHECKED
+#endif
+
 namespace {
 
 PixelTraffic traffic;
 
+#ifdef TIVORA_ASAN
+[[noreturn]] void StopOnBadRange(const char* what) {
+    std::fprintf(stderr, "pixel hardware: %s outside its memory\n", what);
+    std::abort();
+}
+#endif
+
+// The caller's `bytes` bytes from `first` must all be addressable.
+inline void CheckBuffer(const void* first, size_t bytes) {
+#ifdef TIVORA_ASAN
+    if (void* bad = __asan_region_is_poisoned(const_cast<void*>(first), bytes)) {
+        __asan_describe_address(bad);
+        StopOnBadRange("a block buffer");
+    }
+#else
+    (void)first, (void)bytes;
+#endif
+}
+
+// The rectangle from (x, y), w by h pixels, must lie on the screen.
+inline void CheckScreenRect(int x, int y, int w, int h) {
+#ifdef TIVORA_ASAN
+    if (x < 0 || y < 0 || w < 0 || h < 0 || x + w > kScreenWidth || y + h > kScreenHeight)
+        StopOnBadRange("a screen rectangle");
+#else
+    (void)x, (void)y, (void)w, (void)h;
+#endif
+}
+
 // A row of a plane, or of a glyph, holds 8 pixels per byte, the leftmost in bit 7.
-// MakeSpread(v)[b] is that byte as 8 pixel bytes, v where the bit is set and 0 where it
-// is not, leftmost first.
-constexpr std::array<uint64_t, 256> MakeSpread(uint64_t set) {
-    std::array<uint64_t, 256> t{};
+// MakeSpread(v).word[b] is that byte as 8 pixel bytes, v where the bit is set and 0
+// where it is not, leftmost first. A plain array member, so that the pixel loops index
+// it directly rather than through a library call the sanitizer would check.
+struct SpreadTable {
+    uint64_t word[256];
+};
+constexpr SpreadTable MakeSpread(uint64_t set) {
+    SpreadTable t{};
     for (int b = 0; b < 256; b++)
         for (int i = 0; i < 8; i++)
-            if (b & (0x80 >> i)) t[b] |= set << (8 * i);
+            if (b & (0x80 >> i)) t.word[b] |= set << (8 * i);
     return t;
 }
-constexpr std::array<uint64_t, 256> kSpread = MakeSpread(1);      // bytes of 0 or 1
-constexpr std::array<uint64_t, 256> kMask = MakeSpread(0xFF);     // bytes of 0 or 255
+constexpr SpreadTable kSpread = MakeSpread(1);    // bytes of 0 or 1
+constexpr SpreadTable kMask = MakeSpread(0xFF);   // bytes of 0 or 255
 
 constexpr uint64_t kLowBits = 0x0101010101010101ULL;
 // A colour in every byte of a pixel word; with kMask it paints a glyph row in one step.
@@ -48,23 +99,23 @@ inline uint64_t ColourWord(int colour) {
 // 63 - i; the products never overlap, so no carry disturbs the top byte.
 constexpr uint64_t kGather = 0x8040201008040201ULL;
 
-inline uint64_t LoadWord(const uint8_t* p) {
+TIVORA_RANGE_CHECKED inline uint64_t LoadWord(const uint8_t* p) {
     uint64_t w;
     std::memcpy(&w, p, 8);
     return w;
 }
 
-inline void StoreWord(uint8_t* p, uint64_t w) { std::memcpy(p, &w, 8); }
+TIVORA_RANGE_CHECKED inline void StoreWord(uint8_t* p, uint64_t w) { std::memcpy(p, &w, 8); }
 
 // One bit-plane byte of eight pixels: bit 7 - i is bit `plane` of pixel i.
-inline uint8_t PlaneByte(uint64_t pixels, int plane) {
+TIVORA_RANGE_CHECKED inline uint8_t PlaneByte(uint64_t pixels, int plane) {
     return static_cast<uint8_t>((((pixels >> plane) & kLowBits) * kGather) >> 56);
 }
 
 // Eight pixels from the four plane bytes at one position of a block row.
-inline uint64_t PixelsOf(const uint8_t* planeRow, int rowBytes, int k) {
-    return kSpread[planeRow[k]] | kSpread[planeRow[rowBytes + k]] << 1 | kSpread[planeRow[2 * rowBytes + k]] << 2 |
-           kSpread[planeRow[3 * rowBytes + k]] << 3;
+TIVORA_RANGE_CHECKED inline uint64_t PixelsOf(const uint8_t* planeRow, int rowBytes, int k) {
+    return kSpread.word[planeRow[k]] | kSpread.word[planeRow[rowBytes + k]] << 1 | kSpread.word[planeRow[2 * rowBytes + k]] << 2 |
+           kSpread.word[planeRow[3 * rowBytes + k]] << 3;
 }
 
 // Single pixels of one primitive: the screen is looked up once and the pixels are
@@ -202,13 +253,16 @@ void ClearBlock(uint8_t* buffer, int capacity) { std::memset(buffer, 0, static_c
 int BlockWidth(const uint8_t* b) { return b[0] | (b[1] << 8); }
 int BlockHeight(const uint8_t* b) { return b[2] | (b[3] << 8); }
 
-void StoreBlock(int x1, int y1, int x2, int y2, uint8_t* b) {
+TIVORA_RANGE_CHECKED void StoreBlock(int x1, int y1, int x2, int y2, uint8_t* b) {
     int w = x2 - x1 + 1, h = y2 - y1 + 1, rowBytes = (w + 7) / 8, whole = w / 8;
+    CheckScreenRect(x1, y1, w, h);
+    CheckBuffer(b, static_cast<size_t>(BlockBytes(w, h)));
     b[0] = static_cast<uint8_t>(w & 255); b[1] = static_cast<uint8_t>(w >> 8);
     b[2] = static_cast<uint8_t>(h & 255); b[3] = static_cast<uint8_t>(h >> 8);
     traffic.read += static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
+    const auto* screen = M().pixels;
     for (int row = 0; row < h; row++) {
-        const uint8_t* src = &M().pixels[y1 + row][x1];
+        const uint8_t* src = &screen[y1 + row][x1];
         uint8_t* dst = b + 4 + row * 4 * rowBytes;
         for (int k = 0; k < rowBytes; k++) {
             uint64_t pixels = 0;   // pixels past the block's right edge read as 0
@@ -222,13 +276,17 @@ void StoreBlock(int x1, int y1, int x2, int y2, uint8_t* b) {
 }
 
 // Kept scalar: vectorised, the table look-ups become emulated gathers, several times slower.
-TIVORA_SCALAR_LOOPS void LoadBlock(int x, int y, const uint8_t* b, PutMode mode) {
+TIVORA_SCALAR_LOOPS TIVORA_RANGE_CHECKED void LoadBlock(int x, int y, const uint8_t* b, PutMode mode) {
+    CheckBuffer(b, 4);
     int w = BlockWidth(b), h = BlockHeight(b), rowBytes = (w + 7) / 8, whole = w / 8, rest = w - 8 * whole;
+    CheckBuffer(b, static_cast<size_t>(BlockBytes(w, h)));
+    CheckScreenRect(x, y, w, h);
     Touch();
     traffic.written += static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
     if (mode == PutMode::Xor) traffic.read += static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
+    auto* screen = M().pixels;
     for (int row = 0; row < h; row++) {
-        uint8_t* dst = &M().pixels[y + row][x];
+        uint8_t* dst = &screen[y + row][x];
         const uint8_t* src = b + 4 + row * 4 * rowBytes;
         if (mode == PutMode::Copy) {
             for (int k = 0; k < whole; k++) StoreWord(dst + 8 * k, PixelsOf(src, rowBytes, k));
@@ -244,17 +302,20 @@ TIVORA_SCALAR_LOOPS void LoadBlock(int x, int y, const uint8_t* b, PutMode mode)
     }
 }
 
-void PrintCell(int row, int column, unsigned char code, int colour) {
+TIVORA_RANGE_CHECKED void PrintCell(int row, int column, unsigned char code, int colour) {
     if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns) return;
     const uint8_t* glyph = GlyphRows(code);
     int x0 = (column - 1) * kCellWidth, y0 = (row - 1) * kCellHeight;
     uint64_t ink = ColourWord(colour);
-    for (int r = 0; r < kCellHeight; r++) StoreWord(&M().pixels[y0 + r][x0], kMask[glyph[r]] & ink);
+    auto* screen = M().pixels;
+    for (int r = 0; r < kCellHeight; r++) StoreWord(&screen[y0 + r][x0], kMask.word[glyph[r]] & ink);
     traffic.written += kCellWidth * kCellHeight;
     Touch();
 }
 
-void XorTextCells(int x, int y, const char* text, int count, int colour) {
+TIVORA_RANGE_CHECKED void XorTextCells(int x, int y, const char* text, int count, int colour) {
+    CheckBuffer(text, static_cast<size_t>(std::max(count, 0)));
+    CheckScreenRect(x, y, std::max(count, 0) * kCellWidth, kCellHeight);
     uint64_t ink = ColourWord(colour & 15);
     uint8_t* first = &M().pixels[y][x];
     // Two cells side by side at a time: their rows lie next to each other, which the
@@ -267,8 +328,8 @@ void XorTextCells(int x, int y, const char* text, int count, int colour) {
         std::memcpy(right, GlyphRows(static_cast<unsigned char>(text[k + 1])), kCellHeight);
         uint8_t* cell = first + k * kCellWidth;
         for (int r = 0; r < kCellHeight; r++, cell += kScreenWidth) {
-            uint64_t a = LoadWord(cell) ^ (kMask[left[r]] & ink);
-            uint64_t b = LoadWord(cell + kCellWidth) ^ (kMask[right[r]] & ink);
+            uint64_t a = LoadWord(cell) ^ (kMask.word[left[r]] & ink);
+            uint64_t b = LoadWord(cell + kCellWidth) ^ (kMask.word[right[r]] & ink);
             StoreWord(cell, a);
             StoreWord(cell + kCellWidth, b);
         }
@@ -278,7 +339,7 @@ void XorTextCells(int x, int y, const char* text, int count, int colour) {
         std::memcpy(glyph, GlyphRows(static_cast<unsigned char>(text[k])), kCellHeight);
         uint8_t* cell = first + k * kCellWidth;
         for (int r = 0; r < kCellHeight; r++, cell += kScreenWidth)
-            StoreWord(cell, LoadWord(cell) ^ (kMask[glyph[r]] & ink));
+            StoreWord(cell, LoadWord(cell) ^ (kMask.word[glyph[r]] & ink));
     }
     uint64_t pixels = static_cast<uint64_t>(count) * kCellWidth * kCellHeight;
     traffic.written += pixels;

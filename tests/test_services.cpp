@@ -1,9 +1,13 @@
 // The display, mouse, keyboard, clock and random services of the virtual PC, as the shell sees them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "pc/machine.h"
+#include "pc/sanitized.h"
+#include "pc/video.h"
 #include "screen/screen.h"
 #include "shell/state.h"
 #include "support/support.h"
@@ -144,6 +148,24 @@ TEST_F(Services, WideBlockPutAtTheRightEdgeFails) {
     PutBlock(560, 0, BlockBuffer{buffer, sizeof buffer}, PutMode::Copy);   // far corner x = 659
     EXPECT_EQ(desk.errorCount, 1);
     EXPECT_EQ(CountColour(2), 640 * 480);
+}
+
+// The block hardware checks its whole range once per call in sanitized builds instead of
+// each access; a transfer past a buffer or off the screen must still stop the run.
+TEST_F(Services, SanitizedBlockTransfersStopOutsideTheirMemory) {
+#ifndef TIVORA_ASAN
+    GTEST_SKIP() << "only a sanitized build checks the hardware's own ranges";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::vector<uint8_t> tooSmall(pc::BlockBytes(16, 16) - 1);
+    EXPECT_DEATH(pc::StoreBlock(0, 0, 15, 15, tooSmall.data()), "a block buffer");
+    std::vector<uint8_t> block(pc::BlockBytes(16, 16));
+    pc::StoreBlock(0, 0, 15, 15, block.data());
+    EXPECT_DEATH(pc::LoadBlock(630, 0, block.data(), pc::PutMode::Copy), "a screen rectangle");
+    std::copy(block.begin(), block.begin() + 4, tooSmall.begin());   // says 16 x 16, holds less
+    EXPECT_DEATH(pc::LoadBlock(0, 0, tooSmall.data(), pc::PutMode::Xor), "a block buffer");
+    pc::LoadBlock(624, 464, block.data(), pc::PutMode::Copy);   // the far corner just fits
+#endif
 }
 
 TEST_F(Services, MouseReadingIsClampedInOrder) {
