@@ -5,7 +5,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "front/headless/events.h"
+#include "front/common/events.h"
 #include "front/headless/headless.h"
 #include "front/options.h"
 #ifdef TIVORA_HAVE_WINDOW

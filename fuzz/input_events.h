@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "front/headless/events.h"
+#include "front/common/events.h"
 
 namespace fuzz {
 

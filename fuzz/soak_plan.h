@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "front/headless/events.h"
+#include "front/common/events.h"
 
 namespace fuzz {
 

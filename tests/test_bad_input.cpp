@@ -8,7 +8,7 @@
 
 #include "pc/machine.h"
 #include "shell/state.h"
-#include "stress_run.h"
+#include "support/stress_run.h"
 #include "support/support.h"
 #include "windows/windows.h"
 

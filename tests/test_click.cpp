@@ -8,6 +8,7 @@
 
 #include "commands/commands.h"
 #include "desktop/desktop.h"
+#include "front/common/run.h"
 #include "front/common/snapshot.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
@@ -228,9 +229,10 @@ TEST(ClickDispatch, BothButtonsPlayTheLogoAndThenActOnTheSamePoint) {
     ResetDesktop();
     PlaceWindow(1, 100, 100, 200, 100, 1);
     sawLogoStrip = false;
-    pc::SetServiceHook(WatchForStrip);
-    Click(290, 110, 3);
-    pc::SetServiceHook(nullptr);
+    {
+        const front::ScopedServiceHook hook(WatchForStrip);
+        Click(290, 110, 3);
+    }
     EXPECT_TRUE(sawLogoStrip);
     EXPECT_EQ(WindowSlot(1)->layer, 0);
 }

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "expect.h"
+#include "support/expect.h"
 #include "front/common/snapshot.h"
-#include "front/headless/events.h"
+#include "front/common/events.h"
 #include "front/headless/headless.h"
 #include "support/support.h"
 

@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "front/headless/events.h"
+#include "front/common/events.h"
 #include "pc/machine.h"
 #include "shell/state.h"
 #include "support/support.h"

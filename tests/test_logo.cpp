@@ -5,6 +5,7 @@
 #include <string>
 
 #include "desktop/desktop.h"
+#include "front/common/run.h"
 #include "front/common/snapshot.h"
 #include "pc/font.h"
 #include "pc/machine.h"
@@ -89,9 +90,10 @@ TEST(Logo, EndsWithTheStripOverTheWindowsAndChangesNoState) {
     const nlohmann::ordered_json before = StateWithoutClock();
 
     lowestPointer = 0;
-    pc::SetServiceHook(WatchPointer);
-    PlayLogo();
-    pc::SetServiceHook(nullptr);
+    {
+        const front::ScopedServiceHook hook(WatchPointer);
+        PlayLogo();
+    }
 
     EXPECT_EQ(StateWithoutClock(), before);
     EXPECT_EQ(lowestPointer, 0) << "the pointer is never hidden";

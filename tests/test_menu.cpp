@@ -5,6 +5,7 @@
 #include <string>
 
 #include "desktop/desktop.h"
+#include "front/common/run.h"
 #include "pc/font.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
@@ -122,9 +123,10 @@ TEST(ContextMenu, StaysWhereItWasDrawnWhileTheButtonIsHeldAndMoved) {
     desk.mouseY = 100;
     desk.mouseButtons = 2;
     lowestPointer = 0;
-    pc::SetServiceHook(MoveWhileHeld);
-    OpenContextMenu();
-    pc::SetServiceHook(nullptr);
+    {
+        const front::ScopedServiceHook hook(MoveWhileHeld);
+        OpenContextMenu();
+    }
     EXPECT_EQ(lowestPointer, -1) << "the pointer is hidden while the button is held";
     EXPECT_EQ(pc::M().pointerCounter, 0);
     EXPECT_EQ(desk.mouseX, 150);
@@ -145,11 +147,12 @@ TEST(ContextMenu, RollUpPaintsTheMenuAndItsLeftMarginBlueIn101Steps) {
     desk.menuY = 100;
     desk.menuOpen = 1;
     lowestPointer = 0;
-    pc::SetServiceHook(WatchPointer);
     const int64_t start = pc::M().timeUs;
-    RollUpMenu();
+    {
+        const front::ScopedServiceHook hook(WatchPointer);
+        RollUpMenu();
+    }
     const int64_t spent = pc::M().timeUs - start;
-    pc::SetServiceHook(nullptr);
     for (int y = 95; y <= 205; y++) {
         for (int x = 90; x <= 210; x++) {
             bool inside = x >= 97 && x <= 200 && y >= 100 && y <= 200;

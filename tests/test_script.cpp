@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/commands.h"
+#include "front/common/run.h"
 #include "front/common/snapshot.h"
 #include "pc/machine.h"
 #include "shell/shell.h"
@@ -96,9 +97,10 @@ TEST(ReadScript, AFailedItemIsOneErrorAndEndsTheReading) {
     TempDir dir;
     dir.Write("s.app", "BEEP\r\nMSGBOX\r\nBEEP\r\n");
     serviceCalls = 0;
-    pc::SetServiceHook(FailTheFifthCall);
-    ReadScript("s.app");
-    pc::SetServiceHook(nullptr);
+    {
+        const front::ScopedServiceHook hook(FailTheFifthCall);
+        ReadScript("s.app");
+    }
     EXPECT_EQ(desk.errorCount, 1);
     EXPECT_EQ(pc::M().beeps, 1) << "the first item, queued, ran in the trap's pass";
     EXPECT_EQ(desk.queueCount, 0) << "nothing queued for the failed item or after it";

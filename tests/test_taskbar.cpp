@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "front/common/run.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
 #include "shell/state.h"
@@ -46,7 +47,6 @@ protected:
         ResetForUnitTest();
         FillBox(0, 0, 640, 480, kRed);
     }
-    void TearDown() override { pc::SetServiceHook(nullptr); }
 };
 
 // ---- Painting ------------------------------------------------------------------------------
@@ -188,7 +188,7 @@ void WatchSlide() {
 TEST_F(Taskbar, SlidesMoveOneRowAStepAndOnlySlidingOutHidesThePointer) {
     MouseCall(1);
     watch = SlideWatch{};
-    pc::SetServiceHook(WatchSlide);
+    const front::ScopedServiceHook hook(WatchSlide);
     SlideTaskbarIn();
     EXPECT_EQ(pc::M().timeUs, kSlideUs);
     EXPECT_TRUE(watch.growingUp);
@@ -228,9 +228,10 @@ TEST_F(Taskbar, VisibilityTable) {
         desk.taskbarState = c.state;
         desk.mouseY = c.y;
         stateDuringSlide = -1;
-        pc::SetServiceHook(RecordState);
-        UpdateTaskbarVisibility();
-        pc::SetServiceHook(nullptr);
+        {
+            const front::ScopedServiceHook hook(RecordState);
+            UpdateTaskbarVisibility();
+        }
         EXPECT_EQ(desk.taskbarState, c.next);
         EXPECT_EQ(pc::M().pointerCounter, 0);
         EXPECT_EQ(Pixel(0, 457), kRed);

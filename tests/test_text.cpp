@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "front/common/run.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
 #include "shell/state.h"
@@ -120,11 +121,12 @@ void CheckScratchUntouched() {
 TEST_F(Text, FrontEndsNeverSeeTheScratchArea) {
     std::memcpy(scratchReference, pc::M().pixels, sizeof scratchReference);
     scratchSeen = false;
-    pc::SetServiceHook(CheckScratchUntouched);
-    DrawText(100, 200, 15, "Scratch work stays hidden");
-    DrawText(600, 200, 15, "Fails at the final put");
-    DrawText(100, 200, 15, std::string(70, 'x'));
-    pc::SetServiceHook(nullptr);
+    {
+        const front::ScopedServiceHook hook(CheckScratchUntouched);
+        DrawText(100, 200, 15, "Scratch work stays hidden");
+        DrawText(600, 200, 15, "Fails at the final put");
+        DrawText(100, 200, 15, std::string(70, 'x'));
+    }
     EXPECT_FALSE(scratchSeen);
 }
 

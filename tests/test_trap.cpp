@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/commands.h"
+#include "front/common/run.h"
 #include "pc/machine.h"
 #include "shell/state.h"
 #include "shell/trap.h"
@@ -50,9 +51,10 @@ void FailAtEveryNewDepth() {
 TEST(Trap, NestedFailuresStopAtTheCap) {
     ResetForUnitTest();
     deepest = -1;
-    pc::SetServiceHook(FailAtEveryNewDepth);
-    RaiseError();
-    pc::SetServiceHook(nullptr);
+    {
+        const front::ScopedServiceHook hook(FailAtEveryNewDepth);
+        RaiseError();
+    }
     EXPECT_EQ(deepest, kMaxNestedPasses);
     // The first error and one at each level down to the cap, whose own pass was skipped.
     EXPECT_EQ(desk.errorCount, kMaxNestedPasses + 1);
@@ -62,12 +64,13 @@ TEST(Trap, NestedFailuresStopAtTheCap) {
 
 TEST(Trap, PassDepthIsRestoredWhenTheMachineStopsInsideAPass) {
     ResetForUnitTest();
-    pc::SetServiceHook([] {
-        if (NestedPassDepth() == 3) throw pc::MachineStopped{};
-        if (NestedPassDepth() > 0 || pc::M().timeUs == 0) RaiseError();
-    });
-    EXPECT_THROW(RaiseError(), pc::MachineStopped);
-    pc::SetServiceHook(nullptr);
+    {
+        const front::ScopedServiceHook hook([] {
+            if (NestedPassDepth() == 3) throw pc::MachineStopped{};
+            if (NestedPassDepth() > 0 || pc::M().timeUs == 0) RaiseError();
+        });
+        EXPECT_THROW(RaiseError(), pc::MachineStopped);
+    }
     EXPECT_EQ(NestedPassDepth(), 0);
 }
 

@@ -7,7 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "front/headless/events.h"
+#include "front/common/events.h"
+#include "front/common/run.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
 #include "shell/state.h"
@@ -29,7 +30,7 @@ constexpr int64_t kReadingUs = 1000;             // one mouse reading
 // screen and its version number at that moment (the name is not used).
 struct Player {
     front::EventScript script;
-    size_t next = 0;
+    front::Replay replay;
     uint8_t shot[pc::kScreenHeight][pc::kScreenWidth] = {};
     uint64_t shotVersion[2] = {};
     int shots = 0;
@@ -37,29 +38,26 @@ struct Player {
 };
 Player player;
 
-void PlayerTurn() {
-    pc::Machine& m = pc::M();
-    const auto& events = player.script.events;
-    while (player.next < events.size() && front::EventIsDue(events[player.next], m.timeUs)) {
-        const front::Event& e = events[player.next++];
-        if (e.kind != front::Event::Kind::Screenshot) {
-            front::ApplyInputEvent(e);
-            continue;
-        }
-        std::memcpy(player.shot, m.pixels, sizeof player.shot);
-        if (player.shots < 2) player.shotVersion[player.shots] = m.screenVersion;
-        player.shotPointer = m.pointerCounter;
-        player.shots++;
-    }
+void TakeShot(const front::Event& e) {
+    if (e.kind != front::Event::Kind::Screenshot) return;
+    const pc::Machine& m = pc::M();
+    std::memcpy(player.shot, m.pixels, sizeof player.shot);
+    if (player.shots < 2) player.shotVersion[player.shots] = m.screenVersion;
+    player.shotPointer = m.pointerCounter;
+    player.shots++;
 }
 
-void Play(const std::string& events) {
+void PlayerTurn() { front::FeedDueEvents(player.replay, TakeShot); }
+
+// The events play while the returned hook lives.
+front::ScopedServiceHook Play(const std::string& events) {
     player.script = {};
-    player.next = 0;
     player.shots = 0;
     std::string error;
-    ASSERT_TRUE(front::ParseEvents(events, "events", player.script, error)) << error;
-    pc::SetServiceHook(PlayerTurn);
+    if (!front::ParseEvents(events, "events", player.script, error)) ADD_FAILURE() << error;
+    player.replay = front::Replay{};
+    player.replay.events = &player.script.events;
+    return front::ScopedServiceHook(PlayerTurn);
 }
 
 int Shot(int x, int y) { return player.shot[y][x]; }
@@ -87,12 +85,10 @@ nlohmann::json ReadDump(const TempDir& dir, const std::string& name) {
 class WindowMoves : public ::testing::Test {
 protected:
     void SetUp() override {
-        pc::SetServiceHook(nullptr);
         ResetForUnitTest();
         FillBox(0, 0, 640, 480, kRed);
         MouseCall(1);
     }
-    void TearDown() override { pc::SetServiceHook(nullptr); }
 };
 
 // ---- Closing -------------------------------------------------------------------------------
@@ -131,7 +127,7 @@ TEST_F(WindowMoves, ClosingTheActiveTopWindowDeactivatesFirst) {
     PlaceWindow(2, 350, 100, 200, 100, 2, "Two");
     desk.activeWindow = 1;
     desk.mouseButtons = 1;
-    Play(Mouse(0, 290, 110, 1) + "20 screenshot held\n" + Mouse(50, 290, 110, 0));
+    auto playing = Play(Mouse(0, 290, 110, 1) + "20 screenshot held\n" + Mouse(50, 290, 110, 0));
     CloseWindow(1);
     ASSERT_EQ(player.shots, 1);
     EXPECT_EQ(Shot(150, 110), 7) << "the closing window's title bar turned grey while held";
@@ -182,7 +178,7 @@ TEST_F(WindowMoves, MinimiseStepCounts) {
         SetUp();
         SCOPED_TRACE("top " + std::to_string(c.top));
         PlaceWindow(1, 100, c.top, 200, 100, 2, "One", 0);
-        Play("");
+        auto playing = Play("");
         MinimiseWindow(1);
         EXPECT_EQ(pc::M().timeUs, 2 * kSlideUs + c.steps * kReadingUs);
         EXPECT_EQ(WindowSlot(1)->top, c.top);
@@ -198,7 +194,7 @@ TEST_F(WindowMoves, MinimiseStepCounts) {
 TEST_F(WindowMoves, MinimiseDrawsAFallingSilhouetteOverOutlines) {
     PlaceWindow(1, 100, 100, 200, 100, 1, "One", 0);
     PlaceWindow(2, 400, 50, 100, 80, 2, "Two");
-    Play("200 screenshot early\n");
+    auto playing = Play("200 screenshot early\n");
     MinimiseWindow(1);
     ASSERT_EQ(player.shots, 1);
     EXPECT_EQ(player.shotPointer, -1) << "the pointer is hidden while the window falls";
@@ -219,7 +215,7 @@ TEST_F(WindowMoves, MinimiseDrawsAFallingSilhouetteOverOutlines) {
 TEST_F(WindowMoves, AClickDuringTheFallIsDispatched) {
     PlaceWindow(1, 100, 1, 200, 100, 2, "One", 0);
     PlaceWindow(2, 400, 50, 100, 80, 3, "Two");
-    Play(Mouse(250, 490, 60, 1) + Mouse(260, 490, 60, 0));
+    auto playing = Play(Mouse(250, 490, 60, 1) + Mouse(260, 490, 60, 0));
     MinimiseWindow(1);
     EXPECT_EQ(WindowSlot(2)->layer, 0) << "closed by its close button";
     EXPECT_EQ(pc::M().timeUs, 2 * kSlideUs + 160 * kReadingUs) << "the fall went on to its end";
@@ -238,7 +234,7 @@ TEST_F(WindowMoves, HoldShorterThan250ReadingsDoesNotDrag) {
         SetUp();
         SCOPED_TRACE("released at " + std::to_string(c.releaseMs));
         PlaceWindow(1, 100, 100, 200, 100, 1, "One");
-        Play(Mouse(0, 150, 110, 1) + Mouse(c.releaseMs, 150, 110, 0));
+        auto playing = Play(Mouse(0, 150, 110, 1) + Mouse(c.releaseMs, 150, 110, 0));
         HoldToDrag(1);
         EXPECT_EQ(pc::M().timeUs, (c.releaseMs + 1) * kReadingUs);
         EXPECT_EQ(Pixel(320, 240), c.dragged ? 1 : kRed) << "repainted only after a drag";
@@ -264,7 +260,7 @@ TEST_F(WindowMoves, DragPutsTheWindowDownUnclampedAtTheLastReading) {
         SetUp();
         SCOPED_TRACE(c.what);
         PlaceWindow(1, 100, 100, 200, 100, 1, "One");
-        Play(Mouse(0, 150, 110, 1) + Mouse(300, c.x, c.y, 1) + Mouse(400, c.endX, c.endY, c.endButtons));
+        auto playing = Play(Mouse(0, 150, 110, 1) + Mouse(300, c.x, c.y, 1) + Mouse(400, c.endX, c.endY, c.endButtons));
         HoldToDrag(1);
         EXPECT_EQ(WindowSlot(1)->left, c.left);
         EXPECT_EQ(WindowSlot(1)->top, c.top);
@@ -283,7 +279,7 @@ TEST_F(WindowMoves, DragShowsTheSilhouetteOverOutlinesAndRedrawsOnlyOnMoves) {
     PlaceWindow(1, 100, 100, 200, 100, 1, "One");
     PlaceWindow(2, 400, 300, 100, 80, 2, "Two");
     PaintTaskbar();
-    Play(Mouse(0, 150, 110, 1) + Mouse(300, 300, 200, 1) + "320 screenshot a\n390 screenshot b\n" +
+    auto playing = Play(Mouse(0, 150, 110, 1) + Mouse(300, 300, 200, 1) + "320 screenshot a\n390 screenshot b\n" +
          Mouse(400, 300, 200, 0));
     HoldToDrag(1);
     ASSERT_EQ(player.shots, 2);

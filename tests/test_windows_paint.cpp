@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "front/common/run.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
 #include "shell/state.h"
@@ -21,7 +22,6 @@ namespace {
 class WindowPaint : public ::testing::Test {
 protected:
     void SetUp() override { ResetForUnitTest(); }
-    void TearDown() override { pc::SetServiceHook(nullptr); }
 
     static void PlaceWindow(int slot, int left, int top, int width, int height, int layer, const char* title,
                             int shown = 1) {
@@ -209,9 +209,10 @@ TEST_F(WindowPaint, NoWindowWaitsUntilTheButtonsAreReleased) {
         pc::M().hwButtons = 1;
         desk.mouseButtons = 1;
         releaseAtUs = 5 * pc::kMouseReadUs;
-        pc::SetServiceHook(ReleaseButtonsLater);
-        ActivateWindow(c.activate);
-        pc::SetServiceHook(nullptr);
+        {
+            const front::ScopedServiceHook hook(ReleaseButtonsLater);
+            ActivateWindow(c.activate);
+        }
         if (c.waits) {
             EXPECT_GE(pc::M().timeUs, releaseAtUs);
         } else {

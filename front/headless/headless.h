@@ -3,20 +3,18 @@
 #include <cstdint>
 #include <string>
 
-#include "front/headless/events.h"
+#include "front/common/events.h"
+#include "front/common/outputs.h"
+#include "front/common/run.h"
 
 namespace front {
 
 constexpr int64_t kDefaultUntilMs = 10000;
-constexpr double kDefaultClockSeconds = 12 * 3600.0;
 
-struct HeadlessOptions {
+struct HeadlessOptions : RequestedOutputs {
     EventScript script;
     double clockSeconds = kDefaultClockSeconds;
     int64_t untilMs = kDefaultUntilMs;
-    std::string screenshot, dump;   // written at the end when named
-    std::string gif;                // the whole run as an animated GIF, when named
-    bool gifPointer = false;        // draw the mouse pointer into the GIF's frames
 };
 
 // The limit a run gets when none is given: a script that quits by itself runs to its

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "front/common/pointer.h"
+#include "front/common/run.h"
 #include "pc/machine.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -85,8 +85,7 @@ void WriteScript(const std::string& text) {
 
 void RunShellOnce() {
     WriteScript(web.script);
-    pc::ResetMachine(LocalSecondsOfDay());
-    ResetShell();
+    front::StartShell(LocalSecondsOfDay());
     // The mouse stays where the user left it; a fresh machine must not jump it to the centre.
     pc::Machine& m = pc::M();
     m.hwMouseX = web.mouseX;
@@ -95,11 +94,7 @@ void RunShellOnce() {
     web.runNumber++;
     web.state = RunState::Running;
     web.wallStartMs = web.lastYieldMs = emscripten_get_now();
-    try {
-        Main();
-    } catch (const pc::MachineStopped&) {
-    }
-    pc::CloseInputFileIfOpen();
+    front::RunShell(WebTurn);
     web.state = RunState::Ended;
 }
 
@@ -154,7 +149,6 @@ EMSCRIPTEN_KEEPALIVE void WebRestart(const char* text, int length) {
 
 // Runs for the page's whole life: one shell run after another, each on a fresh machine.
 int main() {
-    pc::SetServiceHook(WebTurn);
     for (;;) {
         while (!web.restartPending) WaitForRestart();
         web.restartPending = false;

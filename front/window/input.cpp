@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "front/common/snapshot.h"
-#include "front/headless/events.h"
+#include "front/common/events.h"
+#include "front/common/outputs.h"
 #include "front/window/clock.h"
 #include "front/window/host_x11.h"
 #include "front/window/record.h"
@@ -291,7 +291,7 @@ bool SaveNumberedScreenshot(std::string& name) {
         std::error_code ec;
         if (std::filesystem::exists(candidate, ec) || ec) continue;
         name = candidate;
-        return WriteScreenshot(name);
+        return WriteOutput(OutputKind::Screenshot, name);
     }
     return false;
 }

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "front/headless/events.h"
+#include "front/common/events.h"
 
 namespace front {
 

@@ -9,8 +9,8 @@
 #include <cstdlib>
 
 #include "front/common/gif.h"
+#include "front/common/outputs.h"
 #include "front/common/run.h"
-#include "front/common/snapshot.h"
 #include "front/window/clock.h"
 #include "front/window/host_x11.h"
 #include "front/window/input.h"
@@ -18,7 +18,6 @@
 #include "front/window/sound.h"
 #include "front/window/view.h"
 #include "pc/machine.h"
-#include "shell/shell.h"
 
 namespace front {
 
@@ -143,20 +142,16 @@ int RunWindow(const WindowOptions& options) {
 
     double startSeconds = WallSecondsOfDay();
     RecordClock(startSeconds);
-    pc::ResetMachine(startSeconds);
-    ResetShell();
+    StartShell(startSeconds);
     StartInput();
     turn = Turn{};
     StartPace();
-    if (!options.gif.empty() && !StartGif(options.gif, options.gifPointer))
+    if (!StartOutputs(options))
         std::fprintf(stderr, "tivora: %s: the GIF could not be written\n", options.gif.c_str());
     RunShell(WindowTurn);
     if (pc::M().ended && !QuitRequested()) ShowEnding();
 
-    bool written = options.gif.empty() || GifRecording();
-    if (GifRecording()) written &= FinishGif();
-    if (!options.screenshot.empty()) written &= WriteScreenshot(options.screenshot);
-    if (!options.dump.empty()) written &= WriteDump(options.dump);
+    bool written = WriteOutputs(options);
     if (!CloseRecording()) {
         std::fprintf(stderr, "tivora: %s: the recording could not be written\n", options.record.c_str());
         written = false;

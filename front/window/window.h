@@ -2,19 +2,19 @@
 #pragma once
 #include <string>
 
+#include "front/common/outputs.h"
+
 namespace front {
 
 constexpr int kNoDisplayExitCode = 2;
 constexpr int kOutputFailedExitCode = 1;   // a screenshot, dump, GIF or recording could not be written
 constexpr int kEndingPauseMs = 500;   // the blank text screen stays up this long after SHUTDOWN
 
-struct WindowOptions {
+// The screenshot, dump and GIF it is asked for are written at the end of the run.
+struct WindowOptions : RequestedOutputs {
     int scale = 0;               // 0: the largest whole number that fits the display
     bool fullscreen = false;
     std::string record;          // event file of the run's input
-    std::string screenshot, dump;   // written at the end of the run when named
-    std::string gif;             // the run as an animated GIF, when named
-    bool gifPointer = false;
 };
 
 // Runs the shell from a fresh machine in a window until SHUTDOWN, the window's closing

@@ -1,7 +1,7 @@
 // The window's parts that need no display: input timing, recording lines, the beep, the start clock.
 #include <gtest/gtest.h>
 
-#include "front/headless/events.h"
+#include "front/common/events.h"
 #include "front/window/clock.h"
 #include "front/window/sound.h"
 

@@ -1,5 +1,5 @@
 // Parses event files line by line, with one clear message for the first bad line.
-#include "front/headless/events.h"
+#include "front/common/events.h"
 
 #include <cctype>
 #include <cmath>

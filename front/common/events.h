@@ -1,4 +1,4 @@
-// The event-file format that drives headless runs: timed mouse, key, snapshot and quit events.
+// The event format of every front end: timed mouse, key, snapshot and quit events, parsed and applied.
 #pragma once
 #include <cstdint>
 #include <optional>

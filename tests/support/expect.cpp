@@ -1,5 +1,6 @@
-// Outcome checks of a headless run, one short line each: shared by the guide's and the examples' tests.
-#pragma once
+// Outcome checks of a headless run: the check lines, the dump paths and the files they read.
+#include "support/expect.h"
+
 #include <gif_lib.h>
 
 #include <cmath>
@@ -9,19 +10,10 @@
 #include <nlohmann/json.hpp>
 
 #include "pc/machine.h"
-#include "support/support.h"
 
 namespace expect {
 
-using Json = nlohmann::ordered_json;
-
-// A word of a check line; a quoted word may hold blanks, and \" stands for a quote in it.
-struct Word {
-    std::string text;
-    bool quoted = false;
-};
-
-inline bool SplitWords(const std::string& line, std::vector<Word>& words, std::string& error) {
+bool SplitWords(const std::string& line, std::vector<Word>& words, std::string& error) {
     words.clear();
     size_t i = 0;
     while (i < line.size()) {
@@ -49,17 +41,10 @@ inline bool SplitWords(const std::string& line, std::vector<Word>& words, std::s
     return true;
 }
 
-// What a run left behind: its folder, the state and picture to check, the last command line's result.
-struct Outcome {
-    std::string dir;
-    Json dump;                          // null until a state is known
-    testing_support::Picture picture;   // empty: the machine's screen as it is now
-    int exitCode = 0;
-    std::string err;
-};
+namespace {
 
 // A dotted path into a dump; array steps count from 1, as slots and positions do.
-inline const Json* At(const Json& root, const std::string& path) {
+const Json* At(const Json& root, const std::string& path) {
     const Json* j = &root;
     size_t start = 0;
     while (start <= path.size()) {
@@ -81,10 +66,14 @@ inline const Json* At(const Json& root, const std::string& path) {
     return j;
 }
 
-inline bool SameNumber(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::fmax(1.0, std::fabs(a)); }
+}  // namespace
+
+bool SameNumber(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::fmax(1.0, std::fabs(a)); }
+
+namespace {
 
 // The value a check line writes: a quoted text, true or false, or a number.
-inline bool ValueMatches(const Json& actual, const Word& v) {
+bool ValueMatches(const Json& actual, const Word& v) {
     if (v.quoted) return actual.is_string() && actual.get<std::string>() == v.text;
     if (v.text == "true" || v.text == "false") return actual.is_boolean() && actual.get<bool>() == (v.text == "true");
     char* end = nullptr;
@@ -93,7 +82,7 @@ inline bool ValueMatches(const Json& actual, const Word& v) {
 }
 
 // The highest window slot in use with this title (as the shell looks windows up), or 0.
-inline int FindWindow(const Json& dump, const std::string& title) {
+int FindWindow(const Json& dump, const std::string& title) {
     int found = 0;
     for (size_t i = 0; i < dump["windows"].size(); i++) {
         const Json& w = dump["windows"][i];
@@ -102,14 +91,14 @@ inline int FindWindow(const Json& dump, const std::string& title) {
     return found;
 }
 
-inline std::vector<std::string> LinesOf(const Json& dump, int slot) {
+std::vector<std::string> LinesOf(const Json& dump, int slot) {
     std::vector<std::string> texts;
     for (const Json& l : dump["lines"])
         if (l["owner"].get<int>() == slot) texts.push_back(l["text"].get<std::string>());
     return texts;
 }
 
-inline bool HasBox(const Json& dump, const std::string& text) {
+bool HasBox(const Json& dump, const std::string& text) {
     for (size_t i = 0; i < dump["windows"].size(); i++) {
         const Json& w = dump["windows"][i];
         if (w["layer"].get<int>() < 1 || w["title"].get<std::string>() != "Message Box") continue;
@@ -119,13 +108,13 @@ inline bool HasBox(const Json& dump, const std::string& text) {
     return false;
 }
 
-inline std::string Quote(const std::vector<std::string>& texts) {
+std::string Quote(const std::vector<std::string>& texts) {
     std::string s;
     for (const auto& t : texts) s += " \"" + t + "\"";
     return s;
 }
 
-inline bool ReadGif(const std::string& path, std::string& error) {
+bool ReadGif(const std::string& path, std::string& error) {
     int code = 0;
     GifFileType* gif = DGifOpenFileName(path.c_str(), &code);
     if (!gif) {
@@ -141,8 +130,10 @@ inline bool ReadGif(const std::string& path, std::string& error) {
     return error.empty();
 }
 
+}  // namespace
+
 // Checks one line against the outcome; returns an empty text when it holds, otherwise what is wrong.
-inline std::string Check(const std::string& line, Outcome& o) {
+std::string Check(const std::string& line, Outcome& o) {
     std::vector<Word> w;
     std::string error;
     if (!SplitWords(line, w, error)) return error;
