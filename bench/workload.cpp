@@ -50,8 +50,7 @@ int64_t StartUpTimeUs() { return startUpUs; }
 void PowerOn() {
     pc::SetServiceHook(nullptr);
     pc::CloseInputFileIfOpen();
-    pc::ResetMachine(12 * 3600.0);
-    ResetShell();
+    front::StartShell(front::kDefaultClockSeconds);
     SetGraphicsScreen();
     desk.maxX = 640;
     desk.maxY = 480;
@@ -96,8 +95,7 @@ bool StartShell(const std::string& startApp, std::string* why) {
     ScratchDir();
     WriteScratchFile("start.app", startApp);
     pc::CloseInputFileIfOpen();
-    pc::ResetMachine(12 * 3600.0);
-    ResetShell();
+    front::StartShell(front::kDefaultClockSeconds);
     front::RunShell(StopAtFirstPass);
     startUpUs = pc::M().timeUs;
     if (pc::M().pointerCounter != 0) {

@@ -65,8 +65,7 @@ front::HeadlessResult RunInProcess(const Run& run) {
 
 void ResetForUnitTest() {
     pc::SetServiceHook(nullptr);
-    pc::ResetMachine(12 * 3600.0);
-    ResetShell();
+    front::StartShell(front::kDefaultClockSeconds);
     pc::M().mode = pc::ScreenMode::Graphics;
     desk.maxX = 640;
     desk.maxY = 480;

@@ -36,7 +36,7 @@ struct Run {
     std::map<std::string, std::string> files;
     std::string events;                       // event-file text
     int64_t untilMs = 2000;
-    double clockSeconds = 12 * 3600.0;
+    double clockSeconds = front::kDefaultClockSeconds;
 };
 front::HeadlessResult RunInProcess(const Run& run);
 // Inside a TEST body, gtest's own Run() hides the name; this one does not clash.
