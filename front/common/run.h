@@ -35,7 +35,7 @@ public:
 // Timed events on their way into a run: each takes effect at the first service call
 // whose machine time has reached it, and the run stops at its time limit.
 struct Replay {
-    const std::vector<Event>* events = nullptr;   // the caller's, unchanged while the replay lasts
+    const std::vector<Event>* events = nullptr;   // the caller's; it may grow at its end between calls
     size_t next = 0;                              // the first event not yet taken
     int64_t untilUs = kNoTimeLimitUs;             // the run stops at the first call at or past it
 };
@@ -54,7 +54,7 @@ void StopAtLimit(const Replay& replay);
 // program's end or untilMs. At every service call: beforeEvents, then the due events,
 // then afterEvents, then the limit. The caller has started the shell first (StartShell).
 struct ReplayRun {
-    const std::vector<Event>* events = nullptr;   // the caller's, unchanged during the run
+    const std::vector<Event>* events = nullptr;   // as in Replay
     int64_t untilMs = kNoTimeLimitUs / 1000;
     std::function<void()> beforeEvents;
     OutputEvent onOutput;

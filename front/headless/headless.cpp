@@ -1,15 +1,13 @@
 // Runs the shell in-process on a virtual clock: events are applied at service calls as their time comes.
 #include "front/headless/headless.h"
 
-#include <limits>
-
 #include "front/common/gif.h"
 
 namespace front {
 
 int64_t DefaultUntilMs(const EventScript& script) {
     for (const Event& e : script.events)
-        if (e.kind == Event::Kind::Quit) return std::numeric_limits<int64_t>::max() / 1000;
+        if (e.kind == Event::Kind::Quit) return kNoTimeLimitUs / 1000;
     return kDefaultUntilMs;
 }
 
