@@ -9,8 +9,9 @@ TEST_CMAKE_FLAGS := -DTIVORA_WERROR=ON
 
 # `$(call CONFIGURE,FOLDER,FLAGS)` configures FOLDER from this tree. A folder once configured
 # from another source folder (fuzz/ and bench/ were projects of their own) starts afresh.
-CONFIGURE = cmake -S . -B $(1) $$(grep -qs '^CMAKE_HOME_DIRECTORY:INTERNAL=$(CURDIR)$$' $(1)/CMakeCache.txt \
-  || [ ! -e $(1)/CMakeCache.txt ] || echo --fresh) $(2) >/dev/null
+STALE_CACHE = $(shell grep -qs '^CMAKE_HOME_DIRECTORY:INTERNAL=$(CURDIR)$$' $(1)/CMakeCache.txt \
+  || [ ! -e $(1)/CMakeCache.txt ] || echo stale)
+CONFIGURE = cmake -S . -B $(1) $(if $(call STALE_CACHE,$(1)),--fresh) $(2) >/dev/null
 
 .PHONY: all build run test test-plain test-asan deps-build deps-test clean
 
