@@ -3,6 +3,15 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The test targets build with warnings as errors; the others keep their folder's setting
+# (off in a fresh folder), so that a newer compiler's new warning does not stop a user's build.
+TEST_CMAKE_FLAGS := -DTIVORA_WERROR=ON
+
+# `$(call CONFIGURE,FOLDER,FLAGS)` configures FOLDER from this tree. A folder once configured
+# from another source folder (fuzz/ and bench/ were projects of their own) starts afresh.
+STALE_CACHE = $(shell grep -qs '^CMAKE_HOME_DIRECTORY:INTERNAL=$(CURDIR)$$' $(1)/CMakeCache.txt \
+  || [ ! -e $(1)/CMakeCache.txt ] || echo stale)
+CONFIGURE = cmake -S . -B $(1) $(if $(call STALE_CACHE,$(1)),--fresh) $(2) >/dev/null
 
 .PHONY: all build run test test-plain test-asan deps-build deps-test clean
 
@@ -25,7 +34,7 @@ deps-test:
 	@tools/deps.sh build window test window-test $(EXTRA_TEST_DEPS)
 
 build: deps-build
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	$(call CONFIGURE,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS))
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -36,12 +45,12 @@ test: deps-test
 	$(MAKE) test-plain test-asan $(EXTRA_TESTS)
 
 test-plain:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	$(call CONFIGURE,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo $(TEST_CMAKE_FLAGS) $(CMAKE_FLAGS))
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-asan:
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTIVORA_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
+	$(call CONFIGURE,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DTIVORA_SANITIZE=ON $(TEST_CMAKE_FLAGS) $(CMAKE_FLAGS))
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)

@@ -7,8 +7,8 @@ BENCH_FLAGS ?=
 
 bench-build:
 	@tools/deps.sh build window bench window-test
-	cmake -S bench -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
-	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	$(call CONFIGURE,$(BENCH_BUILD),-DCMAKE_BUILD_TYPE=Release -DTIVORA_BENCH=ON -DTIVORA_TESTS=OFF $(CMAKE_FLAGS))
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target tivora_bench
 
 # One Release build of the whole tree; the raw timings of every repetition go to
 # $(BENCH_BUILD)/bench.json. BENCH_FLAGS passes options on (see tivora_bench --help).

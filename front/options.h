@@ -6,7 +6,7 @@
 
 namespace front {
 
-constexpr const char* kVersion = "0.1.0";
+constexpr const char* kVersion = TIVORA_VERSION;  // from project(VERSION) in CMakeLists.txt
 
 struct Options {
     bool headless = false;

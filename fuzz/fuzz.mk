@@ -5,7 +5,8 @@
 FUZZ_BUILD ?= build-fuzz
 # The targets work inside a folder of their own, so every path they are given is absolute.
 FUZZ_DIR = $(abspath $(FUZZ_BUILD))
-FUZZ_TARGETS ?= scripts input
+# Every fuzz/fuzz_NAME.cpp is a target (fuzz/CMakeLists.txt builds the same list).
+FUZZ_TARGETS ?= $(patsubst fuzz/fuzz_%.cpp,%,$(sort $(wildcard fuzz/fuzz_*.cpp)))
 FUZZ_SECONDS ?= 600
 FUZZ_WORKERS ?= $(JOBS)
 FUZZ_CI_RUNS ?= 2000
@@ -14,9 +15,12 @@ SOAK_SEED ?= 1
 FUZZ_CORPUS_SEEDS := $(CURDIR)/tests/fuzz_corpus
 FUZZ_MAX_LEN_scripts := 8192
 FUZZ_MAX_LEN_input := 1200
-# The flags of target $(1); every path absolute (see FUZZ_DIR).
-FUZZ_FLAGS = -timeout=30 -rss_limit_mb=2048 -dict=$(CURDIR)/fuzz/$(1).dict -max_len=$(FUZZ_MAX_LEN_$(1)) \
-  -artifact_prefix=$(FUZZ_DIR)/findings/$(1)-
+FUZZ_MAX_LEN_DEFAULT := 4096
+# The flags of target $(1); every path absolute (see FUZZ_DIR). Its dictionary and seed
+# folder are used when they exist.
+FUZZ_FLAGS = -timeout=30 -rss_limit_mb=2048 $(addprefix -dict=,$(abspath $(wildcard fuzz/$(1).dict))) \
+  -max_len=$(or $(FUZZ_MAX_LEN_$(1)),$(FUZZ_MAX_LEN_DEFAULT)) -artifact_prefix=$(FUZZ_DIR)/findings/$(1)-
+FUZZ_SEEDS = $(abspath $(wildcard $(FUZZ_CORPUS_SEEDS)/$(1)))
 
 # One short run of target $(1): a fixed number of inputs from a fixed seed, starting from
 # the seed corpus (every regression case among it); new inputs go to a scratch folder.
@@ -24,7 +28,7 @@ define FUZZ_CI_RUN
 rm -rf $(FUZZ_DIR)/ci-corpus/$(1); mkdir -p $(FUZZ_DIR)/ci-corpus/$(1) $(FUZZ_DIR)/findings; \
 echo "fuzz $(1): $(FUZZ_CI_RUNS) runs"; \
 $(FUZZ_DIR)/fuzz_$(1) $(call FUZZ_FLAGS,$(1)) -seed=1 -runs=$(FUZZ_CI_RUNS) -print_final_stats=1 \
-  $(FUZZ_DIR)/ci-corpus/$(1) $(FUZZ_CORPUS_SEEDS)/$(1) 2>$(FUZZ_DIR)/ci-$(1).log \
+  $(FUZZ_DIR)/ci-corpus/$(1) $(call FUZZ_SEEDS,$(1)) 2>$(FUZZ_DIR)/ci-$(1).log \
   || { tail -n 60 $(FUZZ_DIR)/ci-$(1).log; exit 1; }; \
 grep -E '^stat::number_of_executed_units|^Done' $(FUZZ_DIR)/ci-$(1).log;
 endef
@@ -35,7 +39,7 @@ define FUZZ_LONG_RUN
 mkdir -p $(FUZZ_DIR)/corpus/$(1) $(FUZZ_DIR)/findings; \
 echo "fuzz $(1): $(FUZZ_SECONDS) s on $(FUZZ_WORKERS) workers, log $(FUZZ_DIR)/fuzz-$(1).log"; \
 $(FUZZ_DIR)/fuzz_$(1) $(call FUZZ_FLAGS,$(1)) -fork=$(FUZZ_WORKERS) -max_total_time=$(FUZZ_SECONDS) \
-  $(FUZZ_DIR)/corpus/$(1) $(FUZZ_CORPUS_SEEDS)/$(1) 2>$(FUZZ_DIR)/fuzz-$(1).log \
+  $(FUZZ_DIR)/corpus/$(1) $(call FUZZ_SEEDS,$(1)) 2>$(FUZZ_DIR)/fuzz-$(1).log \
   || { tail -n 60 $(FUZZ_DIR)/fuzz-$(1).log; exit 1; }; \
 last=$$(grep -E '^#[0-9]+:' $(FUZZ_DIR)/fuzz-$(1).log | tail -n 1); echo "$$last"; \
 echo "$$(date -u '+%Y-%m-%d %H:%M') $(1) $$last" >> $(FUZZ_DIR)/fuzz-history.txt;
@@ -46,12 +50,20 @@ EXTRA_TEST_DEPS += fuzz
 
 .PHONY: fuzz-build fuzz test-fuzz soak test-soak
 
+# The fuzz targets and soak runs only, from the root project with clang; FUZZ_CMAKE_FLAGS passes
+# options on (the test runs below build with warnings as errors).
+FUZZ_CMAKE_FLAGS ?=
 fuzz-build:
 	@tools/deps.sh build fuzz
-	cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	$(call CONFIGURE,$(FUZZ_BUILD),-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DTIVORA_FUZZ=ON -DTIVORA_TESTS=OFF -DTIVORA_WINDOW=OFF $(FUZZ_CMAKE_FLAGS))
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target tivora_fuzz
 
-test-fuzz: fuzz-build
+.PHONY: fuzz-test-build
+fuzz-test-build:
+	@$(MAKE) --no-print-directory fuzz-build FUZZ_CMAKE_FLAGS="$(TEST_CMAKE_FLAGS) $(FUZZ_CMAKE_FLAGS)"
+
+test-fuzz: fuzz-test-build
 	@set -e; $(foreach t,$(FUZZ_TARGETS),$(call FUZZ_CI_RUN,$(t)))
 
 fuzz: fuzz-build
@@ -60,7 +72,7 @@ fuzz: fuzz-build
 soak: fuzz-build
 	$(FUZZ_BUILD)/soak --minutes $(SOAK_MINUTES) --seed $(SOAK_SEED)
 
-test-soak: fuzz-build
+test-soak: fuzz-test-build
 	$(FUZZ_BUILD)/soak --minutes 1 --warm-up-ms 10000 --seed $(SOAK_SEED)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  $(FUZZ_BUILD)/soak_sanitized --minutes 1 --warm-up-ms 10000 --seed $(SOAK_SEED) --no-memory-check

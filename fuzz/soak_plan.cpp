@@ -15,7 +15,6 @@ constexpr int kSureHoldMs = 700;
 constexpr int kHoldToDragMs = kSureHoldMs + 300;
 constexpr int kLoopLines = 30;
 constexpr int kFillLines = 20;
-constexpr int kTaskbarY = 470;
 constexpr int kFarAway = 32767;
 
 struct Gen {

@@ -1,0 +1,19 @@
+# The one list of tivora's sources by layer, used by every build: main, tests, bench, fuzz and web.
+get_filename_component(TIVORA_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+
+# The virtual PC: the hardware the shell runs on.
+file(GLOB TIVORA_MACHINE_SOURCES CONFIGURE_DEPENDS ${TIVORA_ROOT}/pc/*.cpp)
+
+# The shell, from the pure number and text rules up to the desktop and taskbar.
+set(TIVORA_SHELL_FOLDERS base screen shell windows commands desktop taskbar)
+set(TIVORA_SHELL_SOURCES)
+foreach(folder ${TIVORA_SHELL_FOLDERS})
+  file(GLOB folder_sources CONFIGURE_DEPENDS ${TIVORA_ROOT}/${folder}/*.cpp)
+  list(APPEND TIVORA_SHELL_SOURCES ${folder_sources})
+endforeach()
+
+set(TIVORA_CORE_SOURCES ${TIVORA_MACHINE_SOURCES} ${TIVORA_SHELL_SOURCES})
+
+# What the front ends share, and the headless runner that the tests, bench and fuzz runs drive.
+file(GLOB TIVORA_FRONT_COMMON_SOURCES CONFIGURE_DEPENDS ${TIVORA_ROOT}/front/common/*.cpp)
+file(GLOB TIVORA_HEADLESS_SOURCES CONFIGURE_DEPENDS ${TIVORA_ROOT}/front/headless/*.cpp)
