@@ -2,8 +2,10 @@
 #pragma once
 #include <string_view>
 
-#include "shell/numbers.h"
-#include "shell/state.h"
+#include "base/numbers.h"
+#include "base/state.h"
+
+constexpr int kQueueSize = 100;
 
 constexpr size_t kDueTagField = 8;   // the longest tag the shell makes is a blank and five digits
 

@@ -2,10 +2,10 @@
 #include <cstdint>
 #include <string>
 
+#include "base/trap_hook.h"
 #include "commands/commands.h"
+#include "desktop/desktop.h"
 #include "screen/screen.h"
-#include "shell/shell.h"
-#include "shell/trap.h"
 #include "taskbar/taskbar.h"
 #include "windows/windows.h"
 

@@ -1,10 +1,10 @@
 // The click dispatcher: turns the latest mouse reading into window, taskbar and menu actions.
+#include "base/numbers.h"
+#include "base/state.h"
 #include "commands/commands.h"
 #include "desktop/desktop.h"
 #include "desktop/menu_layout.h"
 #include "screen/screen.h"
-#include "shell/numbers.h"
-#include "shell/state.h"
 #include "taskbar/taskbar.h"
 #include "windows/windows.h"
 

@@ -1,8 +1,8 @@
 // The context menu: drawing it at the pointer, and rolling it up again.
+#include "base/state.h"
 #include "desktop/desktop.h"
 #include "desktop/menu_layout.h"
 #include "screen/screen.h"
-#include "shell/state.h"
 
 namespace {
 // A menu opens only where its whole square lies on the 640 x 480 screen.

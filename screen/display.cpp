@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/numbers.h"
+#include "base/trap_hook.h"
 #include "pc/machine.h"
 #include "pc/video.h"
 #include "screen/screen.h"
-#include "shell/numbers.h"
-#include "shell/trap.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Start-up, the endless polling main loop, its passes, and shutdown with the closing curtain.
 #include "shell/shell.h"
 
+#include "base/state.h"
 #include "commands/commands.h"
 #include "desktop/desktop.h"
 #include "screen/screen.h"
-#include "shell/state.h"
 #include "shell/trap.h"
 #include "taskbar/taskbar.h"
 #include "windows/windows.h"
@@ -36,6 +36,7 @@ void RunOnePass() {
 }
 
 void Main() {
+    InstallTrap();
     SetGraphicsScreen();
     // The error trap is armed from here on: every failure goes to RaiseError.
     desk.maxX = 640;
@@ -56,17 +57,6 @@ void RunMainLoopPass() {
     ServiceQueue();
     // Only a lower-case "b" does anything; any other key is simply used up.
     if (PollKey() == "b") PinTaskbar();
-}
-
-void Shutdown() {
-    MouseCall(2);
-    for (double y = desk.maxY; y >= 0; y--) {
-        DrawLine(0, y, desk.maxX, y, 0);
-        BusyWait(100);
-    }
-    SetTextScreen();
-    ClearScreen();
-    EndProgram();
 }
 
 void ResetShell() {

@@ -1,7 +1,7 @@
 // Shell core: start-up, the main loop and its passes, and shutdown.
 #pragma once
 
-// Starts the shell and runs its main loop; leaves only by the machine stopping
+// Starts the shell (the error trap installed first) and runs its main loop; leaves only by the machine stopping
 // (pc::MachineStopped), which ends the program.
 [[noreturn]] void Main();
 void PollMouse();
@@ -9,7 +9,6 @@ void ServiceQueue();
 void RunOnePass();
 // One whole main-loop pass: the mouse, the queue, and one keyboard poll.
 void RunMainLoopPass();
-[[noreturn]] void Shutdown();
 
 // Puts the whole shell back to its load-time state: desktop state, tables, queue and trap.
 void ResetShell();

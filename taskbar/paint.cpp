@@ -1,9 +1,9 @@
 // Taskbar painting: the strip, the sunken clock box, one button per used window, and the clock text.
 #include <string>
 
+#include "base/numbers.h"
+#include "base/state.h"
 #include "screen/screen.h"
-#include "shell/numbers.h"
-#include "shell/state.h"
 #include "taskbar/taskbar.h"
 #include "windows/windows.h"
 

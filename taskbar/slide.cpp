@@ -1,8 +1,8 @@
 // Taskbar sliding in and out, its automatic showing and hiding, and clicks on its buttons.
 #include <cmath>
 
+#include "base/state.h"
 #include "screen/screen.h"
-#include "shell/state.h"
 #include "taskbar/taskbar.h"
 #include "windows/windows.h"
 

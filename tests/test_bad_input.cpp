@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/state.h"
 #include "pc/machine.h"
-#include "shell/state.h"
 #include "stress_run.h"
 #include "support/support.h"
 #include "windows/windows.h"

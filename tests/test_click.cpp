@@ -6,12 +6,12 @@
 
 #include <string>
 
+#include "base/state.h"
 #include "commands/commands.h"
 #include "desktop/desktop.h"
 #include "front/common/snapshot.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
-#include "shell/state.h"
 #include "support/support.h"
 #include "windows/windows.h"
 

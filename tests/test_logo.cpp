@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <string>
 
+#include "base/state.h"
 #include "desktop/desktop.h"
 #include "front/common/snapshot.h"
 #include "pc/font.h"
 #include "pc/machine.h"
-#include "shell/state.h"
 #include "support/support.h"
 #include "windows/windows.h"
 

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "base/state.h"
 #include "desktop/desktop.h"
 #include "pc/font.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
-#include "shell/state.h"
 #include "support/support.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "base/state.h"
 #include "pc/machine.h"
 #include "pc/sanitized.h"
 #include "pc/video.h"
 #include "screen/screen.h"
-#include "shell/state.h"
 #include "support/support.h"
 
 using testing_support::Pixel;

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "base/state.h"
 #include "pc/machine.h"
-#include "shell/state.h"
 #include "stress_run.h"
 #include "support/support.h"
 #include "windows/windows.h"

@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/state.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
-#include "shell/state.h"
 #include "support/support.h"
 #include "taskbar/taskbar.h"
 #include "windows/windows.h"

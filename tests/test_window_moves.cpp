@@ -7,10 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/state.h"
 #include "front/headless/events.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
-#include "shell/state.h"
 #include "shell/trap.h"
 #include "support/support.h"
 #include "taskbar/taskbar.h"

@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/state.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
-#include "shell/state.h"
 #include "support/support.h"
 #include "windows/windows.h"
 

@@ -1,8 +1,8 @@
 // Closing windows, the falling minimise animation, and dragging a window by its title bar.
+#include "base/numbers.h"
+#include "base/state.h"
+#include "base/trap_hook.h"
 #include "screen/screen.h"
-#include "shell/numbers.h"
-#include "shell/state.h"
-#include "shell/trap.h"
 #include "taskbar/taskbar.h"
 #include "windows/windows.h"
 

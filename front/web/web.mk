@@ -6,7 +6,7 @@ EMXX ?= em++
 # Debian's emcc finds its acorn module only through NODE_PATH.
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 
-WEB_SHELL_SOURCES = $(wildcard pc/*.cpp screen/*.cpp shell/*.cpp windows/*.cpp commands/*.cpp \
+WEB_SHELL_SOURCES = $(wildcard pc/*.cpp base/*.cpp screen/*.cpp shell/*.cpp windows/*.cpp commands/*.cpp \
   desktop/*.cpp taskbar/*.cpp)
 WEB_FRONT_SOURCES = $(wildcard front/web/*.cpp) front/common/pointer.cpp
 WEB_SHELL_OBJECTS = $(patsubst %.cpp,$(WEB_OUT)/obj/%.o,$(WEB_SHELL_SOURCES))

@@ -1,11 +1,8 @@
 // The desktop's shared scalar state, and the limits that several subsystems share.
 #pragma once
 
-constexpr int kWindowSlots = 10;
-constexpr int kLineSlots = 50;
-constexpr int kQueueSize = 100;
+// The taskbar's button count, here because it sizes the state's table of buttons.
 constexpr int kTaskbarButtons = 10;
-constexpr int kMaxNestedPasses = 16;   // deepest nesting of trap and minimise passes
 
 struct DesktopState {
     double maxX = 0, maxY = 0;

@@ -1,9 +1,9 @@
 // Number conversions in the shell's own forms, and the checked store into 16-bit fields.
-#include "shell/numbers.h"
+#include "base/numbers.h"
 
 #include <cstdio>
 
-#include "shell/trap.h"
+#include "base/trap_hook.h"
 
 void StoreInt16(int16_t& field, double value) {
     int16_t v;
