@@ -6,6 +6,8 @@
 #include "base/state.h"
 
 constexpr int kQueueSize = 100;
+// The seconds counter runs 1 .. kSecondsCounterWrap and then starts again at 1.
+constexpr float kSecondsCounterWrap = 32000;
 
 constexpr size_t kDueTagField = 8;   // the longest tag the shell makes is a blank and five digits
 

@@ -8,6 +8,7 @@
 
 constexpr int kWindowSlots = 10;
 constexpr int kLineSlots = 50;
+constexpr int kTopLayer = 1;   // the active window's layer; 0 marks a free slot
 
 struct WindowRecord {
     int16_t left = 0, top = 0, height = 0, width = 0;
