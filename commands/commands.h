@@ -27,3 +27,5 @@ void TickSeconds();
 
 void ExecuteCommand(std::string_view line);
 void ReadScript(std::string_view name);
+// Marks that a failure has just happened, for the script reader's next look: the trap's mark.
+void FlagFailure();

@@ -4,6 +4,8 @@
 void HandleClick();
 void OpenContextMenu();
 void RollUpMenu();
+// Marks the context menu closed without drawing: a repaint has already wiped it away.
+void ForgetContextMenu();
 void PlayLogo();
 // Draws the closing curtain and ends the program: the SHUTDOWN command.
 [[noreturn]] void Shutdown();

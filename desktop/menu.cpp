@@ -42,6 +42,8 @@ void OpenContextMenu() {
     MouseCall(1);
 }
 
+void ForgetContextMenu() { desk.menuOpen = 0; }
+
 // Desktop blue grows from the menu's bottom row up to its top row. Whatever lay under
 // the menu is not restored here; the caller repaints when it needs to.
 void RollUpMenu() {

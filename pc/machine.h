@@ -69,6 +69,10 @@ void HoldFrontEnd(bool hold);
 void ElapseUs(int64_t us);
 double SecondsOfDay();                     // machine clock as seconds since midnight, 0 <= s < 86400
 
+// The mouse hardware, fed by front ends and tests: the position and buttons it reports
+// at the next reading.
+void SetMouseHardware(int x, int y, int buttons);
+
 // Keyboard buffer, fed by front ends. Returns false when the buffer is full.
 bool PushKey(const char* text, int length);
 // Takes the oldest key; returns its length (0 when none waits).

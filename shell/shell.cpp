@@ -7,6 +7,7 @@
 #include "screen/screen.h"
 #include "shell/trap.h"
 #include "taskbar/taskbar.h"
+#include "taskbar/taskbar_layout.h"
 #include "windows/windows.h"
 
 namespace {
@@ -41,7 +42,7 @@ void Main() {
     // The error trap is armed from here on: every failure goes to RaiseError.
     desk.maxX = 640;
     desk.maxY = 480;
-    desk.taskbarState = 0;
+    desk.taskbarState = StateNumber(TaskbarState::Hidden);
     desk.secondsCounter = 0;
     RedrawDesktop();
     CreateWindow(1, 1, 320, 150, 1, "Information");

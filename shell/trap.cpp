@@ -26,7 +26,7 @@ void EnterTrap() {
     RunPassUnderCap();
     desk.errorCount = desk.errorCount + 1;
     if (desk.errorCount == 100) EnqueueCommand("NOW", "SAY System is unstable.");
-    desk.fileErrorFlag = 1;
+    FlagFailure();
 }
 }  // namespace
 

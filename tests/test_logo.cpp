@@ -83,9 +83,7 @@ TEST(Logo, EndsWithTheStripOverTheWindowsAndChangesNoState) {
     desk.mouseX = 300;
     desk.mouseY = 300;
     desk.mouseButtons = 3;
-    pc::M().hwMouseX = 5;
-    pc::M().hwMouseY = 5;
-    pc::M().hwButtons = 0;
+    pc::SetMouseHardware(5, 5, 0);
     const nlohmann::ordered_json before = StateWithoutClock();
 
     lowestPointer = 0;

@@ -46,9 +46,7 @@ void WatchPointer() { lowestPointer = std::min(lowestPointer, pc::M().pointerCou
 void MoveWhileHeld() {
     pc::Machine& m = pc::M();
     WatchPointer();
-    m.hwMouseX = 150;
-    m.hwMouseY = 150;
-    m.hwButtons = m.timeUs < 5000 ? 2 : 0;
+    pc::SetMouseHardware(150, 150, m.timeUs < 5000 ? 2 : 0);
 }
 
 TEST(ContextMenu, DrawsItsSquareAndItemsAtThePointer) {

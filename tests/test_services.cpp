@@ -174,9 +174,7 @@ TEST_F(Services, MouseReadingIsClampedInOrder) {
         {700, -3, 640, 0}, {640, 480, 640, 480}, {-32768, 32767, 0, 480}, {5, 6, 5, 6},
     };
     for (const Case& c : cases) {
-        pc::M().hwMouseX = c.x;
-        pc::M().hwMouseY = c.y;
-        pc::M().hwButtons = 5;
+        pc::SetMouseHardware(c.x, c.y, 5);
         MouseCall(3);
         EXPECT_EQ(desk.mouseX, c.mx);
         EXPECT_EQ(desk.mouseY, c.my);
@@ -202,11 +200,11 @@ TEST_F(Services, PointerShowAndHideNest) {
 
 TEST_F(Services, WaitButtonReleaseTestsTheStoredMaskFirst) {
     desk.mouseButtons = 0;
-    pc::M().hwButtons = 1;
+    pc::SetMouseHardware(pc::M().hwMouseX, pc::M().hwMouseY, 1);
     WaitButtonRelease();
     EXPECT_EQ(pc::M().timeUs, 0);        // did not read the mouse
     desk.mouseButtons = 1;
-    pc::M().hwButtons = 0;
+    pc::SetMouseHardware(pc::M().hwMouseX, pc::M().hwMouseY, 0);
     WaitButtonRelease();
     EXPECT_EQ(desk.mouseButtons, 0);
     EXPECT_EQ(pc::M().timeUs, pc::kMouseReadUs);

@@ -1,4 +1,5 @@
 // Window painting, stacking order and activation.
+#include "desktop/desktop.h"
 #include "screen/palette.h"
 #include "screen/screen.h"
 #include "taskbar/taskbar.h"
@@ -92,7 +93,7 @@ void RedrawDesktop() {
     if (desk.taskbarState > StateNumber(TaskbarState::Hidden)) PaintTaskbar();
     PaintAllWindows();
     MouseCall(1);
-    desk.menuOpen = 0;   // the clear has wiped the context menu away
+    ForgetContextMenu();   // the clear has wiped the context menu away
 }
 
 void RepaintOtherWindows(double slot) {
