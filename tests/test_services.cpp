@@ -163,7 +163,7 @@ TEST_F(Services, SanitizedBlockTransfersStopOutsideTheirMemory) {
     pc::StoreBlock(0, 0, 15, 15, block.data());
     EXPECT_DEATH(pc::LoadBlock(630, 0, block.data(), pc::PutMode::Copy), "a screen rectangle");
     std::copy(block.begin(), block.begin() + 4, tooSmall.begin());   // says 16 x 16, holds less
-    EXPECT_DEATH(pc::LoadBlock(0, 0, tooSmall.data(), pc::PutMode::Xor), "a block buffer");
+    EXPECT_DEATH(pc::LoadBlock(0, 0, tooSmall.data(), pc::PutMode::ExclusiveOr), "a block buffer");
     pc::LoadBlock(624, 464, block.data(), pc::PutMode::Copy);   // the far corner just fits
 #endif
 }
