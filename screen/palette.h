@@ -1,11 +1,14 @@
 // The colour numbers the shell paints with, named once for every subsystem.
 #pragma once
 
-constexpr double kBlack = 0;
-constexpr double kDesktopBlue = 1;
-constexpr double kGreen = 2;
-constexpr double kBrown = 6;
-constexpr double kLightGrey = 7;
-constexpr double kDarkGrey = 8;
-constexpr double kLightBlue = 9;
-constexpr double kWhite = 15;
+// Passed to the drawing services as numbers, as every colour in the shell is.
+enum PaletteColour : int {
+    kBlack = 0,
+    kDesktopBlue = 1,
+    kGreen = 2,
+    kBrown = 6,
+    kLightGrey = 7,
+    kDarkGrey = 8,
+    kLightBlue = 9,
+    kWhite = 15,
+};
