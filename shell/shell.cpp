@@ -1,4 +1,4 @@
-// Start-up, the endless polling main loop, its passes, and shutdown with the closing curtain.
+// Start-up, the endless polling main loop, its passes, and the reset.
 #include "shell/shell.h"
 
 #include "base/state.h"

@@ -1,4 +1,4 @@
-// Taskbar sliding in and out, its automatic showing and hiding, and clicks on its buttons.
+// Taskbar sliding in and out, pinning and hiding, its automatic showing and hiding, and clicks on its buttons.
 #include <cmath>
 
 #include "base/state.h"
