@@ -3,14 +3,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include "commands/commands.h"
 #include "allocations.h"
+#include "base/state.h"
+#include "commands/commands.h"
 #include "figures.h"
-#include "results.h"
 #include "pc/machine.h"
+#include "results.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
-#include "shell/state.h"
 #include "workload.h"
 
 namespace bench {

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/state.h"
 #include "commands/commands.h"
 #include "front/common/run.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
-#include "shell/state.h"
 #include "taskbar/taskbar.h"
 #include "windows/windows.h"
 

@@ -2,8 +2,12 @@
 #pragma once
 #include <string_view>
 
-#include "shell/numbers.h"
-#include "shell/state.h"
+#include "base/numbers.h"
+#include "base/state.h"
+
+constexpr int kQueueSize = 100;
+// The seconds counter runs 1 .. kSecondsCounterWrap and then starts again at 1.
+constexpr float kSecondsCounterWrap = 32000;
 
 constexpr size_t kDueTagField = 8;   // the longest tag the shell makes is a blank and five digits
 
@@ -23,3 +27,5 @@ void TickSeconds();
 
 void ExecuteCommand(std::string_view line);
 void ReadScript(std::string_view name);
+// Marks that a failure has just happened, for the script reader's next look: the trap's mark.
+void FlagFailure();

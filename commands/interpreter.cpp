@@ -2,18 +2,19 @@
 #include <cstdint>
 #include <string>
 
+#include "base/trap_hook.h"
 #include "commands/commands.h"
+#include "desktop/desktop.h"
+#include "pc/measures.h"
+#include "screen/palette.h"
 #include "screen/screen.h"
-#include "shell/shell.h"
-#include "shell/trap.h"
 #include "taskbar/taskbar.h"
 #include "windows/windows.h"
 
 namespace {
 
-constexpr double kTextColour = 6;          // brown, the colour of every added line
+constexpr double kTextColour = kBrown;     // the colour of every added line
 constexpr double kNewWindowLayer = 10;
-constexpr float kTaskbarHidden = 0;
 
 constexpr const char* kErrorBoxTitle = "RADU - Error!";
 const char* const kErrorBoxLines[] = {
@@ -25,20 +26,25 @@ const char* const kErrorBoxLines[] = {
 constexpr double kErrorBoxLeft = 10, kErrorBoxTop = 10, kErrorBoxWidth = 170, kErrorBoxHeight = 130;
 
 constexpr const char* kMessageBoxTitle = "Message Box";
-constexpr int32_t kCharWidth = 8;          // pixels per character of pixel text
 constexpr double kMessageBoxCentre = 320, kMessageBoxMargin = 20;
 constexpr double kMessageBoxTop = 100, kMessageBoxHeight = 50;
 
 constexpr double kPlainWindowLeft = 0, kPlainWindowTop = 0;
 constexpr double kPlainWindowWidth = 320, kPlainWindowHeight = 200;
 
+// The prefix keywords with their blank; each argument starts right after its keyword.
+constexpr std::string_view kSay = "SAY ";
+constexpr std::string_view kMin = "MIN ";
+constexpr std::string_view kDel = "DEL ";
+constexpr std::string_view kRead = "READ ";
+constexpr std::string_view kSayIn = "SAYIN ";
+constexpr std::string_view kCreateWindow = "CREATEWINDOW ";
+
 // Character positions count from 1, as the command language writes them.
-constexpr size_t kSayTextStart = 5;
-constexpr size_t kSlotNumberStart = 5;
-constexpr size_t kFileNameStart = 6;
-constexpr size_t kSayInWindowChar = 7;
-constexpr size_t kSayInTextStart = 9;
-constexpr size_t kTitleStart = 14;
+constexpr size_t ArgumentStart(std::string_view keywordAndBlank) { return keywordAndBlank.size() + 1; }
+// SAYIN's window is the one character after the keyword; one more is skipped before the text.
+constexpr size_t kSayInWindowChar = ArgumentStart(kSayIn);
+constexpr size_t kSayInTextStart = kSayInWindowChar + 2;
 
 // A prefix test: the keyword and its blank begin the line. Trailing blanks are gone,
 // so at least one further character follows.
@@ -57,19 +63,13 @@ void OpenErrorBox() {
 }
 
 void OpenMessageBox(std::string_view text) {
-    int32_t width = kCharWidth * static_cast<int32_t>(text.size());
+    int32_t width = pc::kCellWidth * static_cast<int32_t>(text.size());
     int16_t w;
     if (!FitsInt16(width, w)) return RaiseError();   // a queued line is too short for this
     CreateWindow(kMessageBoxCentre - (w / 2 + kMessageBoxMargin), kMessageBoxTop, w + kMessageBoxMargin,
                  kMessageBoxHeight, kNewWindowLayer, kMessageBoxTitle);
     AddTextLine(kTextColour, text, HighestUsedSlot());
     ActivateWindow(HighestUsedSlot());
-}
-
-
-void HideTaskbar() {
-    SlideTaskbarOut();
-    desk.taskbarState = kTaskbarHidden;
 }
 
 // A slot outside the window table names no window: the command is ignored.
@@ -114,13 +114,13 @@ void ExecuteCommand(std::string_view command) {
     std::string_view line = copy;
     if (line == "BEEP") Beep();
     if (line == "MSGBOX") OpenErrorBox();
-    if (HasPrefix(line, "SAY ")) OpenMessageBox(From(line, kSayTextStart));
+    if (HasPrefix(line, kSay)) OpenMessageBox(From(line, ArgumentStart(kSay)));
     if (line == "SHOWBAR") PinTaskbar();
     if (line == "SHUTDOWN") Shutdown();
-    if (HasPrefix(line, "MIN ")) MinimiseCommand(ReadNumber(From(line, kSlotNumberStart)));
-    if (HasPrefix(line, "DEL ")) CloseCommand(ReadNumber(From(line, kSlotNumberStart)));
+    if (HasPrefix(line, kMin)) MinimiseCommand(ReadNumber(From(line, ArgumentStart(kMin))));
+    if (HasPrefix(line, kDel)) CloseCommand(ReadNumber(From(line, ArgumentStart(kDel))));
     if (line == "HIDEBAR") HideTaskbar();
-    if (HasPrefix(line, "READ ")) ReadScript(From(line, kFileNameStart));
-    if (HasPrefix(line, "SAYIN ")) SayInCommand(line);
-    if (HasPrefix(line, "CREATEWINDOW ")) CreateWindowCommand(From(line, kTitleStart));
+    if (HasPrefix(line, kRead)) ReadScript(From(line, ArgumentStart(kRead)));
+    if (HasPrefix(line, kSayIn)) SayInCommand(line);
+    if (HasPrefix(line, kCreateWindow)) CreateWindowCommand(From(line, ArgumentStart(kCreateWindow)));
 }

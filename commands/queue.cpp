@@ -2,16 +2,15 @@
 #include <string>
 
 #include "commands/commands.h"
+#include "pc/measures.h"
 #include "screen/screen.h"
 
 namespace {
 QueueEntry queue[kQueueSize];
 
 constexpr std::string_view kNowTag = "NOW";
-constexpr float kLastCount = 32000;     // the counter wraps from here back to 1
 constexpr float kFirstCount = 1;
 constexpr double kSecondLength = 1.0;   // a second is counted once more than this has passed
-constexpr double kDaySeconds = 86400;   // the seconds timer starts again from 0 at midnight
 
 // The entry at a position of the table, or nullptr outside it.
 QueueEntry* EntryAt(double position) {
@@ -77,9 +76,9 @@ void RunDueCommands() {
 void TickSeconds() {
     double reading = SecondsSinceMidnight();
     double elapsed = reading - desk.lastTick;
-    if (reading < desk.lastTick) elapsed = reading + kDaySeconds - desk.lastTick;
+    if (reading < desk.lastTick) elapsed = reading + pc::kDaySeconds - desk.lastTick;
     if (elapsed <= kSecondLength) return;
     desk.secondsCounter = desk.secondsCounter + 1;
     desk.lastTick = SecondsSinceMidnight();
-    if (desk.secondsCounter > kLastCount) desk.secondsCounter = kFirstCount;
+    if (desk.secondsCounter > kSecondsCounterWrap) desk.secondsCounter = kFirstCount;
 }

@@ -8,7 +8,9 @@ namespace {
 constexpr const char* kNotFoundText = "SAY File not found: ";
 }  // namespace
 
-// The error trap sets fileErrorFlag, so clearing it just before a step tells
+void FlagFailure() { desk.fileErrorFlag = 1; }
+
+// The error trap sets fileErrorFlag (FlagFailure), so clearing it just before a step tells
 // afterwards whether that step failed. A failed read is trapped once and ends the
 // reading (the channel then reads as ended); nothing is queued for it.
 void ReadScript(std::string_view name) {

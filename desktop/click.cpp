@@ -1,22 +1,18 @@
 // The click dispatcher: turns the latest mouse reading into window, taskbar and menu actions.
+#include "base/numbers.h"
+#include "base/state.h"
 #include "commands/commands.h"
 #include "desktop/desktop.h"
 #include "desktop/menu_layout.h"
 #include "screen/screen.h"
-#include "shell/numbers.h"
-#include "shell/state.h"
 #include "taskbar/taskbar.h"
+#include "windows/frame_layout.h"
 #include "windows/windows.h"
 
 namespace {
 constexpr double kRightButton = 2;
 constexpr double kBothButtons = 3;
 
-constexpr double kTitleBarHeight = 20;
-// Horizontal limits of the title-bar buttons, measured back from the right edge R.
-constexpr double kCloseFrom = 20, kCloseTo = 0;
-constexpr double kMinimiseFrom = 34, kMinimiseTo = 25;
-constexpr double kMaximiseFrom = 50, kMaximiseTo = 40;
 // A maximised window leaves the taskbar's rows free.
 constexpr double kMaximiseRoomBelow = 20;
 
@@ -26,8 +22,6 @@ constexpr double kAddedWidth = 150;
 constexpr double kAddedHeight = 100;
 constexpr double kAddedLayer = 10;
 
-// The seconds counter runs 1 .. kSecondsCounterWrap and then starts again at 1.
-constexpr double kSecondsCounterWrap = 32000;
 constexpr double kShutdownDelaySeconds = 2;
 
 // Strict on both sides: a point on a border belongs to neither side.
@@ -94,9 +88,7 @@ void Refresh() {
 void ShowBar() {
     RollUpMenu();
     RedrawDesktop();
-    desk.taskbarState = 2;
-    SlideTaskbarIn();
-    PaintTaskbar();
+    PinAndShowTaskbar();
 }
 
 // No repaint: the roll-up has erased the menu, and the shutdown follows shortly.

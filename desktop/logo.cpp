@@ -1,16 +1,15 @@
 // The logo animation: wireframe, taskbar wipe, rising column, sweep, and the TIVORa strip.
 #include "desktop/desktop.h"
+#include "screen/palette.h"
 #include "screen/screen.h"
 #include "taskbar/taskbar.h"
+#include "taskbar/taskbar_layout.h"
 #include "windows/windows.h"
 
 namespace {
 constexpr double kScreenRight = 640;
 constexpr double kScreenBottom = 480;
-constexpr double kTaskbarTop = 458;
-constexpr double kBlue = 1;
-constexpr double kLightGrey = 7;
-constexpr double kLetterInk = 15;     // laid on by exclusive-or, shows dark grey on the strip
+constexpr double kLetterInk = kWhite;     // laid on by exclusive-or, shows dark grey on the strip
 
 // The wipe eats the grey taskbar from both ends until only the middle is left.
 constexpr double kWipeSteps = 310;
@@ -42,8 +41,8 @@ void CoverTaskbar() {
 
 void WipeTaskbar() {
     for (double x = 0; x <= kWipeSteps; x++) {
-        FillBox(0, kTaskbarTop, x, kScreenBottom, kBlue);
-        FillBox(kScreenRight, kTaskbarTop, kScreenRight - x, kScreenBottom, kBlue);
+        FillBox(0, kTaskbarTop, x, kScreenBottom, kDesktopBlue);
+        FillBox(kScreenRight, kTaskbarTop, kScreenRight - x, kScreenBottom, kDesktopBlue);
         BusyWait(kWipeStepWait);
     }
 }
@@ -57,7 +56,7 @@ void RaiseColumn() {
 void SweepRight() {
     for (double x = kColumnLeft; x <= kSweepEnd; x += kSweepStep) {
         FillBox(x, 0, x + kSweepBandWidth, kScreenBottom, kLightGrey);
-        FillBox(kColumnLeft, 0, x - 1, kScreenBottom, kBlue);
+        FillBox(kColumnLeft, 0, x - 1, kScreenBottom, kDesktopBlue);
     }
 }
 

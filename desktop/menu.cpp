@@ -1,17 +1,17 @@
 // The context menu: drawing it at the pointer, and rolling it up again.
+#include "base/state.h"
 #include "desktop/desktop.h"
 #include "desktop/menu_layout.h"
+#include "screen/palette.h"
 #include "screen/screen.h"
-#include "shell/state.h"
 
 namespace {
 // A menu opens only where its whole square lies on the 640 x 480 screen.
 constexpr double kMenuLeftLimit = 640 - kMenuSize;
 constexpr double kMenuTopLimit = 480 - kMenuSize;
-constexpr double kMenuPaper = 7;      // light grey
-constexpr double kMenuEdge = 8;       // dark grey
-constexpr double kMenuInk = 15;       // laid on by exclusive-or, shows dark grey
-constexpr double kDesktopColour = 1;  // blue
+constexpr double kMenuPaper = kLightGrey;
+constexpr double kMenuEdge = kDarkGrey;
+constexpr double kMenuInk = kWhite;   // laid on by exclusive-or, shows dark grey
 // The roll-up also clears this margin left of the menu.
 constexpr double kRollUpMargin = 3;
 constexpr int kRollUpStepWait = 250;
@@ -42,13 +42,15 @@ void OpenContextMenu() {
     MouseCall(1);
 }
 
+void ForgetContextMenu() { desk.menuOpen = 0; }
+
 // Desktop blue grows from the menu's bottom row up to its top row. Whatever lay under
 // the menu is not restored here; the caller repaints when it needs to.
 void RollUpMenu() {
     const double first = desk.menuY + kMenuSize;
     const double last = desk.menuY;
     for (double y = first; y >= last; y--) {
-        FillBox(desk.menuX - kRollUpMargin, desk.menuY + kMenuSize, desk.menuX + kMenuSize, y, kDesktopColour);
+        FillBox(desk.menuX - kRollUpMargin, desk.menuY + kMenuSize, desk.menuX + kMenuSize, y, kDesktopBlue);
         BusyWait(kRollUpStepWait);
     }
 }

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/state.h"
 #include "commands/commands.h"
 #include "pc/machine.h"
-#include "shell/state.h"
 #include "shell/trap.h"
 #include "windows/windows.h"
 

@@ -6,11 +6,11 @@
 #include <fstream>
 #include <string>
 
+#include "base/state.h"
 #include "front/headless/headless.h"
 #include "invariants.h"
 #include "pc/machine.h"
 #include "run_folder.h"
-#include "shell/state.h"
 #include "soak_plan.h"
 #include "windows/windows.h"
 

@@ -48,6 +48,12 @@ double SecondsOfDay() {
     return std::fmod(s, kDaySeconds);
 }
 
+void SetMouseHardware(int x, int y, int buttons) {
+    M().hwMouseX = x;
+    M().hwMouseY = y;
+    M().hwButtons = buttons;
+}
+
 bool PushKey(const char* text, int length) {
     Machine& m = theMachine;
     if (length < 1 || length > 2 || m.keyCount >= kKeyBufferSize - 1) return false;

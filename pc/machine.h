@@ -4,19 +4,9 @@
 #include <cstdio>
 #include <string>
 
-namespace pc {
+#include "pc/measures.h"
 
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 480;
-constexpr int kColours = 16;
-constexpr int kTextColumns = 80;
-constexpr int kTextRows = 30;
-constexpr int kCellWidth = 8;
-constexpr int kCellHeight = 16;
-constexpr int kKeyBufferSize = 16;        // holds 15 keys, as a PC's keyboard buffer does
-constexpr int64_t kMouseReadUs = 1000;    // one mouse reading takes 1 ms of machine time
-constexpr int64_t kBusyCountUs = 10;      // one count of a busy-wait takes 10 us
-constexpr double kDaySeconds = 86400.0;
+namespace pc {
 
 // The fixed 16-colour palette, red, green, blue for each colour number.
 struct Rgb { uint8_t r, g, b; };
@@ -78,6 +68,10 @@ void HoldFrontEnd(bool hold);
 
 void ElapseUs(int64_t us);
 double SecondsOfDay();                     // machine clock as seconds since midnight, 0 <= s < 86400
+
+// The mouse hardware, fed by front ends and tests: the position and buttons it reports
+// at the next reading.
+void SetMouseHardware(int x, int y, int buttons);
 
 // Keyboard buffer, fed by front ends. Returns false when the buffer is full.
 bool PushKey(const char* text, int length);

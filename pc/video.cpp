@@ -283,7 +283,7 @@ TIVORA_SCALAR_LOOPS TIVORA_RANGE_CHECKED void LoadBlock(int x, int y, const uint
     CheckScreenRect(x, y, w, h);
     Touch();
     traffic.written += static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
-    if (mode == PutMode::Xor) traffic.read += static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
+    if (mode == PutMode::ExclusiveOr) traffic.read += static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
     auto* screen = M().pixels;
     for (int row = 0; row < h; row++) {
         uint8_t* dst = &screen[y + row][x];

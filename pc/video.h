@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "pc/put_mode.h"
+
 namespace pc {
 
 // All coordinates are whole pixels; corners are inclusive and may come in any order.
@@ -20,7 +22,6 @@ int BlockWidth(const uint8_t* buffer);
 int BlockHeight(const uint8_t* buffer);
 // Copies the rectangle (already ordered, wholly on screen) into the buffer.
 void StoreBlock(int x1, int y1, int x2, int y2, uint8_t* buffer);
-enum class PutMode { Copy, Xor };
 // Draws the block with its top-left corner at (x, y); the caller checks it fits.
 void LoadBlock(int x, int y, const uint8_t* buffer, PutMode mode);
 

@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/numbers.h"
+#include "base/trap_hook.h"
 #include "pc/machine.h"
 #include "pc/video.h"
 #include "screen/screen.h"
-#include "shell/numbers.h"
-#include "shell/trap.h"
 
 namespace {
 
@@ -143,5 +143,5 @@ void PutBlock(double x, double y, BlockBuffer buffer, PutMode mode) {
     bool fits = w > 0 && h > 0 && c[0] >= 0 && c[1] >= 0 && c[0] + w - 1 < pc::kScreenWidth &&
                 c[1] + h - 1 < pc::kScreenHeight;
     if (!fits) return RaiseError();
-    pc::LoadBlock(c[0], c[1], buffer.bytes, mode == PutMode::Copy ? pc::PutMode::Copy : pc::PutMode::Xor);
+    pc::LoadBlock(c[0], c[1], buffer.bytes, mode);
 }

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
+#include "base/numbers.h"
+#include "base/trap_hook.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
-#include "shell/numbers.h"
-#include "shell/trap.h"
 
 namespace {
 

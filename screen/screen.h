@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "pc/put_mode.h"
+
 // Display. Coordinates, radii and colours are rounded halves to even; a coordinate
 // that does not fit in 16 bits is a run-time error. Corners are inclusive, in any order.
 void SetGraphicsScreen();
@@ -23,7 +25,7 @@ struct BlockBuffer {
 };
 void MakeEmptyBlock(BlockBuffer buffer);
 void CaptureBlock(double x1, double y1, double x2, double y2, BlockBuffer buffer);
-enum class PutMode { Copy, ExclusiveOr };
+using pc::PutMode;
 void PutBlock(double x, double y, BlockBuffer buffer, PutMode mode);
 
 // Mouse: 1 shows the pointer, 2 hides it, 3 reads buttons and position into the

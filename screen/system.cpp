@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/numbers.h"
+#include "base/state.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
-#include "shell/numbers.h"
-#include "shell/state.h"
 
 void MouseCall(double function) {
     pc::EnterService();

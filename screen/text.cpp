@@ -1,7 +1,7 @@
 // Pixel text: print into the top-left text cells as scratch, capture, restore, and lay on by exclusive-or.
+#include "base/trap_hook.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
-#include "shell/trap.h"
 
 namespace {
 constexpr int kBackgroundBytes = 12000;

@@ -1,12 +1,13 @@
-// Start-up, the endless polling main loop, its passes, and shutdown with the closing curtain.
+// Start-up, the endless polling main loop, its passes, and the reset.
 #include "shell/shell.h"
 
+#include "base/state.h"
 #include "commands/commands.h"
 #include "desktop/desktop.h"
 #include "screen/screen.h"
-#include "shell/state.h"
 #include "shell/trap.h"
 #include "taskbar/taskbar.h"
+#include "taskbar/taskbar_layout.h"
 #include "windows/windows.h"
 
 namespace {
@@ -36,11 +37,12 @@ void RunOnePass() {
 }
 
 void Main() {
+    InstallTrap();
     SetGraphicsScreen();
     // The error trap is armed from here on: every failure goes to RaiseError.
     desk.maxX = 640;
     desk.maxY = 480;
-    desk.taskbarState = 0;
+    desk.taskbarState = StateNumber(TaskbarState::Hidden);
     desk.secondsCounter = 0;
     RedrawDesktop();
     CreateWindow(1, 1, 320, 150, 1, "Information");
@@ -56,17 +58,6 @@ void RunMainLoopPass() {
     ServiceQueue();
     // Only a lower-case "b" does anything; any other key is simply used up.
     if (PollKey() == "b") PinTaskbar();
-}
-
-void Shutdown() {
-    MouseCall(2);
-    for (double y = desk.maxY; y >= 0; y--) {
-        DrawLine(0, y, desk.maxX, y, 0);
-        BusyWait(100);
-    }
-    SetTextScreen();
-    ClearScreen();
-    EndProgram();
 }
 
 void ResetShell() {

@@ -1,15 +1,12 @@
 // The single error trap that every run-time failure reaches, and the nested-pass guard.
 #pragma once
+#include "base/trap_hook.h"
 
-// Enters the error trap for a failure that has just happened: one nested main-loop
-// pass, the count, the hundredth error's warning and the flag. The failing statement
-// then simply has had no effect, and its caller goes on with its next step.
-void RaiseError();
+constexpr int kMaxNestedPasses = 16;   // deepest nesting of trap and minimise passes
 
-// Runs one nested pass (mouse and queue work) unless kMaxNestedPasses are already
-// under way, so no chain of failures or animations can exhaust the stack.
-// Returns false when the pass was skipped.
-bool RunNestedPass();
+// Installs the trap and the nested pass as the handlers behind RaiseError and
+// RunNestedPass; done at start-up and by every reset.
+void InstallTrap();
 
 // How many nested passes are under way now (0 in the main loop itself).
 int NestedPassDepth();

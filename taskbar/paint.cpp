@@ -1,21 +1,19 @@
 // Taskbar painting: the strip, the sunken clock box, one button per used window, and the clock text.
 #include <string>
 
+#include "base/numbers.h"
+#include "base/state.h"
+#include "screen/palette.h"
 #include "screen/screen.h"
-#include "shell/numbers.h"
-#include "shell/state.h"
 #include "taskbar/taskbar.h"
+#include "taskbar/taskbar_layout.h"
 #include "windows/windows.h"
 
 namespace {
-constexpr double kBlack = 0;
-constexpr double kLightGrey = 7;
-constexpr double kDarkGrey = 8;
-constexpr double kWhite = 15;
-constexpr double kTextColour = 15;    // laid on by exclusive-or: dark grey on the grey strip
+constexpr double kTextColour = kWhite;  // laid on by exclusive-or: dark grey on the grey strip
 
 // The strip: a grey top row, a white row under it, and a grey band to the bottom edge.
-constexpr double kStripTop = 458;
+constexpr double kStripTop = kTaskbarTop;
 constexpr double kStripWidth = 640;
 constexpr double kStripBottom = 480;
 
@@ -25,13 +23,10 @@ constexpr double kClockTextX = 575, kClockTextY = 461;
 
 // Buttons: the k-th starts at 1 + 100 (k - 1), spans 99 pixels and rows 461 to 478.
 constexpr double kFirstButtonX = 1;
-constexpr double kButtonPitch = 100;
 constexpr double kButtonSpan = 98;
 constexpr double kButtonTop = 461, kButtonBottom = 478;
 constexpr double kButtonTextInset = 2, kButtonTextY = 463;
 constexpr size_t kButtonTitleChars = 12;
-
-constexpr int kTopLayer = 1;
 
 // Every window slot can have a button, so the button map never runs out of places.
 static_assert(kTaskbarButtons >= kWindowSlots);
@@ -80,7 +75,7 @@ void PaintTaskbar() {
         DrawButtonFrame(bx, kDarkGrey, kWhite, kLightGrey);
         if (w->layer == kTopLayer) DrawButtonFrame(bx, kWhite, kLightGrey, kDarkGrey);
         DrawText(bx + kButtonTextInset, kButtonTextY, kTextColour, Part(w->title.Get(), 0, kButtonTitleChars));
-        bx += kButtonPitch;
+        bx += kTaskbarButtonPitch;
     }
     for (int n = k + 1; n <= kTaskbarButtons; n++) desk.taskbarSlots[n] = 0;
 }

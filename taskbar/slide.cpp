@@ -1,32 +1,29 @@
-// Taskbar sliding in and out, its automatic showing and hiding, and clicks on its buttons.
+// Taskbar sliding in and out, pinning and hiding, its automatic showing and hiding, and clicks on its buttons.
 #include <cmath>
 
+#include "base/state.h"
+#include "screen/palette.h"
 #include "screen/screen.h"
-#include "shell/state.h"
 #include "taskbar/taskbar.h"
+#include "taskbar/taskbar_layout.h"
 #include "windows/windows.h"
 
 namespace {
-constexpr double kDesktopColour = 1;   // blue
-constexpr double kBarColour = 7;       // light grey
+constexpr double kBarColour = kLightGrey;
 constexpr double kScreenRight = 640;
 constexpr double kScreenBottom = 480;  // the first step of sliding in lies just below the screen
-constexpr double kBarTop = 458;
 constexpr int kSlideWait = 750;        // counts of the busy-wait after each row
 
-// A pointer below this row is in the taskbar band; exactly on it, nothing changes.
-constexpr double kBandEdge = 460;
-
-constexpr float kHidden = 0, kShown = 1, kPinned = 2;
-
 constexpr double kLeftButton = 1;
-constexpr double kButtonPitch = 100;   // the band is split into columns of this width
+
+// The only writer of desk.taskbarState.
+void SetTaskbarState(TaskbarState s) { desk.taskbarState = StateNumber(s); }
 }  // namespace
 
 // The grey grows upward from the bottom edge, one row per step. The pointer stays
 // visible: its callers paint the bar's contents afterwards.
 void SlideTaskbarIn() {
-    for (double y = kScreenBottom; y >= kBarTop; y--) {
+    for (double y = kScreenBottom; y >= kTaskbarTop; y--) {
         FillBox(0, y, kScreenRight, kScreenBottom, kBarColour);
         BusyWait(kSlideWait);
     }
@@ -35,8 +32,8 @@ void SlideTaskbarIn() {
 // Desktop blue covers the bar from its top row downward.
 void SlideTaskbarOut() {
     MouseCall(2);
-    for (double y = kBarTop; y <= kScreenBottom; y++) {
-        FillBox(0, y, kScreenRight, kBarTop, kDesktopColour);
+    for (double y = kTaskbarTop; y <= kScreenBottom; y++) {
+        FillBox(0, y, kScreenRight, kTaskbarTop, kDesktopBlue);
         BusyWait(kSlideWait);
     }
     MouseCall(1);
@@ -46,16 +43,16 @@ void SlideTaskbarOut() {
 // whatever runs during it already sees the taskbar's new state.
 void UpdateTaskbarVisibility() {
     const double y = desk.mouseY;
-    if (desk.taskbarState == kShown) {
-        if (y < kBandEdge) {
-            desk.taskbarState = kHidden;
+    if (TaskbarIs(TaskbarState::ShownByPointer)) {
+        if (y < kTaskbarBandEdge) {
+            SetTaskbarState(TaskbarState::Hidden);
             SlideTaskbarOut();
         }
         return;
     }
-    if (desk.taskbarState == kHidden) {
-        if (y > kBandEdge) {
-            desk.taskbarState = kShown;
+    if (TaskbarIs(TaskbarState::Hidden)) {
+        if (y > kTaskbarBandEdge) {
+            SetTaskbarState(TaskbarState::ShownByPointer);
             SlideTaskbarIn();
             MouseCall(2);
             PaintTaskbar();
@@ -64,16 +61,16 @@ void UpdateTaskbarVisibility() {
         return;
     }
     // Pinned: the bar is already on screen; the pointer's visit only hands it over.
-    if (desk.taskbarState == kPinned && y > kBandEdge) desk.taskbarState = kShown;
+    if (TaskbarIs(TaskbarState::Pinned) && y > kTaskbarBandEdge) SetTaskbarState(TaskbarState::ShownByPointer);
 }
 
 // Acts on the map of the last painting, even while the bar is hidden.
 void TaskbarClick() {
     if (desk.mouseButtons != kLeftButton) return;
-    if (!(desk.mouseY > kBandEdge)) return;
+    if (!(desk.mouseY > kTaskbarBandEdge)) return;
     ActivateWindow(0);
     // The column is taken where the button was released, when the deactivation waited.
-    const double k = std::floor(desk.mouseX / kButtonPitch) + 1;
+    const double k = std::floor(desk.mouseX / kTaskbarButtonPitch) + 1;
     if (k < 1 || k > kTaskbarButtons) return;
     const double s = desk.taskbarSlots[static_cast<int>(k)];
     if (s < 1) return;
@@ -83,6 +80,18 @@ void TaskbarClick() {
 
 void PinTaskbar() {
     SlideTaskbarIn();
-    desk.taskbarState = 2;
+    SetTaskbarState(TaskbarState::Pinned);
     PaintTaskbar();
+}
+
+// The menu's "Show Bar" marks the bar pinned before it slides in.
+void PinAndShowTaskbar() {
+    SetTaskbarState(TaskbarState::Pinned);
+    SlideTaskbarIn();
+    PaintTaskbar();
+}
+
+void HideTaskbar() {
+    SlideTaskbarOut();
+    SetTaskbarState(TaskbarState::Hidden);
 }

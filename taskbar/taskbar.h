@@ -8,5 +8,9 @@ void SlideTaskbarIn();
 void SlideTaskbarOut();
 // Slides the taskbar in, pins it and paints it: the SHOWBAR command and the key "b".
 void PinTaskbar();
+// Pins the taskbar, then slides it in and paints it: the menu's "Show Bar".
+void PinAndShowTaskbar();
+// Slides the taskbar out and marks it hidden: the HIDEBAR command.
+void HideTaskbar();
 void UpdateTaskbarVisibility();
 void TaskbarClick();

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/state.h"
 #include "pc/machine.h"
-#include "shell/state.h"
+#include "base/state.h"
 #include "support/stress_run.h"
 #include "support/support.h"
 #include "windows/windows.h"

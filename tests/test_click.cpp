@@ -6,13 +6,13 @@
 
 #include <string>
 
+#include "base/state.h"
 #include "commands/commands.h"
 #include "desktop/desktop.h"
 #include "front/common/run.h"
 #include "front/common/snapshot.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
-#include "shell/state.h"
 #include "support/support.h"
 #include "windows/windows.h"
 
@@ -25,10 +25,7 @@ using testing_support::PlaceWindow;
 // One pass's click: the reading HandleClick sees, with the button already up again for
 // every later reading (so a title-bar hit activates without dragging).
 void Click(double x, double y, double buttons) {
-    pc::Machine& m = pc::M();
-    m.hwMouseX = static_cast<int>(x);
-    m.hwMouseY = static_cast<int>(y);
-    m.hwButtons = 0;
+    pc::SetMouseHardware(static_cast<int>(x), static_cast<int>(y), 0);
     desk.mouseX = x;
     desk.mouseY = y;
     desk.mouseButtons = buttons;

@@ -3,9 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/state.h"
 #include "front/common/events.h"
 #include "pc/machine.h"
-#include "shell/state.h"
 #include "support/support.h"
 
 using namespace testing_support;

@@ -3,9 +3,9 @@
 
 #include <sys/stat.h>
 
+#include "base/state.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
-#include "shell/state.h"
 #include "support/support.h"
 
 using testing_support::ResetForUnitTest;

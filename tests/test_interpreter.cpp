@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/state.h"
 #include "commands/commands.h"
 #include "pc/machine.h"
-#include "shell/state.h"
 #include "support/support.h"
 #include "windows/windows.h"
 

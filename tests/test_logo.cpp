@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <string>
 
+#include "base/state.h"
 #include "desktop/desktop.h"
 #include "front/common/run.h"
 #include "front/common/snapshot.h"
 #include "pc/font.h"
 #include "pc/machine.h"
-#include "shell/state.h"
 #include "support/support.h"
 #include "windows/windows.h"
 
@@ -84,9 +84,7 @@ TEST(Logo, EndsWithTheStripOverTheWindowsAndChangesNoState) {
     desk.mouseX = 300;
     desk.mouseY = 300;
     desk.mouseButtons = 3;
-    pc::M().hwMouseX = 5;
-    pc::M().hwMouseY = 5;
-    pc::M().hwButtons = 0;
+    pc::SetMouseHardware(5, 5, 0);
     const nlohmann::ordered_json before = StateWithoutClock();
 
     lowestPointer = 0;

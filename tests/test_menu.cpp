@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
+#include "base/state.h"
 #include "desktop/desktop.h"
 #include "front/common/run.h"
 #include "pc/font.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
-#include "shell/state.h"
 #include "support/support.h"
 
 namespace {
@@ -47,9 +47,7 @@ void WatchPointer() { lowestPointer = std::min(lowestPointer, pc::M().pointerCou
 void MoveWhileHeld() {
     pc::Machine& m = pc::M();
     WatchPointer();
-    m.hwMouseX = 150;
-    m.hwMouseY = 150;
-    m.hwButtons = m.timeUs < 5000 ? 2 : 0;
+    pc::SetMouseHardware(150, 150, m.timeUs < 5000 ? 2 : 0);
 }
 
 TEST(ContextMenu, DrawsItsSquareAndItemsAtThePointer) {

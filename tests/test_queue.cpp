@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "base/state.h"
 #include "commands/commands.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
-#include "shell/state.h"
 #include "support/support.h"
 #include "windows/windows.h"
 

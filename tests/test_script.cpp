@@ -7,12 +7,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/state.h"
 #include "commands/commands.h"
 #include "front/common/run.h"
 #include "front/common/snapshot.h"
 #include "pc/machine.h"
 #include "shell/shell.h"
-#include "shell/state.h"
 #include "support/support.h"
 #include "windows/windows.h"
 

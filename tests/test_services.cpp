@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "base/state.h"
 #include "pc/machine.h"
 #include "pc/sanitized.h"
 #include "pc/video.h"
 #include "screen/screen.h"
-#include "shell/state.h"
 #include "support/support.h"
 
 using testing_support::Pixel;
@@ -163,7 +163,7 @@ TEST_F(Services, SanitizedBlockTransfersStopOutsideTheirMemory) {
     pc::StoreBlock(0, 0, 15, 15, block.data());
     EXPECT_DEATH(pc::LoadBlock(630, 0, block.data(), pc::PutMode::Copy), "a screen rectangle");
     std::copy(block.begin(), block.begin() + 4, tooSmall.begin());   // says 16 x 16, holds less
-    EXPECT_DEATH(pc::LoadBlock(0, 0, tooSmall.data(), pc::PutMode::Xor), "a block buffer");
+    EXPECT_DEATH(pc::LoadBlock(0, 0, tooSmall.data(), pc::PutMode::ExclusiveOr), "a block buffer");
     pc::LoadBlock(624, 464, block.data(), pc::PutMode::Copy);   // the far corner just fits
 #endif
 }
@@ -174,9 +174,7 @@ TEST_F(Services, MouseReadingIsClampedInOrder) {
         {700, -3, 640, 0}, {640, 480, 640, 480}, {-32768, 32767, 0, 480}, {5, 6, 5, 6},
     };
     for (const Case& c : cases) {
-        pc::M().hwMouseX = c.x;
-        pc::M().hwMouseY = c.y;
-        pc::M().hwButtons = 5;
+        pc::SetMouseHardware(c.x, c.y, 5);
         MouseCall(3);
         EXPECT_EQ(desk.mouseX, c.mx);
         EXPECT_EQ(desk.mouseY, c.my);
@@ -202,11 +200,11 @@ TEST_F(Services, PointerShowAndHideNest) {
 
 TEST_F(Services, WaitButtonReleaseTestsTheStoredMaskFirst) {
     desk.mouseButtons = 0;
-    pc::M().hwButtons = 1;
+    pc::SetMouseHardware(pc::M().hwMouseX, pc::M().hwMouseY, 1);
     WaitButtonRelease();
     EXPECT_EQ(pc::M().timeUs, 0);        // did not read the mouse
     desk.mouseButtons = 1;
-    pc::M().hwButtons = 0;
+    pc::SetMouseHardware(pc::M().hwMouseX, pc::M().hwMouseY, 0);
     WaitButtonRelease();
     EXPECT_EQ(desk.mouseButtons, 0);
     EXPECT_EQ(pc::M().timeUs, pc::kMouseReadUs);

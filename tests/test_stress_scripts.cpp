@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/state.h"
 #include "pc/machine.h"
-#include "shell/state.h"
 #include "shell/trap.h"
 #include "support/stress_run.h"
 #include "support/support.h"

@@ -6,10 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/state.h"
 #include "front/common/run.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
-#include "shell/state.h"
 #include "support/support.h"
 #include "taskbar/taskbar.h"
 #include "windows/windows.h"
@@ -325,9 +325,7 @@ TEST_F(Taskbar, ClickRaisesTheWindowOfItsColumn) {
         desk.mouseX = c.x;
         desk.mouseY = c.y;
         desk.mouseButtons = c.buttons;
-        pc::M().hwMouseX = c.releaseX;
-        pc::M().hwMouseY = c.y;
-        pc::M().hwButtons = 0;
+        pc::SetMouseHardware(c.releaseX, c.y, 0);
         TaskbarClick();
         EXPECT_EQ(desk.activeWindow, c.active);
         EXPECT_EQ(WindowSlot(1)->layer, c.firstLayer);

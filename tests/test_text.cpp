@@ -3,10 +3,10 @@
 
 #include <cstring>
 
+#include "base/state.h"
 #include "front/common/run.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
-#include "shell/state.h"
 #include "support/support.h"
 
 using testing_support::Pixel;

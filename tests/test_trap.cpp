@@ -1,10 +1,10 @@
 // The error trap: its nested pass, the count, the hundredth error's warning, the flag and the nesting cap.
 #include <gtest/gtest.h>
 
+#include "base/state.h"
 #include "commands/commands.h"
 #include "front/common/run.h"
 #include "pc/machine.h"
-#include "shell/state.h"
 #include "shell/trap.h"
 #include "support/support.h"
 

@@ -7,11 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/state.h"
 #include "front/common/events.h"
 #include "front/common/run.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
-#include "shell/state.h"
 #include "shell/trap.h"
 #include "support/support.h"
 #include "taskbar/taskbar.h"

@@ -7,10 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/state.h"
 #include "front/common/run.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
-#include "shell/state.h"
 #include "support/support.h"
 #include "windows/windows.h"
 
@@ -195,7 +195,7 @@ TEST_F(WindowPaint, LayerThatWouldOverflowStaysAndIsCountedAsAnError) {
 // The hardware releases the button after 5 ms, each mouse reading taking 1 ms.
 int64_t releaseAtUs = 0;
 void ReleaseButtonsLater() {
-    if (pc::M().timeUs >= releaseAtUs) pc::M().hwButtons = 0;
+    if (pc::M().timeUs >= releaseAtUs) pc::SetMouseHardware(pc::M().hwMouseX, pc::M().hwMouseY, 0);
 }
 
 TEST_F(WindowPaint, NoWindowWaitsUntilTheButtonsAreReleased) {
@@ -206,7 +206,7 @@ TEST_F(WindowPaint, NoWindowWaitsUntilTheButtonsAreReleased) {
         PlaceWindow(1, 10, 10, 100, 80, 1, "A");
         PlaceWindow(2, 200, 10, 100, 80, 2, "B");
         desk.activeWindow = 1;
-        pc::M().hwButtons = 1;
+        pc::SetMouseHardware(pc::M().hwMouseX, pc::M().hwMouseY, 1);
         desk.mouseButtons = 1;
         releaseAtUs = 5 * pc::kMouseReadUs;
         {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "base/state.h"
 #include "pc/machine.h"
-#include "shell/state.h"
 #include "support/support.h"
 #include "windows/windows.h"
 

@@ -1,28 +1,25 @@
 // Closing windows, the falling minimise animation, and dragging a window by its title bar.
+#include "base/numbers.h"
+#include "base/state.h"
+#include "base/trap_hook.h"
+#include "screen/palette.h"
 #include "screen/screen.h"
-#include "shell/numbers.h"
-#include "shell/state.h"
-#include "shell/trap.h"
 #include "taskbar/taskbar.h"
+#include "taskbar/taskbar_layout.h"
 #include "windows/windows.h"
 
 namespace {
-constexpr int kTopLayer = 1;
-constexpr double kDesktopColour = 1;     // blue, for erasing
-constexpr double kSilhouetteColour = 15; // white
+constexpr double kSilhouetteColour = kWhite;
 constexpr double kScreenRight = 640;
 
 // The minimise animation clears down to just above the taskbar strip and lets the
 // silhouette fall until its top edge has passed the bottom of the screen.
-constexpr double kAboveTaskbar = 457;
 constexpr double kFallLimit = 480;
 constexpr double kFirstSpeed = 1;        // hundredths of a pixel per step
 constexpr double kSpeedScale = 100;
 // The speed grows by the single-precision value of 1.05 per step.
 constexpr double kAcceleration = static_cast<double>(1.05f);
 
-// A drag clears the desktop down to here and leaves the taskbar's rows as they are.
-constexpr double kDragClearBottom = 455;
 constexpr double kButtonOneAlone = 1;
 constexpr int kHoldReadings = 250;
 }  // namespace
@@ -51,7 +48,7 @@ void MinimiseWindow(double slot) {
     MouseCall(2);
     SlideTaskbarIn();
     PaintTaskbar();
-    FillBox(0, 0, kScreenRight, kAboveTaskbar, kDesktopColour);
+    FillBox(0, 0, kScreenRight, kAboveTaskbar, kDesktopBlue);
     const double x0 = w->left;
     const double x1 = static_cast<double>(w->left) + w->width;
     const double h = w->height;
@@ -62,7 +59,7 @@ void MinimiseWindow(double slot) {
         RunNestedPass();
         y += v / kSpeedScale;
         v *= kAcceleration;
-        FillBox(x0, y - v / kSpeedScale, x1, y - 1, kDesktopColour);
+        FillBox(x0, y - v / kSpeedScale, x1, y - 1, kDesktopBlue);
         RepaintOtherWindows(slot);
         FillBox(x0, y, x1, y + h, kSilhouetteColour);
     }
@@ -82,7 +79,7 @@ void DragWindow(double slot) {
     const double offX = desk.mouseX - w->left;
     const double offY = desk.mouseY - w->top;
     MouseCall(2);
-    FillBox(0, 0, kScreenRight, kDragClearBottom, kDesktopColour);
+    FillBox(0, 0, kScreenRight, kDragClearBottom, kDesktopBlue);
     // The last silhouette starts at the top-left corner, so the first reading draws one at
     // once unless the window stands exactly there; its erase falls on cleared desktop.
     double px = 0, py = 0;
@@ -92,7 +89,7 @@ void DragWindow(double slot) {
         const double ny = desk.mouseY - offY;
         if (nx == px && ny == py) continue;   // the pointer stands still: draw nothing
         RepaintOtherWindows(slot);
-        FillBox(px, py, px + width, py + height, kDesktopColour);
+        FillBox(px, py, px + width, py + height, kDesktopBlue);
         px = nx;
         py = ny;
         FillBox(px, py, px + width, py + height, kSilhouetteColour);

@@ -1,21 +1,20 @@
 // Window painting, stacking order and activation.
+#include "desktop/desktop.h"
+#include "screen/palette.h"
 #include "screen/screen.h"
 #include "taskbar/taskbar.h"
+#include "taskbar/taskbar_layout.h"
+#include "windows/frame_layout.h"
 #include "windows/windows.h"
 
 namespace {
-constexpr int kTopLayer = 1;
 constexpr int kBackLayer = 10;          // windows further back than this are not painted
-constexpr double kDesktopColour = 1;    // blue
-constexpr double kBlack = 0;
-constexpr double kOutlineColour = 2;    // green
-constexpr double kButtonColour = 8;     // dark grey
-constexpr double kFrameColour = 7;      // light grey
-constexpr double kActiveBarColour = 9;  // light blue
-constexpr double kBodyColour = 15;      // white
-constexpr double kTitleColour = 6;      // brown, laid on by exclusive-or
-constexpr double kTitleBarHeight = 20;
-constexpr double kTitleInset = 3;
+constexpr double kOutlineColour = kGreen;
+constexpr double kButtonColour = kDarkGrey;
+constexpr double kFrameColour = kLightGrey;
+constexpr double kActiveBarColour = kLightBlue;
+constexpr double kBodyColour = kWhite;
+constexpr double kTitleColour = kBrown;  // laid on by exclusive-or
 }  // namespace
 
 void PaintWindow(double slot) {
@@ -30,10 +29,10 @@ void PaintWindow(double slot) {
     DrawLine(l, b, r, b, kBlack);
     DrawLine(r, t, r, b, kBlack);
     if (w->layer == kTopLayer) FillBox(l + 1, t + 1, r - 2, t + kTitleBarHeight, kActiveBarColour);
-    DrawCircle(r - 10, t + 10, 5, kButtonColour);            // close
-    FillBox(r - 34, t + 16, r - 25, t + 17, kButtonColour);  // minimise
-    DrawBox(r - 50, t + 5, r - 40, t + 15, kButtonColour);   // maximise
-    DrawBox(r - 50, t + 5, r - 40, t + 6, kButtonColour);    // its double top edge
+    DrawCircle(r - kCloseCentre, t + kCloseCentre, kCloseRadius, kButtonColour);
+    FillBox(r - kMinimiseFrom, t + kMinimiseBarTop, r - kMinimiseTo, t + kMinimiseBarBottom, kButtonColour);
+    DrawBox(r - kMaximiseFrom, t + kMaximiseTop, r - kMaximiseTo, t + kMaximiseBottom, kButtonColour);
+    DrawBox(r - kMaximiseFrom, t + kMaximiseTop, r - kMaximiseTo, t + kMaximiseTop + 1, kButtonColour);
     // The title goes on after the buttons, so a long one runs across them.
     DrawText(l + kTitleInset, t + kTitleInset, kTitleColour, w->title.View());
     for (int i = 1; i <= kLineSlots; i++) {
@@ -82,19 +81,19 @@ void ActivateWindow(double slot) {
     }
     // No window is on the top layer now: every title bar is painted grey over the picture.
     PaintAllWindows();
-    if (desk.taskbarState == 1) PaintTaskbar();
+    if (TaskbarIs(TaskbarState::ShownByPointer)) PaintTaskbar();
     WaitButtonRelease();
 }
 
-void ClearDesktop() { FillBox(0, 0, desk.maxX, desk.maxY, kDesktopColour); }
+void ClearDesktop() { FillBox(0, 0, desk.maxX, desk.maxY, kDesktopBlue); }
 
 void RedrawDesktop() {
     MouseCall(2);
     ClearDesktop();
-    if (desk.taskbarState > 0) PaintTaskbar();
+    if (desk.taskbarState > StateNumber(TaskbarState::Hidden)) PaintTaskbar();
     PaintAllWindows();
     MouseCall(1);
-    desk.menuOpen = 0;   // the clear has wiped the context menu away
+    ForgetContextMenu();   // the clear has wiped the context menu away
 }
 
 void RepaintOtherWindows(double slot) {

@@ -1,4 +1,5 @@
 // The window and text-line tables: checked slot access, creation, lines and searches.
+#include "screen/palette.h"
 #include "screen/screen.h"
 #include "windows/windows.h"
 
@@ -34,7 +35,7 @@ constexpr double kLineSpacing = 20;
 constexpr double kLineIndent = 3;
 constexpr int kOpeningSteps = 50;       // the opening square grows to 101 x 101 pixels
 constexpr int kOpeningWaitCounts = 500;
-constexpr double kOpeningColour = 7;    // light grey
+constexpr double kOpeningColour = kLightGrey;
 }  // namespace
 
 void CreateWindow(double left, double top, double width, double height, double layer, std::string_view title) {

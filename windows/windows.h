@@ -3,8 +3,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "shell/numbers.h"
-#include "shell/state.h"
+#include "base/numbers.h"
+#include "base/state.h"
+
+constexpr int kWindowSlots = 10;
+constexpr int kLineSlots = 50;
+constexpr int kTopLayer = 1;   // the active window's layer; 0 marks a free slot
 
 struct WindowRecord {
     int16_t left = 0, top = 0, height = 0, width = 0;

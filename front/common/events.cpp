@@ -58,11 +58,8 @@ std::string FormatClock(double seconds) {
 }
 
 void ApplyInputEvent(const Event& e) {
-    pc::Machine& m = pc::M();
     if (e.kind == Event::Kind::Mouse) {
-        m.hwMouseX = e.x;
-        m.hwMouseY = e.y;
-        m.hwButtons = e.buttons;
+        pc::SetMouseHardware(e.x, e.y, e.buttons);
     } else if (e.kind == Event::Kind::Key) {
         pc::PushKey(&e.key, 1);
     }

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <fstream>
 
+#include "base/state.h"
 #include "commands/commands.h"
 #include "pc/machine.h"
-#include "shell/state.h"
 #include "windows/windows.h"
 
 namespace front {

@@ -87,10 +87,7 @@ void RunShellOnce() {
     WriteScript(web.script);
     front::StartShell(LocalSecondsOfDay());
     // The mouse stays where the user left it; a fresh machine must not jump it to the centre.
-    pc::Machine& m = pc::M();
-    m.hwMouseX = web.mouseX;
-    m.hwMouseY = web.mouseY;
-    m.hwButtons = web.buttons;
+    pc::SetMouseHardware(web.mouseX, web.mouseY, web.buttons);
     web.runNumber++;
     web.state = RunState::Running;
     web.wallStartMs = web.lastYieldMs = emscripten_get_now();
@@ -107,10 +104,7 @@ EMSCRIPTEN_KEEPALIVE void WebSetMouse(int x, int y, int buttons) {
     web.mouseX = x < 0 ? 0 : (x >= pc::kScreenWidth ? pc::kScreenWidth - 1 : x);
     web.mouseY = y < 0 ? 0 : (y >= pc::kScreenHeight ? pc::kScreenHeight - 1 : y);
     web.buttons = buttons & 7;
-    pc::Machine& m = pc::M();
-    m.hwMouseX = web.mouseX;
-    m.hwMouseY = web.mouseY;
-    m.hwButtons = web.buttons;
+    pc::SetMouseHardware(web.mouseX, web.mouseY, web.buttons);
 }
 
 // One key of one character code (1 to 255); false when the keyboard buffer is full.

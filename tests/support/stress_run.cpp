@@ -7,7 +7,7 @@
 
 #include "commands/commands.h"
 #include "front/common/run.h"
-#include "shell/state.h"
+#include "base/state.h"
 #include "shell/trap.h"
 #include "windows/windows.h"
 

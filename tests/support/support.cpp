@@ -12,9 +12,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/state.h"
 #include "pc/machine.h"
 #include "shell/shell.h"
-#include "shell/state.h"
 #include "windows/windows.h"
 
 namespace testing_support {

@@ -1,4 +1,4 @@
-// Number and text rules shared by every subsystem: rounding, 16-bit fields, fixed texts.
+// Number and text rules shared by every layer: rounding, 16-bit fields, number texts, fixed texts.
 #pragma once
 #include <cmath>
 #include <cstdint>
@@ -20,7 +20,8 @@ inline bool FitsInt16(double v, int16_t& out) {
 }
 
 // Stores a number into a 16-bit record field. A value that does not fit is a
-// run-time error for the trap, and the field keeps what it held.
+// run-time error for the trap (raised through base/trap_hook.h), and the field keeps
+// what it held.
 void StoreInt16(int16_t& field, double value);
 
 // The standard number-to-text conversion: a blank before a non-negative number,
@@ -33,11 +34,8 @@ double ReadNumber(std::string_view text);
 
 // Removes trailing blanks (code 32 only); tabs and other characters stay.
 inline std::string_view TrimTrailingBlanks(std::string_view s) {
-    size_t n = s.size();
-    // Fixed fields are mostly blanks: skip them eight at a time first.
-    while (n >= 8 && std::memcmp(s.data() + n - 8, "        ", 8) == 0) n -= 8;
-    while (n > 0 && s[n - 1] == ' ') n--;
-    return s.substr(0, n);
+    const size_t last = s.find_last_not_of(' ');
+    return s.substr(0, last == std::string_view::npos ? 0 : last + 1);
 }
 
 // A fixed-length text field: a longer value is cut, a shorter one filled with blanks,

@@ -1,9 +1,10 @@
 // Number conversions in the shell's own forms, and the checked store into 16-bit fields.
-#include "shell/numbers.h"
+#include "base/numbers.h"
 
 #include <cstdio>
+#include <cstdlib>
 
-#include "shell/trap.h"
+#include "base/trap_hook.h"
 
 void StoreInt16(int16_t& field, double value) {
     int16_t v;
@@ -21,6 +22,8 @@ std::string NumberText(double value) {
     return std::string(value < 0 ? "-" : " ") + buf;
 }
 
+// Collected by hand for strtod: the web build's standard library has no floating-point
+// std::from_chars.
 double ReadNumber(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && text[i] == ' ') i++;

@@ -1,4 +1,4 @@
 // The one instance of the desktop's shared state.
-#include "shell/state.h"
+#include "base/state.h"
 
 DesktopState desk;

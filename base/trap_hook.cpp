@@ -1,0 +1,14 @@
+// The installed trap handlers; before the shell installs them a failure has no effect.
+#include "base/trap_hook.h"
+
+namespace {
+TrapHandlers handlers;
+}  // namespace
+
+void InstallTrapHandlers(TrapHandlers h) { handlers = h; }
+
+void RaiseError() {
+    if (handlers.raiseError) handlers.raiseError();
+}
+
+bool RunNestedPass() { return handlers.runNestedPass ? handlers.runNestedPass() : false; }

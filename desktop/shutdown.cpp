@@ -1,0 +1,20 @@
+// Shutdown: the closing curtain drawn up the screen, then the text screen and the program's end.
+#include "base/state.h"
+#include "desktop/desktop.h"
+#include "screen/screen.h"
+
+namespace {
+constexpr double kCurtainColour = 0;   // black
+constexpr int kCurtainWait = 100;      // counts of the busy-wait after each row
+}  // namespace
+
+void Shutdown() {
+    MouseCall(2);
+    for (double y = desk.maxY; y >= 0; y--) {
+        DrawLine(0, y, desk.maxX, y, kCurtainColour);
+        BusyWait(kCurtainWait);
+    }
+    SetTextScreen();
+    ClearScreen();
+    EndProgram();
+}
