@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/state.h"
+#include "commands/commands.h"
 #include "pc/machine.h"
 #include "shell/trap.h"
 #include "support/stress_run.h"
