@@ -11,7 +11,7 @@ window.tivora = window.tivora || {};
     2: "The shell has shut down. Edit start.app if you like, and press Restart.",
   };
 
-  const page = { module: null, status: null, shownState: -1, failed: false, ready: false };
+  const page = { module: null, status: null, shownState: -1, failed: false, ready: false, frameQueued: false };
 
   // The script as the shell reads it: one byte per character and CR LF line ends, since
   // the script reader does not end a line at a lone line feed.
@@ -44,18 +44,28 @@ window.tivora = window.tivora || {};
     page.status.textContent = text;
   }
 
+  // Frames run while the machine does; while it sleeps idle and nothing new was drawn they
+  // stop, and the machine starts them again when it wakes.
   function Frame() {
+    page.frameQueued = false;
     if (page.failed) return;
-    requestAnimationFrame(Frame);
     const module = page.module;
     const mouse = tivora.input.mouse;
-    tivora.screen.Present(module, mouse.x, mouse.y);
+    const drawn = tivora.screen.Present(module, mouse.x, mouse.y);
     tivora.sound.Update(module);
     const state = module._WebRunState();
     if (state !== page.shownState) {
       page.shownState = state;
       ShowStatus(kStatus[state] || "");
     }
+    if (!drawn && module._WebIdle() === 1) return;
+    ResumeFrames();
+  }
+
+  function ResumeFrames() {
+    if (page.frameQueued || !page.ready) return;
+    page.frameQueued = true;
+    requestAnimationFrame(Frame);
   }
 
   function OnReady() {
@@ -69,7 +79,7 @@ window.tivora = window.tivora || {};
     // The first run is asked for before main starts, which then finds it waiting.
     Restart();
     page.ready = true;
-    requestAnimationFrame(Frame);
+    ResumeFrames();
   }
 
   function OnAbort(what) {
@@ -81,6 +91,7 @@ window.tivora = window.tivora || {};
   page.module = window.Module = {
     onRuntimeInitialized: OnReady,
     onAbort: OnAbort,
+    tivoraResumeFrames: ResumeFrames,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
   };

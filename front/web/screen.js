@@ -83,7 +83,8 @@ window.tivora = window.tivora || {};
     return sprite;
   }
 
-  // Called once per animation frame: redraws only when the picture or the pointer changed.
+  // Called once per animation frame: redraws only when the picture or the pointer changed,
+  // and says whether it did.
   function Present(module, pointerX, pointerY) {
     const version = module._WebScreenVersion();
     const run = module._WebRunNumber();
@@ -91,7 +92,7 @@ window.tivora = window.tivora || {};
     const pictureChanged = version !== screen.version || run !== screen.run;
     if (pictureChanged) CopyPicture(module);
     const pointerMoved = shown && (pointerX !== screen.pointerX || pointerY !== screen.pointerY);
-    if (!pictureChanged && !pointerMoved && shown === screen.pointerShown) return;
+    if (!pictureChanged && !pointerMoved && shown === screen.pointerShown) return false;
     screen.version = version;
     screen.run = run;
     screen.pointerShown = shown;
@@ -99,6 +100,7 @@ window.tivora = window.tivora || {};
     screen.pointerY = pointerY;
     screen.context.drawImage(screen.picture, 0, 0);
     if (shown) screen.context.drawImage(screen.pointer, pointerX, pointerY);
+    return true;
   }
 
   function Start(canvas, module) {

@@ -8,7 +8,7 @@ WEB_ENV := NODE_PATH=/usr/share/nodejs
 
 WEB_SHELL_SOURCES = $(wildcard pc/*.cpp screen/*.cpp shell/*.cpp windows/*.cpp commands/*.cpp \
   desktop/*.cpp taskbar/*.cpp)
-WEB_FRONT_SOURCES = $(wildcard front/web/*.cpp) front/common/pointer.cpp
+WEB_FRONT_SOURCES = $(wildcard front/web/*.cpp) front/common/pointer.cpp front/common/input_queue.cpp
 WEB_SHELL_OBJECTS = $(patsubst %.cpp,$(WEB_OUT)/obj/%.o,$(WEB_SHELL_SOURCES))
 WEB_FRONT_OBJECTS = $(patsubst %.cpp,$(WEB_OUT)/obj/%.o,$(WEB_FRONT_SOURCES))
 WEB_PAGE_FILES = $(addprefix $(WEB_OUT)/,screen.js input.js sound.js page.js page.css)

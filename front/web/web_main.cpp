@@ -1,10 +1,13 @@
 // The browser front end: runs the shell under Asyncify, paced against the wall clock, fed by the page.
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "front/common/input_queue.h"
 #include "front/common/pointer.h"
 #include "pc/machine.h"
 #include "shell/shell.h"
@@ -19,6 +22,12 @@ constexpr int64_t kAheadToSleepUs = 4000;
 constexpr int64_t kMostBehindUs = 250000;
 // Work that takes no machine time still gives the page a turn this often.
 constexpr double kLongestSliceMs = 16.0;
+// No input and an unchanged screen for this long, the shell is only polling: the page then
+// sleeps until the next input or the next whole second of the machine's clock.
+constexpr double kIdleAfterMs = 500.0;
+// After waking for a new second, the shell's turn to act on it; what it draws then does
+// not count as activity, so a clock that repaints each second still lets the tab sleep.
+constexpr double kSecondGraceMs = 20.0;
 constexpr const char* kScriptName = "start.app";
 
 enum class RunState { Waiting = 0, Running = 1, Ended = 2 };
@@ -30,7 +39,11 @@ struct WebRun {
     double wallStartMs = 0;        // wall clock when the machine's clock was 0
     double lastYieldMs = 0;
     int runNumber = 0;
-    int mouseX = pc::kScreenWidth / 2, mouseY = pc::kScreenHeight / 2, buttons = 0;   // as the page last reported
+    double lastActivityMs = 0;     // wall clock of the last input or screen change
+    double graceEndMs = 0;         // screen changes before this follow a wake for a new second
+    uint64_t seenScreenVersion = 0;
+    int seenPointerCounter = 0;
+    bool idle = false;             // asleep until an input or the next second
 };
 WebRun web;
 uint8_t pointerImage[front::kPointerHeight][front::kPointerWidth];
@@ -41,15 +54,24 @@ EM_JS(double, LocalSecondsOfDay, (), {
     return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds() + d.getMilliseconds() / 1000;
 });
 
-// Sleeps until the page asks for a run (WebRestart wakes it).
-EM_ASYNC_JS(void, WaitForRestart, (), {
-    await new Promise(resolve => { Module.tivoraWake = resolve; });
+// Sleeps until Wake is called (a restart or an input), or for ms milliseconds when ms >= 0.
+EM_ASYNC_JS(void, SleepUntilWoken, (double ms), {
+    await new Promise(resolve => {
+        const timer = ms >= 0 ? setTimeout(resolve, ms) : 0;
+        Module.tivoraWake = () => { clearTimeout(timer); resolve(); };
+    });
+    Module.tivoraWake = null;
 });
 
-EM_JS(void, WakeForRestart, (), {
+EM_JS(void, Wake, (), {
     const wake = Module.tivoraWake;
     Module.tivoraWake = null;
     if (wake) wake();
+});
+
+// The page stops its frames while the machine sleeps idle; they start again here.
+EM_JS(void, ResumeFrames, (), {
+    if (Module.tivoraResumeFrames) Module.tivoraResumeFrames();
 });
 
 void Yield(int64_t ms) {
@@ -57,13 +79,51 @@ void Yield(int64_t ms) {
     web.lastYieldMs = emscripten_get_now();
 }
 
-// The front end's turn at every service call: stop for a restart, keep the machine's
-// clock level with the wall clock, and let the browser run while the machine is ahead.
+int64_t WallUs(double now) { return static_cast<int64_t>((now - web.wallStartMs) * 1000.0); }
+
+// Input, or a change on the screen outside the moments after a new second, is activity.
+void NoteActivity(double now) {
+    const pc::Machine& m = pc::M();
+    if (m.screenVersion == web.seenScreenVersion && m.pointerCounter == web.seenPointerCounter) return;
+    web.seenScreenVersion = m.screenVersion;
+    web.seenPointerCounter = m.pointerCounter;
+    if (now >= web.graceEndMs) web.lastActivityMs = now;
+}
+
+// Sleeps until an input arrives or the wall clock reaches the machine's next whole second;
+// then the machine's clock is set level with the wall clock, exactly where polling all
+// along would have brought it.
+void SleepWhileIdle(double now) {
+    pc::Machine& m = pc::M();
+    double seconds = pc::SecondsOfDay();
+    int64_t toNextSecondUs = static_cast<int64_t>((std::floor(seconds) + 1.0 - seconds) * 1e6) + 1;
+    double wakeMs = web.wallStartMs + static_cast<double>(m.timeUs + toNextSecondUs) / 1000.0;
+    web.idle = true;
+    SleepUntilWoken(std::max(0.0, wakeMs - now));
+    web.idle = false;
+    now = emscripten_get_now();
+    web.lastYieldMs = now;
+    int64_t behindUs = WallUs(now) - m.timeUs;
+    if (behindUs > 0) pc::ElapseUs(behindUs);
+    if (now - web.lastActivityMs >= kIdleAfterMs) web.graceEndMs = now + kSecondGraceMs;
+    ResumeFrames();
+}
+
+// The front end's turn at every service call: stop for a restart, hand over due input,
+// keep the machine's clock level with the wall clock, let the browser run while the
+// machine is ahead, and sleep while the shell only polls.
 void WebTurn() {
     if (web.restartPending) throw pc::MachineStopped{};
+    front::DeliverDueInput();
     pc::Machine& m = pc::M();
     double now = emscripten_get_now();
-    int64_t wallUs = static_cast<int64_t>((now - web.wallStartMs) * 1000.0);
+    NoteActivity(now);
+    if (now - web.lastActivityMs >= kIdleAfterMs && now >= web.graceEndMs && !front::InputPending()) {
+        SleepWhileIdle(now);
+        if (web.restartPending) throw pc::MachineStopped{};
+        return;
+    }
+    int64_t wallUs = WallUs(now);
     int64_t aheadUs = m.timeUs - wallUs;
     if (aheadUs < -kMostBehindUs) pc::ElapseUs(-aheadUs);
     if (aheadUs >= kAheadToSleepUs) {
@@ -88,13 +148,13 @@ void RunShellOnce() {
     pc::ResetMachine(LocalSecondsOfDay());
     ResetShell();
     // The mouse stays where the user left it; a fresh machine must not jump it to the centre.
-    pc::Machine& m = pc::M();
-    m.hwMouseX = web.mouseX;
-    m.hwMouseY = web.mouseY;
-    m.hwButtons = web.buttons;
+    int x, y, buttons;
+    front::QueuedMouse(x, y, buttons);
+    front::ResetInputQueue(x, y, buttons);
     web.runNumber++;
     web.state = RunState::Running;
-    web.wallStartMs = web.lastYieldMs = emscripten_get_now();
+    web.wallStartMs = web.lastYieldMs = web.lastActivityMs = emscripten_get_now();
+    web.graceEndMs = 0;
     try {
         Main();
     } catch (const pc::MachineStopped&) {
@@ -108,21 +168,23 @@ void RunShellOnce() {
 extern "C" {
 
 // The page's way in: input devices, the screen's memory and the run's state.
-EMSCRIPTEN_KEEPALIVE void WebSetMouse(int x, int y, int buttons) {
-    web.mouseX = x < 0 ? 0 : (x >= pc::kScreenWidth ? pc::kScreenWidth - 1 : x);
-    web.mouseY = y < 0 ? 0 : (y >= pc::kScreenHeight ? pc::kScreenHeight - 1 : y);
-    web.buttons = buttons & 7;
-    pc::Machine& m = pc::M();
-    m.hwMouseX = web.mouseX;
-    m.hwMouseY = web.mouseY;
-    m.hwButtons = web.buttons;
+// Each input is queued, reaches the machine in order at its service calls, and wakes a
+// sleeping machine. False when the queue is full.
+EMSCRIPTEN_KEEPALIVE int WebSetMouse(int x, int y, int buttons) {
+    web.lastActivityMs = emscripten_get_now();
+    bool queued = front::QueueMouseInput(x, y, buttons);
+    Wake();
+    return queued ? 1 : 0;
 }
 
-// One key of one character code (1 to 255); false when the keyboard buffer is full.
+// One key of one character code (1 to 255).
 EMSCRIPTEN_KEEPALIVE int WebPushKey(int code) {
     if (code < 1 || code > 255) return 0;
+    web.lastActivityMs = emscripten_get_now();
     char key = static_cast<char>(code);
-    return pc::PushKey(&key, 1) ? 1 : 0;
+    bool queued = front::QueueKeyInput(&key, 1);
+    Wake();
+    return queued ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* WebScreen() { return &pc::M().pixels[0][0]; }
@@ -141,13 +203,14 @@ EMSCRIPTEN_KEEPALIVE int WebPointerHeight() { return front::kPointerHeight; }
 EMSCRIPTEN_KEEPALIVE int WebBeeps() { return pc::M().beeps; }
 EMSCRIPTEN_KEEPALIVE int WebRunState() { return static_cast<int>(web.state); }
 EMSCRIPTEN_KEEPALIVE int WebRunNumber() { return web.runNumber; }
+EMSCRIPTEN_KEEPALIVE int WebIdle() { return web.idle ? 1 : 0; }
 
 // Starts the shell afresh with this start script: the running shell stops at its next
 // service call, or the waiting front end wakes.
 EMSCRIPTEN_KEEPALIVE void WebRestart(const char* text, int length) {
     web.script.assign(text, length > 0 ? static_cast<size_t>(length) : 0);
     web.restartPending = true;
-    WakeForRestart();
+    Wake();
 }
 
 }  // extern "C"
@@ -156,7 +219,9 @@ EMSCRIPTEN_KEEPALIVE void WebRestart(const char* text, int length) {
 int main() {
     pc::SetServiceHook(WebTurn);
     for (;;) {
-        while (!web.restartPending) WaitForRestart();
+        web.idle = true;
+        while (!web.restartPending) SleepUntilWoken(-1);
+        web.idle = false;
         web.restartPending = false;
         RunShellOnce();
     }
