@@ -11,7 +11,8 @@ WEB_SHELL_SOURCES = $(wildcard pc/*.cpp screen/*.cpp shell/*.cpp windows/*.cpp c
 WEB_FRONT_SOURCES = $(wildcard front/web/*.cpp) front/common/pointer.cpp front/common/input_queue.cpp
 WEB_SHELL_OBJECTS = $(patsubst %.cpp,$(WEB_OUT)/obj/%.o,$(WEB_SHELL_SOURCES))
 WEB_FRONT_OBJECTS = $(patsubst %.cpp,$(WEB_OUT)/obj/%.o,$(WEB_FRONT_SOURCES))
-WEB_PAGE_FILES = $(addprefix $(WEB_OUT)/,screen.js input.js sound.js page.js page.css)
+WEB_PAGE_FILES = $(addprefix $(WEB_OUT)/,screen.js input.js touch.js share.js sound.js page.js page.css sw.js \
+  tivora.webmanifest tivora-icon.png tivora-icon-192.png tivora-icon-512.png)
 WEB_START_APP = $(wildcard examples/start.app)
 
 # The machine stops by throwing pc::MachineStopped, so exceptions stay on; Asyncify lets
