@@ -66,7 +66,7 @@ serve: web
 test-web: web
 	@if command -v chromium >/dev/null 2>&1; then \
 	  cd front/web/test && npm ci --no-audit --no-fund --loglevel=error && \
-	  WEB_ROOT=$(abspath $(WEB_OUT)) node --test page.test.mjs; \
+	  WEB_ROOT=$(abspath $(WEB_OUT)) node --test page.test.mjs devices.test.mjs; \
 	else \
 	  echo "test-web: chromium is not installed; the browser tests are skipped"; \
 	fi

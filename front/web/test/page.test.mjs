@@ -4,7 +4,7 @@ import { existsSync, readFileSync } from "node:fs";
 import { after, before, describe, test } from "node:test";
 import { StartServer } from "./server.mjs";
 import {
-  ClickAt, CloseShell, CountColour, kColour, kWaitMs, LaunchBrowser, OpenShell, PagePoint, RestartWith, ScreenPixel, WaitForPixels,
+  ClickAt, CloseShell, CountColour, kColour, kWaitMs, LaunchBrowser, MenuPixels, OpenShell, PagePoint, RestartWith, ScreenPixel, WaitForPixels,
 } from "./helpers.mjs";
 
 const kServeLimitMs = 5 * 60 * 1000;   // the server stops itself after this, whatever happens
@@ -70,7 +70,7 @@ describe("the tivora page", { timeout: 4 * 60 * 1000 }, () => {
     await ClickAt(page, 400, 300, "right");
     assert.equal(await menuPrevented, true);
     // The menu's square from (400, 300) to (500, 400): light grey in its empty fourth row.
-    await WaitForPixels(page, [[490, 370, kColour.lightGrey], [405, 365, kColour.lightGrey], [399, 370, kColour.blue]]);
+    await WaitForPixels(page, MenuPixels(400, 300));
     await ClickAt(page, 450, 310);
     // The new window is on top: the Information title bar turns grey, a new light-blue bar
     // (148 x 20 pixels less its title) appears, and the menu is gone.
