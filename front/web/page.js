@@ -145,9 +145,10 @@ window.tivora = window.tivora || {};
     printErr: (text) => console.warn(text),
   };
 
-  // Installed or not, the page keeps its files for the next visit without a network.
+  // Installed or not, the page keeps its files for the next visit without a network; the
+  // worker's own downloads wait until the page has loaded, so as not to slow the start.
   if ("serviceWorker" in navigator && location.protocol.startsWith("http")) {
-    navigator.serviceWorker.register("sw.js").catch(() => {});
+    window.addEventListener("load", () => navigator.serviceWorker.register("sw.js").catch(() => {}));
   }
 
   tivora.page = { Restart, state: page };
