@@ -1,8 +1,6 @@
 // The browser front end: runs the shell under Asyncify, paced against the wall clock, fed by the page.
 #include <emscripten.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -23,11 +21,15 @@ constexpr int64_t kMostBehindUs = 250000;
 // Work that takes no machine time still gives the page a turn this often.
 constexpr double kLongestSliceMs = 16.0;
 // No input and an unchanged screen for this long, the shell is only polling: the page then
-// sleeps until the next input or the next whole second of the machine's clock.
+// sleeps until the next input, or for kIdleWakeMs at most, and replays the slept stretch of
+// machine time at once on waking, so that the shell counts its seconds and runs its timed
+// commands at the very machine times it would have while polling all along.
 constexpr double kIdleAfterMs = 500.0;
-// After waking for a new second, the shell's turn to act on it; what it draws then does
-// not count as activity, so a clock that repaints each second still lets the tab sleep.
-constexpr double kSecondGraceMs = 20.0;
+// How late at most a timed command's picture shows while the tab sleeps.
+constexpr double kIdleWakeMs = 250.0;
+// A replay checks the wall clock only this often, by service calls, so that it stays cheap
+// and still gives way if the shell stops spending machine time.
+constexpr int kReplayCheckCalls = 1024;
 constexpr const char* kScriptName = "start.app";
 
 enum class RunState { Waiting = 0, Running = 1, Ended = 2 };
@@ -40,9 +42,12 @@ struct WebRun {
     double lastYieldMs = 0;
     int runNumber = 0;
     double lastActivityMs = 0;     // wall clock of the last input or screen change
-    double graceEndMs = 0;         // screen changes before this follow a wake for a new second
+    bool replaying = false;        // the machine is catching up with a slept stretch
+    int64_t replayEndUs = 0;       // machine time the replay reaches
+    int replayCalls = 0;
     uint64_t seenScreenVersion = 0;
     int seenPointerCounter = 0;
+    int seenBeeps = 0;
     bool idle = false;             // asleep until an input or the next second
 };
 WebRun web;
@@ -81,32 +86,46 @@ void Yield(int64_t ms) {
 
 int64_t WallUs(double now) { return static_cast<int64_t>((now - web.wallStartMs) * 1000.0); }
 
-// Input, or a change on the screen outside the moments after a new second, is activity.
+// Input, a change on the screen or a beep is activity, and the page's frames go on.
 void NoteActivity(double now) {
     const pc::Machine& m = pc::M();
-    if (m.screenVersion == web.seenScreenVersion && m.pointerCounter == web.seenPointerCounter) return;
+    if (m.screenVersion == web.seenScreenVersion && m.pointerCounter == web.seenPointerCounter &&
+        m.beeps == web.seenBeeps) {
+        return;
+    }
     web.seenScreenVersion = m.screenVersion;
     web.seenPointerCounter = m.pointerCounter;
-    if (now >= web.graceEndMs) web.lastActivityMs = now;
+    web.seenBeeps = m.beeps;
+    web.lastActivityMs = now;
+    ResumeFrames();
 }
 
-// Sleeps until an input arrives or the wall clock reaches the machine's next whole second;
-// then the machine's clock is set level with the wall clock, exactly where polling all
-// along would have brought it.
-void SleepWhileIdle(double now) {
-    pc::Machine& m = pc::M();
-    double seconds = pc::SecondsOfDay();
-    int64_t toNextSecondUs = static_cast<int64_t>((std::floor(seconds) + 1.0 - seconds) * 1e6) + 1;
-    double wakeMs = web.wallStartMs + static_cast<double>(m.timeUs + toNextSecondUs) / 1000.0;
+// Sleeps until an input arrives or kIdleWakeMs pass; the machine then replays the time up
+// to now before it takes that input.
+void SleepWhileIdle() {
     web.idle = true;
-    SleepUntilWoken(std::max(0.0, wakeMs - now));
+    SleepUntilWoken(kIdleWakeMs);
     web.idle = false;
-    now = emscripten_get_now();
+    double now = emscripten_get_now();
     web.lastYieldMs = now;
-    int64_t behindUs = WallUs(now) - m.timeUs;
-    if (behindUs > 0) pc::ElapseUs(behindUs);
-    if (now - web.lastActivityMs >= kIdleAfterMs) web.graceEndMs = now + kSecondGraceMs;
-    ResumeFrames();
+    web.replaying = true;
+    web.replayEndUs = WallUs(now);
+    web.replayCalls = 0;
+}
+
+// During a replay the turn only watches for its end: no input, no pacing, no wall clock
+// but every kReplayCheckCalls calls. True while it goes on.
+bool Replaying() {
+    if (!web.replaying) return false;
+    if (pc::M().timeUs >= web.replayEndUs) {
+        web.replaying = false;
+        return false;
+    }
+    if (++web.replayCalls % kReplayCheckCalls == 0 && emscripten_get_now() - web.lastYieldMs >= kLongestSliceMs) {
+        web.replaying = false;   // the ordinary pacing takes over, moving the clock on if need be
+        return false;
+    }
+    return true;
 }
 
 // The front end's turn at every service call: stop for a restart, hand over due input,
@@ -114,12 +133,13 @@ void SleepWhileIdle(double now) {
 // machine is ahead, and sleep while the shell only polls.
 void WebTurn() {
     if (web.restartPending) throw pc::MachineStopped{};
+    if (Replaying()) return;
     front::DeliverDueInput();
     pc::Machine& m = pc::M();
     double now = emscripten_get_now();
     NoteActivity(now);
-    if (now - web.lastActivityMs >= kIdleAfterMs && now >= web.graceEndMs && !front::InputPending()) {
-        SleepWhileIdle(now);
+    if (now - web.lastActivityMs >= kIdleAfterMs && !front::InputPending()) {
+        SleepWhileIdle();
         if (web.restartPending) throw pc::MachineStopped{};
         return;
     }
@@ -154,7 +174,7 @@ void RunShellOnce() {
     web.runNumber++;
     web.state = RunState::Running;
     web.wallStartMs = web.lastYieldMs = web.lastActivityMs = emscripten_get_now();
-    web.graceEndMs = 0;
+    web.replaying = false;
     try {
         Main();
     } catch (const pc::MachineStopped&) {
@@ -174,6 +194,7 @@ EMSCRIPTEN_KEEPALIVE int WebSetMouse(int x, int y, int buttons) {
     web.lastActivityMs = emscripten_get_now();
     bool queued = front::QueueMouseInput(x, y, buttons);
     Wake();
+    ResumeFrames();   // the page draws the pointer where the mouse now is
     return queued ? 1 : 0;
 }
 
