@@ -42,9 +42,11 @@ window.tivora = window.tivora || {};
   // overflowing child would grow).
   function Room() {
     if (document.fullscreenElement) return { width: window.innerWidth, height: window.innerHeight };
+    // Unzoomed, so that a pinch zoom enlarges the screen instead of refitting it; the height
+    // shrinks while a phone's keyboard is up, and the screen with it, to stay in sight.
     const view = window.visualViewport;
-    const width = view ? view.width : document.documentElement.clientWidth;
-    const height = view ? view.height : document.documentElement.clientHeight;
+    const width = view ? view.width * view.scale : document.documentElement.clientWidth;
+    const height = view ? view.height * view.scale : document.documentElement.clientHeight;
     return { width: Math.max(width - kMargin, 1), height: Math.max(height - kMargin, 1) };
   }
 

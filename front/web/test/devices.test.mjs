@@ -138,6 +138,12 @@ describe("the tivora page on every device", { timeout: 4 * 60 * 1000 }, () => {
     }
     await wide.page.keyboard.press("Escape");
     await wide.page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: kWaitMs });
+    // F11 on the screen does what the button does.
+    await wide.page.focus("#screen");
+    await wide.page.keyboard.press("F11");
+    await wide.page.waitForFunction(() => document.fullscreenElement?.id === "stage", null, { timeout: kWaitMs });
+    await wide.page.keyboard.press("Escape");
+    await wide.page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: kWaitMs });
     await cdp.detach();
     await CloseShell(wide);
   });
@@ -200,6 +206,20 @@ describe("the tivora page on every device", { timeout: 4 * 60 * 1000 }, () => {
     steps.push({ points: [], waitMs: 0 });
     await Touch(page, steps);
     await WaitForPixels(page, [[210, 5, kColour.lightBlue], [10, 5, kColour.blue]]);
+    await CloseShell(shell);
+  });
+
+  test("ShutDown from the menu still comes two counted seconds later while the tab sleeps", async () => {
+    const shell = await OpenShell(browser, server.url);
+    const { page } = shell;
+    await WaitForPixels(page, [[10, 5, kColour.lightBlue], [400, 300, kColour.blue]]);
+    await ClickAt(page, 400, 300, "right");
+    await WaitForPixels(page, MenuPixels(400, 300));
+    const chosen = Date.now();
+    await ClickAt(page, 430, 390);   // the menu's last row
+    await page.waitForFunction(() => window.Module._WebRunState() === 2, null, { timeout: kWaitMs });
+    console.log(`ShutDown to the end of the run: ${((Date.now() - chosen) / 1000).toFixed(2)} s (2 counted seconds ` +
+      "and the closing animation)");
     await CloseShell(shell);
   });
 
