@@ -75,6 +75,7 @@ describe("the tivora page on every device", { timeout: 4 * 60 * 1000 }, () => {
       { viewport: { width: 320, height: 568 }, deviceScaleFactor: 2 },
       { viewport: { width: 768, height: 1024 }, deviceScaleFactor: 2, wholeScale: 2 },
       { viewport: { width: 1920, height: 1080 }, deviceScaleFactor: 1, wholeScale: 2 },
+      { viewport: { width: 3840, height: 2160 }, deviceScaleFactor: 1, wholeScale: 4 },
     ];
     for (const { wholeScale, ...device } of devices) {
       const name = `${device.viewport.width} x ${device.viewport.height} at ${device.deviceScaleFactor}`;
