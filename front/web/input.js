@@ -1,4 +1,4 @@
-// Feeds the machine's mouse and keyboard from the page: canvas pointer events and keys while the page has focus.
+// Feeds the machine's mouse and keyboard from the page: canvas pointer events and keys while the screen has focus.
 "use strict";
 
 window.tivora = window.tivora || {};
@@ -13,13 +13,15 @@ window.tivora = window.tivora || {};
   let module = null;
   let canvas = null;
 
+  // Every change is queued in order by the machine's front end, which holds each press
+  // long enough for the shell to see it, however quickly the release follows.
   function Send() {
     if (module) module._WebSetMouse(mouse.x, mouse.y, mouse.buttons);
   }
 
   // Client coordinates to machine pixels, kept on the screen as a mouse driver keeps them.
   function TakePosition(event) {
-    const rect = canvas.getBoundingClientRect();
+    const rect = tivora.screen.PictureRect();
     if (rect.width <= 0 || rect.height <= 0) return;
     const x = Math.floor(((event.clientX - rect.left) * tivora.screen.kWidth) / rect.width);
     const y = Math.floor(((event.clientY - rect.top) * tivora.screen.kHeight) / rect.height);
@@ -28,11 +30,13 @@ window.tivora = window.tivora || {};
   }
 
   function OnPointer(event) {
-    if (event.pointerType === "mouse" || event.pointerType === "pen" || event.pointerType === "touch") {
-      TakePosition(event);
-      mouse.buttons = event.buttons & kButtonMask;
-      Send();
+    if (event.pointerType === "touch") {
+      tivora.touch.OnPointer(event);
+      return;
     }
+    TakePosition(event);
+    mouse.buttons = event.buttons & kButtonMask;
+    Send();
   }
 
   function OnPointerDown(event) {
@@ -45,13 +49,14 @@ window.tivora = window.tivora || {};
 
   function OnPointerUp(event) {
     OnPointer(event);
-    if (mouse.buttons === 0 && canvas.hasPointerCapture(event.pointerId)) {
+    if (event.buttons === 0 && canvas.hasPointerCapture(event.pointerId)) {
       canvas.releasePointerCapture(event.pointerId);
     }
   }
 
   // A release the page never sees (focus lost mid-drag) must not leave a button held.
   function ReleaseAll() {
+    tivora.touch.Cancel();
     if (mouse.buttons === 0) return;
     mouse.buttons = 0;
     Send();
@@ -72,12 +77,58 @@ window.tivora = window.tivora || {};
     return kControlKeys[event.key] || 0;
   }
 
+  function PushKey(code) {
+    if (module && code > 0) module._WebPushKey(code);
+  }
+
   function OnKeyDown(event) {
     if (!module || IsEditing(event.target)) return;
+    if (event.key === "F11" && event.target === canvas) {
+      if (tivora.screen.ToggleFullScreen()) event.preventDefault();
+      return;
+    }
+    if (event.key === "Escape" && document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+      event.preventDefault();
+      return;
+    }
     const code = KeyCode(event);
     if (code === 0) return;
-    module._WebPushKey(code);
+    PushKey(code);
     event.preventDefault();
+  }
+
+  // The phone's keyboard types into a hidden field: its text goes to the shell as keys and
+  // the field is emptied again; Enter, Backspace and Escape arrive as key presses.
+  function OnFieldKeyDown(event) {
+    const code = event.ctrlKey || event.altKey || event.metaKey ? 0 : kControlKeys[event.key] || 0;
+    if (code === 0) return;
+    PushKey(code);
+    event.preventDefault();
+  }
+
+  function OnFieldInput(event) {
+    const field = event.target;
+    if (event.inputType === "deleteContentBackward") PushKey(8);
+    for (const ch of field.value) {
+      const code = ch.charCodeAt(0);
+      if (code >= 32 && code <= 126) PushKey(code);
+    }
+    field.value = "";
+  }
+
+  function IsTouchDevice() {
+    return navigator.maxTouchPoints > 0 || window.matchMedia("(pointer: coarse)").matches;
+  }
+
+  function StartTouchBar() {
+    const bar = document.getElementById("touchbar");
+    const field = document.getElementById("keys");
+    if (!bar || !field) return;
+    bar.hidden = !IsTouchDevice();
+    document.getElementById("keyboard").addEventListener("click", () => field.focus());
+    field.addEventListener("keydown", OnFieldKeyDown);
+    field.addEventListener("input", OnFieldInput);
   }
 
   function Start(screenCanvas, shellModule) {
@@ -86,14 +137,15 @@ window.tivora = window.tivora || {};
     canvas.addEventListener("pointerdown", OnPointerDown);
     canvas.addEventListener("pointermove", OnPointer);
     canvas.addEventListener("pointerup", OnPointerUp);
-    canvas.addEventListener("pointercancel", (event) => { OnPointer(event); ReleaseAll(); });
-    canvas.addEventListener("lostpointercapture", (event) => { if (event.buttons === 0) ReleaseAll(); });
+    canvas.addEventListener("pointercancel", ReleaseAll);
+    canvas.addEventListener("lostpointercapture", (event) => { if (event.buttons === 0 && event.pointerType !== "touch") ReleaseAll(); });
     canvas.addEventListener("contextmenu", (event) => event.preventDefault());
     canvas.addEventListener("auxclick", (event) => event.preventDefault());
     window.addEventListener("blur", ReleaseAll);
     document.addEventListener("keydown", OnKeyDown);
+    StartTouchBar();
     Send();
   }
 
-  tivora.input = { Start, mouse };
+  tivora.input = { Start, Send, TakePosition, mouse };
 })();

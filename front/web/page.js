@@ -10,8 +10,12 @@ window.tivora = window.tivora || {};
     1: "Running. Right-click the desktop for its menu; keys reach the shell while the screen has focus.",
     2: "The shell has shut down. Edit start.app if you like, and press Restart.",
   };
+  const kTouchStatus = "Running. Long-press the desktop for its menu, tap with two fingers for the logo.";
 
-  const page = { module: null, status: null, shownState: -1, failed: false, ready: false };
+  const page = {
+    module: null, status: null, script: null, builtIn: "", notice: "", shownState: -1,
+    failed: false, ready: false, frameQueued: false, firstFrameMs: -1,
+  };
 
   // The script as the shell reads it: one byte per character and CR LF line ends, since
   // the script reader does not end a line at a lone line feed.
@@ -28,48 +32,102 @@ window.tivora = window.tivora || {};
   function Restart() {
     const module = page.module;
     if (!module || page.failed) return;
-    const bytes = ScriptBytes(document.getElementById("script").value);
+    const bytes = ScriptBytes(page.script.value);
     const address = module._malloc(Math.max(bytes.length, 1));
     module.HEAPU8.set(bytes, address);
     module._WebRestart(address, bytes.length);
     module._free(address);
   }
 
-  function RestartFromButton() {
-    Restart();
-    document.getElementById("screen").focus({ preventScroll: true });
-  }
-
   function ShowStatus(text) {
     page.status.textContent = text;
   }
 
+  // A message about the script (from a link, a dropped file) stands before the run's state.
+  function ShowRunState(state) {
+    let text = kStatus[state] || "";
+    if (state === 1 && !document.getElementById("touchbar").hidden) text = kTouchStatus;
+    ShowStatus(page.notice ? page.notice + " " + text : text);
+  }
+
+  function RestartWithNotice(notice) {
+    page.notice = notice;
+    page.shownState = -1;
+    tivora.share.Remember(page.script.value, page.builtIn);
+    Restart();
+    ShowRunState(page.module._WebRunState());
+    document.getElementById("screen").focus({ preventScroll: true });
+  }
+
+  async function CopyLink() {
+    const copied = await tivora.share.CopyLink(page.script.value);
+    page.notice = copied ? "Link copied: it opens the shell with this script." :
+      "The link to this script is in the address bar: copy it from there.";
+    ShowRunState(page.module._WebRunState());
+  }
+
+  // Frames run while the machine does; while it sleeps idle and nothing new was drawn they
+  // stop, and the machine starts them again when it wakes.
   function Frame() {
+    page.frameQueued = false;
     if (page.failed) return;
-    requestAnimationFrame(Frame);
     const module = page.module;
     const mouse = tivora.input.mouse;
-    tivora.screen.Present(module, mouse.x, mouse.y);
+    const drawn = tivora.screen.Present(module, mouse.x, mouse.y);
+    if (drawn && page.firstFrameMs < 0 && module._WebRunState() === 1) page.firstFrameMs = performance.now();
     tivora.sound.Update(module);
     const state = module._WebRunState();
     if (state !== page.shownState) {
       page.shownState = state;
-      ShowStatus(kStatus[state] || "");
+      ShowRunState(state);
     }
+    if (!drawn && module._WebIdle() === 1) return;
+    ResumeFrames();
   }
 
-  function OnReady() {
+  function ResumeFrames() {
+    if (page.frameQueued || !page.ready) return;
+    page.frameQueued = true;
+    requestAnimationFrame(Frame);
+  }
+
+  function Listen(id, handler) {
+    document.getElementById(id).addEventListener("click", handler);
+  }
+
+  async function OnReady() {
     const module = page.module;
     const canvas = document.getElementById("screen");
     tivora.screen.Start(canvas, module);
     tivora.input.Start(canvas, module);
     tivora.sound.Start();
-    document.getElementById("restart").addEventListener("click", RestartFromButton);
-    document.getElementById("screenshot").addEventListener("click", tivora.screen.SaveScreenshot);
+    page.builtIn = page.script.defaultValue;
+    Listen("restart", () => RestartWithNotice(""));
+    Listen("reset", () => {
+      page.script.value = page.builtIn;
+      RestartWithNotice("Back to the example script.");
+    });
+    Listen("screenshot", tivora.screen.SaveScreenshot);
+    Listen("share", CopyLink);
+    const fullScreen = document.getElementById("fullscreen");
+    if (!canvas.parentElement.requestFullscreen) fullScreen.hidden = true;
+    fullScreen.addEventListener("click", tivora.screen.ToggleFullScreen);
+    page.script.addEventListener("input", () => {
+      tivora.share.ForgetLink();
+      tivora.share.Remember(page.script.value, page.builtIn);
+    });
+    tivora.share.WatchDrops((name, text) => {
+      page.script.value = text;
+      RestartWithNotice("Started with " + name + ".");
+    });
+    const first = await tivora.share.InitialScript();
+    if (first.text !== null) page.script.value = first.text;
+    if (first.from === "link") page.notice = "Started with the script from the link.";
+    if (first.from === "bad link") page.notice = "The link's script could not be read; this is the page's own.";
     // The first run is asked for before main starts, which then finds it waiting.
     Restart();
     page.ready = true;
-    requestAnimationFrame(Frame);
+    ResumeFrames();
   }
 
   function OnAbort(what) {
@@ -78,12 +136,20 @@ window.tivora = window.tivora || {};
   }
 
   page.status = document.getElementById("status");
+  page.script = document.getElementById("script");
   page.module = window.Module = {
     onRuntimeInitialized: OnReady,
     onAbort: OnAbort,
+    tivoraResumeFrames: ResumeFrames,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
   };
+
+  // Installed or not, the page keeps its files for the next visit without a network; the
+  // worker's own downloads wait until the page has loaded, so as not to slow the start.
+  if ("serviceWorker" in navigator && location.protocol.startsWith("http")) {
+    window.addEventListener("load", () => navigator.serviceWorker.register("sw.js").catch(() => {}));
+  }
 
   tivora.page = { Restart, state: page };
 })();

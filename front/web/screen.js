@@ -1,4 +1,4 @@
-// Presents the machine's screen: palette colours into the canvas, the pointer over them, whole-number scaling.
+// Presents the machine's screen: palette colours into the canvas, the pointer over them, fitted to the view.
 "use strict";
 
 window.tivora = window.tivora || {};
@@ -8,6 +8,7 @@ window.tivora = window.tivora || {};
   const kHeight = 480;
   const kColours = 16;
   const kMargin = 16;   // CSS pixels kept free around the screen when choosing the scale
+  const kLeastWholeFill = 0.8;   // a whole-number scale must fill this much of the room
 
   const screen = {
     canvas: null,      // what the user sees: the picture with the pointer over it
@@ -22,6 +23,7 @@ window.tivora = window.tivora || {};
     pointerShown: false,
     pointerX: -1,
     pointerY: -1,
+    scale: 1,          // device pixels per machine pixel
   };
 
   function ReadPalette(module) {
@@ -35,11 +37,34 @@ window.tivora = window.tivora || {};
     return words;
   }
 
-  // The largest whole number of device pixels per machine pixel that fits the window.
+  // The visible room for the screen in CSS pixels: the whole display in full screen,
+  // otherwise the visual viewport less a margin (never the content's size, which an
+  // overflowing child would grow).
+  function Room() {
+    if (document.fullscreenElement) return { width: window.innerWidth, height: window.innerHeight };
+    // Unzoomed, so that a pinch zoom enlarges the screen instead of refitting it; the height
+    // shrinks while a phone's keyboard is up, and the screen with it, to stay in sight.
+    const view = window.visualViewport;
+    const width = view ? view.width * view.scale : document.documentElement.clientWidth;
+    const height = view ? view.height * view.scale : document.documentElement.clientHeight;
+    return { width: Math.max(width - kMargin, 1), height: Math.max(height - kMargin, 1) };
+  }
+
+  // Device pixels per machine pixel: the largest whole number that fits, unless even 1 does
+  // not fit or a whole number would leave much of the room unused; then the largest
+  // fraction that fits, drawn nearest-neighbour so that the pixels stay sharp.
+  function ChooseScale(room, ratio) {
+    const fit = Math.min((room.width * ratio) / kWidth, (room.height * ratio) / kHeight);
+    const whole = Math.floor(fit);
+    if (whole >= 1 && whole >= fit * kLeastWholeFill) return whole;
+    // A width that is a multiple of 4 device pixels keeps the height whole and the shape 4:3.
+    return Math.max(4, 4 * Math.floor((fit * kWidth) / 4)) / kWidth;
+  }
+
   function FitScale() {
     const ratio = window.devicePixelRatio || 1;
-    const room = Math.min((window.innerWidth - kMargin) / kWidth, (window.innerHeight - kMargin) / kHeight);
-    const scale = Math.max(1, Math.floor(room * ratio));
+    const scale = ChooseScale(Room(), ratio);
+    screen.scale = scale;
     screen.canvas.style.width = (kWidth * scale) / ratio + "px";
     screen.canvas.style.height = (kHeight * scale) / ratio + "px";
   }
@@ -47,12 +72,37 @@ window.tivora = window.tivora || {};
   function WatchScale() {
     FitScale();
     window.addEventListener("resize", FitScale);
+    if (window.visualViewport) window.visualViewport.addEventListener("resize", FitScale);
+    document.addEventListener("fullscreenchange", FitScale);
     // A zoom or a move to another monitor changes the ratio without always resizing.
     const watch = () => {
       const query = window.matchMedia("(resolution: " + (window.devicePixelRatio || 1) + "dppx)");
       query.addEventListener("change", () => { FitScale(); watch(); }, { once: true });
     };
     watch();
+  }
+
+  // Where the picture lies in client coordinates: the canvas's box, less the bars a
+  // letterbox adds when the canvas itself fills a larger box (as in the browser's own full
+  // screen of the canvas).
+  function PictureRect() {
+    const rect = screen.canvas.getBoundingClientRect();
+    const size = Math.min(rect.width / kWidth, rect.height / kHeight);
+    const width = kWidth * size, height = kHeight * size;
+    return { left: rect.left + (rect.width - width) / 2, top: rect.top + (rect.height - height) / 2, width, height };
+  }
+
+  // The screen alone in full screen, or back; false where the browser offers none.
+  function ToggleFullScreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+      return true;
+    }
+    const stage = screen.canvas.parentElement;
+    if (!stage.requestFullscreen) return false;
+    stage.requestFullscreen({ navigationUI: "hide" }).catch(() => {});
+    screen.canvas.focus({ preventScroll: true });
+    return true;
   }
 
   function CopyPicture(module) {
@@ -83,7 +133,8 @@ window.tivora = window.tivora || {};
     return sprite;
   }
 
-  // Called once per animation frame: redraws only when the picture or the pointer changed.
+  // Called once per animation frame: redraws only when the picture or the pointer changed,
+  // and says whether it did.
   function Present(module, pointerX, pointerY) {
     const version = module._WebScreenVersion();
     const run = module._WebRunNumber();
@@ -91,7 +142,7 @@ window.tivora = window.tivora || {};
     const pictureChanged = version !== screen.version || run !== screen.run;
     if (pictureChanged) CopyPicture(module);
     const pointerMoved = shown && (pointerX !== screen.pointerX || pointerY !== screen.pointerY);
-    if (!pictureChanged && !pointerMoved && shown === screen.pointerShown) return;
+    if (!pictureChanged && !pointerMoved && shown === screen.pointerShown) return false;
     screen.version = version;
     screen.run = run;
     screen.pointerShown = shown;
@@ -99,6 +150,7 @@ window.tivora = window.tivora || {};
     screen.pointerY = pointerY;
     screen.context.drawImage(screen.picture, 0, 0);
     if (shown) screen.context.drawImage(screen.pointer, pointerX, pointerY);
+    return true;
   }
 
   function Start(canvas, module) {
@@ -128,5 +180,5 @@ window.tivora = window.tivora || {};
     }, "image/png");
   }
 
-  tivora.screen = { Start, Present, SaveScreenshot, kWidth, kHeight, state: screen };
+  tivora.screen = { Start, Present, SaveScreenshot, PictureRect, ToggleFullScreen, ChooseScale, kWidth, kHeight, state: screen };
 })();

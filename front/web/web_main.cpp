@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "front/common/input_queue.h"
 #include "front/common/pointer.h"
 #include "front/common/run.h"
 #include "pc/machine.h"
@@ -19,6 +20,16 @@ constexpr int64_t kAheadToSleepUs = 4000;
 constexpr int64_t kMostBehindUs = 250000;
 // Work that takes no machine time still gives the page a turn this often.
 constexpr double kLongestSliceMs = 16.0;
+// No input and an unchanged screen for this long, the shell is only polling: the page then
+// sleeps until the next input, or for kIdleWakeMs at most, and replays the slept stretch of
+// machine time at once on waking, so that the shell counts its seconds and runs its timed
+// commands at the very machine times it would have while polling all along.
+constexpr double kIdleAfterMs = 500.0;
+// How late at most a timed command's picture shows while the tab sleeps.
+constexpr double kIdleWakeMs = 250.0;
+// A replay checks the wall clock only this often, by service calls, so that it stays cheap
+// and still gives way if the shell stops spending machine time.
+constexpr int kReplayCheckCalls = 1024;
 constexpr const char* kScriptName = "start.app";
 
 enum class RunState { Waiting = 0, Running = 1, Ended = 2 };
@@ -30,7 +41,14 @@ struct WebRun {
     double wallStartMs = 0;        // wall clock when the machine's clock was 0
     double lastYieldMs = 0;
     int runNumber = 0;
-    int mouseX = pc::kScreenWidth / 2, mouseY = pc::kScreenHeight / 2, buttons = 0;   // as the page last reported
+    double lastActivityMs = 0;     // wall clock of the last input or screen change
+    bool replaying = false;        // the machine is catching up with a slept stretch
+    int64_t replayEndUs = 0;       // machine time the replay reaches
+    int replayCalls = 0;
+    uint64_t seenScreenVersion = 0;
+    int seenPointerCounter = 0;
+    int seenBeeps = 0;
+    bool idle = false;             // asleep until an input or the next second
 };
 WebRun web;
 uint8_t pointerImage[front::kPointerHeight][front::kPointerWidth];
@@ -41,15 +59,24 @@ EM_JS(double, LocalSecondsOfDay, (), {
     return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds() + d.getMilliseconds() / 1000;
 });
 
-// Sleeps until the page asks for a run (WebRestart wakes it).
-EM_ASYNC_JS(void, WaitForRestart, (), {
-    await new Promise(resolve => { Module.tivoraWake = resolve; });
+// Sleeps until Wake is called (a restart or an input), or for ms milliseconds when ms >= 0.
+EM_ASYNC_JS(void, SleepUntilWoken, (double ms), {
+    await new Promise(resolve => {
+        const timer = ms >= 0 ? setTimeout(resolve, ms) : 0;
+        Module.tivoraWake = () => { clearTimeout(timer); resolve(); };
+    });
+    Module.tivoraWake = null;
 });
 
-EM_JS(void, WakeForRestart, (), {
+EM_JS(void, Wake, (), {
     const wake = Module.tivoraWake;
     Module.tivoraWake = null;
     if (wake) wake();
+});
+
+// The page stops its frames while the machine sleeps idle; they start again here.
+EM_JS(void, ResumeFrames, (), {
+    if (Module.tivoraResumeFrames) Module.tivoraResumeFrames();
 });
 
 void Yield(int64_t ms) {
@@ -57,13 +84,66 @@ void Yield(int64_t ms) {
     web.lastYieldMs = emscripten_get_now();
 }
 
-// The front end's turn at every service call: stop for a restart, keep the machine's
-// clock level with the wall clock, and let the browser run while the machine is ahead.
+int64_t WallUs(double now) { return static_cast<int64_t>((now - web.wallStartMs) * 1000.0); }
+
+// Input, a change on the screen or a beep is activity, and the page's frames go on.
+void NoteActivity(double now) {
+    const pc::Machine& m = pc::M();
+    if (m.screenVersion == web.seenScreenVersion && m.pointerCounter == web.seenPointerCounter &&
+        m.beeps == web.seenBeeps) {
+        return;
+    }
+    web.seenScreenVersion = m.screenVersion;
+    web.seenPointerCounter = m.pointerCounter;
+    web.seenBeeps = m.beeps;
+    web.lastActivityMs = now;
+    ResumeFrames();
+}
+
+// Sleeps until an input arrives or kIdleWakeMs pass; the machine then replays the time up
+// to now before it takes that input.
+void SleepWhileIdle() {
+    web.idle = true;
+    SleepUntilWoken(kIdleWakeMs);
+    web.idle = false;
+    double now = emscripten_get_now();
+    web.lastYieldMs = now;
+    web.replaying = true;
+    web.replayEndUs = WallUs(now);
+    web.replayCalls = 0;
+}
+
+// During a replay the turn only watches for its end: no input, no pacing, no wall clock
+// but every kReplayCheckCalls calls. True while it goes on.
+bool Replaying() {
+    if (!web.replaying) return false;
+    if (pc::M().timeUs >= web.replayEndUs) {
+        web.replaying = false;
+        return false;
+    }
+    if (++web.replayCalls % kReplayCheckCalls == 0 && emscripten_get_now() - web.lastYieldMs >= kLongestSliceMs) {
+        web.replaying = false;   // the ordinary pacing takes over, moving the clock on if need be
+        return false;
+    }
+    return true;
+}
+
+// The front end's turn at every service call: stop for a restart, hand over due input,
+// keep the machine's clock level with the wall clock, let the browser run while the
+// machine is ahead, and sleep while the shell only polls.
 void WebTurn() {
     if (web.restartPending) throw pc::MachineStopped{};
+    if (Replaying()) return;
+    front::DeliverDueInput();
     pc::Machine& m = pc::M();
     double now = emscripten_get_now();
-    int64_t wallUs = static_cast<int64_t>((now - web.wallStartMs) * 1000.0);
+    NoteActivity(now);
+    if (now - web.lastActivityMs >= kIdleAfterMs && !front::InputPending()) {
+        SleepWhileIdle();
+        if (web.restartPending) throw pc::MachineStopped{};
+        return;
+    }
+    int64_t wallUs = WallUs(now);
     int64_t aheadUs = m.timeUs - wallUs;
     if (aheadUs < -kMostBehindUs) pc::ElapseUs(-aheadUs);
     if (aheadUs >= kAheadToSleepUs) {
@@ -87,10 +167,13 @@ void RunShellOnce() {
     WriteScript(web.script);
     front::StartShell(LocalSecondsOfDay());
     // The mouse stays where the user left it; a fresh machine must not jump it to the centre.
-    pc::SetMouseHardware(web.mouseX, web.mouseY, web.buttons);
+    int x, y, buttons;
+    front::QueuedMouse(x, y, buttons);
+    front::ResetInputQueue(x, y, buttons);
     web.runNumber++;
     web.state = RunState::Running;
-    web.wallStartMs = web.lastYieldMs = emscripten_get_now();
+    web.wallStartMs = web.lastYieldMs = web.lastActivityMs = emscripten_get_now();
+    web.replaying = false;
     front::RunShell(WebTurn);
     web.state = RunState::Ended;
 }
@@ -100,18 +183,24 @@ void RunShellOnce() {
 extern "C" {
 
 // The page's way in: input devices, the screen's memory and the run's state.
-EMSCRIPTEN_KEEPALIVE void WebSetMouse(int x, int y, int buttons) {
-    web.mouseX = x < 0 ? 0 : (x >= pc::kScreenWidth ? pc::kScreenWidth - 1 : x);
-    web.mouseY = y < 0 ? 0 : (y >= pc::kScreenHeight ? pc::kScreenHeight - 1 : y);
-    web.buttons = buttons & 7;
-    pc::SetMouseHardware(web.mouseX, web.mouseY, web.buttons);
+// Each input is queued, reaches the machine in order at its service calls, and wakes a
+// sleeping machine. False when the queue is full.
+EMSCRIPTEN_KEEPALIVE int WebSetMouse(int x, int y, int buttons) {
+    web.lastActivityMs = emscripten_get_now();
+    bool queued = front::QueueMouseInput(x, y, buttons);
+    Wake();
+    ResumeFrames();   // the page draws the pointer where the mouse now is
+    return queued ? 1 : 0;
 }
 
-// One key of one character code (1 to 255); false when the keyboard buffer is full.
+// One key of one character code (1 to 255).
 EMSCRIPTEN_KEEPALIVE int WebPushKey(int code) {
     if (code < 1 || code > 255) return 0;
+    web.lastActivityMs = emscripten_get_now();
     char key = static_cast<char>(code);
-    return pc::PushKey(&key, 1) ? 1 : 0;
+    bool queued = front::QueueKeyInput(&key, 1);
+    Wake();
+    return queued ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* WebScreen() { return &pc::M().pixels[0][0]; }
@@ -130,13 +219,14 @@ EMSCRIPTEN_KEEPALIVE int WebPointerHeight() { return front::kPointerHeight; }
 EMSCRIPTEN_KEEPALIVE int WebBeeps() { return pc::M().beeps; }
 EMSCRIPTEN_KEEPALIVE int WebRunState() { return static_cast<int>(web.state); }
 EMSCRIPTEN_KEEPALIVE int WebRunNumber() { return web.runNumber; }
+EMSCRIPTEN_KEEPALIVE int WebIdle() { return web.idle ? 1 : 0; }
 
 // Starts the shell afresh with this start script: the running shell stops at its next
 // service call, or the waiting front end wakes.
 EMSCRIPTEN_KEEPALIVE void WebRestart(const char* text, int length) {
     web.script.assign(text, length > 0 ? static_cast<size_t>(length) : 0);
     web.restartPending = true;
-    WakeForRestart();
+    Wake();
 }
 
 }  // extern "C"
@@ -144,7 +234,9 @@ EMSCRIPTEN_KEEPALIVE void WebRestart(const char* text, int length) {
 // Runs for the page's whole life: one shell run after another, each on a fresh machine.
 int main() {
     for (;;) {
-        while (!web.restartPending) WaitForRestart();
+        web.idle = true;
+        while (!web.restartPending) SleepUntilWoken(-1);
+        web.idle = false;
         web.restartPending = false;
         RunShellOnce();
     }

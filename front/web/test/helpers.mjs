@@ -49,8 +49,9 @@ export async function LaunchBrowser() {
 // place of the built-in one so that no test depends on the example script; null keeps the
 // built-in one. Errors the page reports (an abort of the shell's module among them) are
 // collected for CloseShell.
-export async function OpenShell(browser, url, { script = "", deviceScaleFactor = 1, prepare = null } = {}) {
-  const page = await browser.newPage({ viewport: { width: 1400, height: 1400 }, deviceScaleFactor });
+// The page is 1400 x 1400 unless the device (viewport, ratio, touch) is given.
+export async function OpenShell(browser, url, { script = "", deviceScaleFactor = 1, prepare = null, device = {} } = {}) {
+  const page = await browser.newPage({ viewport: { width: 1400, height: 1400 }, deviceScaleFactor, ...device });
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
   page.on("console", (message) => {
@@ -67,9 +68,20 @@ export async function OpenShell(browser, url, { script = "", deviceScaleFactor =
   }
   if (prepare) await prepare(page);
   await page.goto(url);
+  await WaitForRun(page);
+  return { page, errors };
+}
+
+// Waits until the page's shell is running (after a load or a reload).
+export async function WaitForRun(page) {
   await page.waitForFunction(() => window.tivora && window.tivora.page && window.tivora.page.state.ready &&
     window.Module._WebRunState() === 1, null, { timeout: kWaitMs });
-  return { page, errors };
+}
+
+// The desktop menu open with its top-left corner at (x, y): light grey inside its square
+// of 100 x 100 pixels (its empty fourth row among it), the desktop's blue just left of it.
+export function MenuPixels(x, y) {
+  return [[x + 90, y + 70, kColour.lightGrey], [x + 5, y + 65, kColour.lightGrey], [x - 1, y + 70, kColour.blue]];
 }
 
 export async function CloseShell({ page, errors }) {

@@ -4,12 +4,13 @@ import { existsSync, readFileSync } from "node:fs";
 import { after, before, describe, test } from "node:test";
 import { StartServer } from "./server.mjs";
 import {
-  ClickAt, CloseShell, CountColour, kColour, kWaitMs, LaunchBrowser, OpenShell, PagePoint, RestartWith, ScreenPixel, WaitForPixels,
+  ClickAt, CloseShell, CountColour, kColour, kWaitMs, LaunchBrowser, MenuPixels, OpenShell, PagePoint, RestartWith, ScreenPixel, WaitForPixels,
 } from "./helpers.mjs";
 
 const kServeLimitMs = 5 * 60 * 1000;   // the server stops itself after this, whatever happens
-const kIdleSampleMs = 3000;
-const kMostIdleLoad = 0.25;            // of one core; generous, since CI machines are busy
+const kIdleSampleMs = 5000;
+const kIdleSettleMs = 1000;            // the page sleeps once nothing has happened for half a second
+const kMostIdleLoad = 0.05;            // of one core; generous, since CI machines are busy
 
 // The message box of "SAY Hello": left 280, top 100, width 60, its title bar on rows 101 to 120.
 // Before it opens, the first two lie on the Information window's white body, the third on the desktop.
@@ -69,7 +70,7 @@ describe("the tivora page", { timeout: 4 * 60 * 1000 }, () => {
     await ClickAt(page, 400, 300, "right");
     assert.equal(await menuPrevented, true);
     // The menu's square from (400, 300) to (500, 400): light grey in its empty fourth row.
-    await WaitForPixels(page, [[490, 370, kColour.lightGrey], [405, 365, kColour.lightGrey], [399, 370, kColour.blue]]);
+    await WaitForPixels(page, MenuPixels(400, 300));
     await ClickAt(page, 450, 310);
     // The new window is on top: the Information title bar turns grey, a new light-blue bar
     // (148 x 20 pixels less its title) appears, and the menu is gone.
@@ -191,6 +192,7 @@ describe("the tivora page", { timeout: 4 * 60 * 1000 }, () => {
     const shell = await OpenShell(browser, server.url);
     const { page } = shell;
     await WaitForPixels(page, [[10, 5, kColour.lightBlue]]);
+    await page.waitForTimeout(kIdleSettleMs);
     const cdp = await page.context().newCDPSession(page);
     await cdp.send("Performance.enable");
     const Sample = async () => {
@@ -202,7 +204,7 @@ describe("the tivora page", { timeout: 4 * 60 * 1000 }, () => {
     await page.waitForTimeout(kIdleSampleMs);
     const last = await Sample();
     const load = (last.busy - first.busy) / (last.at - first.at);
-    console.log(`idle tab: main thread busy ${(100 * load).toFixed(1)}% of one core`);
+    console.log(`idle tab: main thread busy ${(100 * load).toFixed(2)}% of one core`);
     assert.ok(load < kMostIdleLoad, `idle load ${load}`);
     await CloseShell(shell);
   });

@@ -9,6 +9,7 @@ const kTypes = {
   ".css": "text/css; charset=utf-8",
   ".wasm": "application/wasm",
   ".png": "image/png",
+  ".webmanifest": "application/manifest+json",
 };
 
 // Serves the files under root until stopped, or until the limit has passed at the latest.

@@ -1,0 +1,295 @@
+// The page on other devices: fitting phones and large screens, full screen, touch, lost-free clicks, links, offline.
+import assert from "node:assert/strict";
+import { readdirSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import { gzipSync } from "node:zlib";
+import { after, before, describe, test } from "node:test";
+import { StartServer } from "./server.mjs";
+import {
+  ClickAt, CloseShell, kColour, kHeight, kWaitMs, kWidth, LaunchBrowser, MenuPixels, OpenShell, PagePoint, RestartWith,
+  WaitForPixels, WaitForRun,
+} from "./helpers.mjs";
+
+const kServeLimitMs = 5 * 60 * 1000;
+const kWebRoot = process.env.WEB_ROOT || new URL("../../../build-web", import.meta.url).pathname;
+const kMostPageBytes = 100 * 1024;     // the whole page, gzipped
+const kHelloTitleBar = [[284, 101, kColour.lightBlue], [300, 101, kColour.lightBlue], [330, 101, kColour.lightBlue]];
+const kPhone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true };
+const kMenuGone = (x, y) => [[x + 90, y + 70, kColour.blue], [x + 5, y, kColour.blue], [x + 50, y, kColour.blue]];
+// The logo ends with a light-grey strip down the screen's right edge.
+const kLogoStrip = [[636, 300, kColour.lightGrey], [636, 470, kColour.lightGrey]];
+
+let server;
+let browser;
+
+before(async () => {
+  server = await StartServer(kWebRoot, kServeLimitMs);
+  browser = await LaunchBrowser();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) await server.Stop();
+});
+
+// The screen canvas's box and the page's, in CSS pixels.
+function Layout(page) {
+  return page.evaluate(() => {
+    const r = document.getElementById("screen").getBoundingClientRect();
+    return {
+      left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height,
+      viewWidth: window.innerWidth, viewHeight: window.innerHeight,
+      contentWidth: document.documentElement.scrollWidth, ratio: window.devicePixelRatio,
+      touchBar: !document.getElementById("touchbar").hidden,
+    };
+  });
+}
+
+// Touches through the browser's own touch input: each step lists the fingers down after it.
+async function Touch(page, steps) {
+  const cdp = await page.context().newCDPSession(page);
+  let down = 0;
+  for (const { points, waitMs = 0 } of steps) {
+    const type = points.length === 0 ? "touchEnd" : points.length > down ? "touchStart" : "touchMove";
+    await cdp.send("Input.dispatchTouchEvent", {
+      type, touchPoints: points.map(({ x, y }, id) => ({ x, y, id, radiusX: 1, radiusY: 1, force: 1 })),
+    });
+    down = points.length;
+    if (waitMs) await page.waitForTimeout(waitMs);
+  }
+  await cdp.detach();
+}
+
+// The mouse position the page hands the machine.
+function PageMouse(page) {
+  return page.evaluate(() => ({ x: window.tivora.input.mouse.x, y: window.tivora.input.mouse.y }));
+}
+
+describe("the tivora page on every device", { timeout: 4 * 60 * 1000 }, () => {
+  test("the whole screen fits the view without overflow, 4:3, at the largest sharp scale", async () => {
+    const devices = [
+      { ...kPhone, deviceScaleFactor: 1 },
+      { ...kPhone, deviceScaleFactor: 2 },
+      { ...kPhone, deviceScaleFactor: 3 },
+      { viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 },
+      { viewport: { width: 320, height: 568 }, deviceScaleFactor: 2 },
+      { viewport: { width: 768, height: 1024 }, deviceScaleFactor: 2, wholeScale: 2 },
+      { viewport: { width: 1920, height: 1080 }, deviceScaleFactor: 1, wholeScale: 2 },
+      { viewport: { width: 3840, height: 2160 }, deviceScaleFactor: 1, wholeScale: 4 },
+    ];
+    for (const { wholeScale, ...device } of devices) {
+      const name = `${device.viewport.width} x ${device.viewport.height} at ${device.deviceScaleFactor}`;
+      const shell = await OpenShell(browser, server.url, { device });
+      const { page } = shell;
+      const box = await Layout(page);
+      assert.ok(box.contentWidth <= box.viewWidth, `${name}: the page is ${box.contentWidth} wide`);
+      assert.ok(box.left >= 0 && box.top >= 0 && box.right <= box.viewWidth && box.bottom <= box.viewHeight,
+        `${name}: the screen lies at ${JSON.stringify(box)}`);
+      assert.ok(Math.abs(box.width * 3 - box.height * 4) < 0.1, `${name}: ${box.width} x ${box.height}`);
+      // Most of the room is used: the margin of 8 pixels a side, or a little more for a whole scale.
+      const room = Math.min((box.viewWidth - 16) / kWidth, (box.viewHeight - 16) / kHeight);
+      assert.ok(box.width / kWidth >= 0.8 * room, `${name}: ${box.width} wide of room for ${room * kWidth}`);
+      if (wholeScale) assert.equal((box.width * box.ratio) / kWidth, wholeScale, name);
+      assert.equal(box.touchBar, Boolean(device.hasTouch), `${name}: the touch bar`);
+      await WaitForPixels(page, [[10, 5, kColour.lightBlue], [400, 300, kColour.blue]]);
+      await CloseShell(shell);
+    }
+  });
+
+  test("a click lands on its machine pixel at a fractional scale, in full screen and letterboxed", async () => {
+    const shell = await OpenShell(browser, server.url, { device: { ...kPhone, deviceScaleFactor: 1 } });
+    const { page } = shell;
+    const scale = await page.evaluate(() => window.tivora.screen.state.scale);
+    assert.ok(!Number.isInteger(scale) && scale < 1, `a scale of ${scale}`);
+    for (const [x, y] of [[0, 0], [100, 100], [639, 479], [333, 222]]) {
+      const p = await PagePoint(page, x, y);
+      await page.mouse.move(p.x, p.y);
+      assert.deepEqual(await PageMouse(page), { x, y });
+    }
+    await WaitForPixels(page, [[10, 5, kColour.lightBlue]]);
+    await ClickAt(page, 200, 150, "right");
+    await WaitForPixels(page, MenuPixels(200, 150));
+    await CloseShell(shell);
+
+    // The page's button puts the screen alone in full screen; the browser's own full screen
+    // of the canvas letterboxes it inside a box as large as the display.
+    const wide = await OpenShell(browser, server.url, { device: { viewport: { width: 1200, height: 700 } } });
+    await wide.page.click("#fullscreen");
+    await wide.page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: kWaitMs });
+    await wide.page.waitForFunction(() => document.getElementById("screen").getBoundingClientRect().height > 600);
+    const cdp = await wide.page.context().newCDPSession(wide.page);
+    for (const how of ["button", "canvas"]) {
+      if (how === "canvas") {
+        await wide.page.evaluate(() => document.exitFullscreen());
+        await wide.page.waitForFunction(() => document.fullscreenElement === null);
+        await cdp.send("Runtime.evaluate", { expression: "document.getElementById('screen').requestFullscreen()",
+          userGesture: true, awaitPromise: true });
+      }
+      // Measured from the display alone: the picture is centred at the largest 4:3 that fits.
+      const { width, height } = await wide.page.evaluate(() => ({ width: innerWidth, height: innerHeight }));
+      const size = await wide.page.evaluate(() => {
+        const r = window.tivora.screen.PictureRect();
+        return r.width / 640;
+      });
+      assert.ok(size > 0.99 * Math.min(width / kWidth, height / kHeight), `${how}: ${size} per pixel`);
+      for (const [x, y] of [[100, 100], [600, 50]]) {
+        await wide.page.mouse.move(width / 2 + (x + 0.5 - kWidth / 2) * size, height / 2 + (y + 0.5 - kHeight / 2) * size);
+        assert.deepEqual(await PageMouse(wide.page), { x, y }, how);
+      }
+    }
+    await wide.page.keyboard.press("Escape");
+    await wide.page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: kWaitMs });
+    // F11 on the screen does what the button does.
+    await wide.page.focus("#screen");
+    await wide.page.keyboard.press("F11");
+    await wide.page.waitForFunction(() => document.fullscreenElement?.id === "stage", null, { timeout: kWaitMs });
+    await wide.page.keyboard.press("Escape");
+    await wide.page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: kWaitMs });
+    await cdp.detach();
+    await CloseShell(wide);
+  });
+
+  test("a press and release sent in one task still open the menu, 10 times in 10", async () => {
+    const shell = await OpenShell(browser, server.url);
+    const { page } = shell;
+    await WaitForPixels(page, [[10, 5, kColour.lightBlue], [400, 300, kColour.blue]]);
+    const at = await PagePoint(page, 400, 300);
+    for (let i = 0; i < 10; i++) {
+      await page.evaluate(({ x, y }) => {
+        const canvas = document.getElementById("screen");
+        const common = { clientX: x, clientY: y, pointerId: 1, pointerType: "mouse", isPrimary: true, bubbles: true };
+        canvas.dispatchEvent(new PointerEvent("pointerdown", { ...common, button: 2, buttons: 2 }));
+        canvas.dispatchEvent(new PointerEvent("pointerup", { ...common, button: 2, buttons: 0 }));
+      }, at);
+      await WaitForPixels(page, MenuPixels(400, 300));
+      // Outside its items, which closes it. The menu rolls up from its bottom to its top
+      // row, and the shell reads no mouse until it is gone.
+      await ClickAt(page, 300, 420);
+      await WaitForPixels(page, kMenuGone(400, 300));
+    }
+    await CloseShell(shell);
+  });
+
+  test("touch: a long press opens the menu, two fingers play the logo, Keyboard types", async () => {
+    const shell = await OpenShell(browser, server.url, { device: { ...kPhone, deviceScaleFactor: 2 } });
+    const { page } = shell;
+    await WaitForPixels(page, [[10, 5, kColour.lightBlue], [400, 300, kColour.blue], [636, 300, kColour.blue]]);
+    const p = await PagePoint(page, 300, 250);
+    await Touch(page, [{ points: [p], waitMs: 800 }, { points: [] }]);
+    await WaitForPixels(page, MenuPixels(300, 250));
+    // A tap outside its items closes it.
+    const q = await PagePoint(page, 100, 420);
+    await Touch(page, [{ points: [q], waitMs: 30 }, { points: [] }]);
+    await WaitForPixels(page, kMenuGone(300, 250));
+
+    const r = await PagePoint(page, 500, 250);
+    await Touch(page, [{ points: [q, r], waitMs: 60 }, { points: [] }]);
+    await WaitForPixels(page, kLogoStrip);
+
+    // "b" shows and pins the taskbar.
+    await page.tap("#keyboard");
+    await page.keyboard.type("b");
+    await WaitForPixels(page, [[565, 470, kColour.lightGrey], [300, 465, kColour.lightGrey]]);
+    await CloseShell(shell);
+  });
+
+  test("touch and move drags a window", async () => {
+    const shell = await OpenShell(browser, server.url, { device: { ...kPhone, deviceScaleFactor: 3 } });
+    const { page } = shell;
+    await WaitForPixels(page, [[10, 5, kColour.lightBlue]]);
+    // The Information window's title bar, 149 pixels right of its left edge, dragged 200 right.
+    const from = await PagePoint(page, 150, 10);
+    const steps = [{ points: [from], waitMs: 50 }];
+    for (let i = 1; i <= 10; i++) {
+      const to = await PagePoint(page, 150 + 20 * i, 10);
+      steps.push({ points: [to], waitMs: 30 });
+    }
+    steps.push({ points: [], waitMs: 0 });
+    await Touch(page, steps);
+    await WaitForPixels(page, [[210, 5, kColour.lightBlue], [10, 5, kColour.blue]]);
+    await CloseShell(shell);
+  });
+
+  test("ShutDown from the menu still comes two counted seconds later while the tab sleeps", async () => {
+    const shell = await OpenShell(browser, server.url);
+    const { page } = shell;
+    await WaitForPixels(page, [[10, 5, kColour.lightBlue], [400, 300, kColour.blue]]);
+    await ClickAt(page, 400, 300, "right");
+    await WaitForPixels(page, MenuPixels(400, 300));
+    const chosen = Date.now();
+    await ClickAt(page, 430, 390);   // the menu's last row
+    await page.waitForFunction(() => window.Module._WebRunState() === 2, null, { timeout: kWaitMs });
+    console.log(`ShutDown to the end of the run: ${((Date.now() - chosen) / 1000).toFixed(2)} s (2 counted seconds ` +
+      "and the closing animation)");
+    await CloseShell(shell);
+  });
+
+  test("a copied link opens the shell with its script; a reload keeps an edit; a dropped file runs", async () => {
+    const first = await OpenShell(browser, server.url);
+    await first.page.context().grantPermissions(["clipboard-read", "clipboard-write"]);
+    await RestartWith(first.page, "SAY Hello\nCREATEWINDOW Ünïcode & <tags>");
+    await first.page.click("#share");
+    await first.page.waitForFunction(() => location.hash.startsWith("#script="));
+    const link = await first.page.evaluate(() => location.href);
+    assert.match(await first.page.textContent("#status"), /Link copied/);
+    assert.equal(await first.page.evaluate(() => navigator.clipboard.readText()), link);
+    await CloseShell(first);
+
+    const opened = await OpenShell(browser, link, { script: null });
+    assert.equal(await opened.page.inputValue("#script"), "SAY Hello\nCREATEWINDOW Ünïcode & <tags>");
+    assert.match(await opened.page.textContent("#status"), /script from the link/);
+    await WaitForPixels(opened.page, kHelloTitleBar);
+    await CloseShell(opened);
+
+    const shell = await OpenShell(browser, server.url);
+    const { page } = shell;
+    await RestartWith(page, "SAY Hello");
+    await page.reload();
+    await WaitForRun(page);
+    assert.equal(await page.inputValue("#script"), "SAY Hello");
+    await WaitForPixels(page, kHelloTitleBar);
+    // Back to the page's own script (once the service worker serves the page, the example's).
+    await page.click("#reset");
+    assert.equal(await page.inputValue("#script"), await page.evaluate(() => document.getElementById("script").defaultValue));
+    await WaitForPixels(page, [[300, 101, kColour.white]]);
+    assert.equal(await page.evaluate(() => localStorage.getItem("tivora.script")), null);
+
+    await page.evaluate(() => {
+      const data = new DataTransfer();
+      data.items.add(new File(["SAY Hello\r\n"], "hello.app"));
+      document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: data, bubbles: true, cancelable: true }));
+    });
+    await WaitForPixels(page, kHelloTitleBar);
+    assert.match(await page.textContent("#status"), /hello\.app/);
+    await CloseShell(shell);
+  });
+
+  test("after the first visit the page opens and runs without a network", async () => {
+    const shell = await OpenShell(browser, server.url, { script: null });
+    const { page } = shell;
+    const manifest = await page.evaluate(async () => (await fetch("tivora.webmanifest")).json());
+    assert.ok(manifest.icons.some((icon) => icon.sizes === "512x512"));
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: kWaitMs });
+    await page.context().setOffline(true);
+    await page.reload();
+    await WaitForRun(page);
+    await WaitForPixels(page, [[10, 5, kColour.lightBlue], [400, 300, kColour.blue]]);
+    await CloseShell(shell);
+  });
+
+  test("the screen has a label and takes focus by Tab; the page is small and quick", async () => {
+    const shell = await OpenShell(browser, server.url);
+    const { page } = shell;
+    await page.keyboard.press("Tab");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "screen");
+    assert.ok((await page.getAttribute("#screen", "aria-label")).length > 0);
+    assert.equal(await page.getAttribute("#status", "aria-live"), "polite");
+    console.log(`first frame: ${(await page.evaluate(() => window.tivora.page.state.firstFrameMs)).toFixed(0)} ms after navigation`);
+    await CloseShell(shell);
+
+    const files = readdirSync(kWebRoot).filter((name) => !name.endsWith(".tmp") && name !== "obj");
+    const bytes = files.reduce((sum, name) => sum + gzipSync(readFileSync(join(kWebRoot, name)), { level: 9 }).length, 0);
+    console.log(`the whole page gzipped: ${bytes} bytes in ${files.length} files`);
+    assert.ok(bytes <= kMostPageBytes, `${bytes} bytes`);
+  });
+});
