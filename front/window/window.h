@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "front/window/fit.h"
+
 namespace front {
 
 constexpr int kNoDisplayExitCode = 2;
@@ -11,6 +13,7 @@ constexpr int kEndingPauseMs = 500;   // the blank text screen stays up this lon
 struct WindowOptions {
     int scale = 0;               // 0: the largest whole number that fits the display
     bool fullscreen = false;
+    Fit fit = Fit::Integer;
     std::string record;          // event file of the run's input
     std::string screenshot, dump;   // written at the end of the run when named
     std::string gif;             // the run as an animated GIF, when named
