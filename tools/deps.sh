@@ -11,6 +11,7 @@ declare -A GROUP=(
   [fuzz]="clang libclang-rt-14-dev"
   [bench]="libbenchmark-dev"
   [gif]="libgif-dev"
+  [deb]="dpkg-dev file"
   [docs]="groff-base man-db desktop-file-utils"
   [pictures]="imagemagick"
   [web]="emscripten nodejs"
