@@ -241,7 +241,10 @@ void UpdateLetterbox() {
 }
 
 void ToggleFullscreen() {
-    SetFullscreen(!view.fullscreen);
+    // A window manager may have taken full screen away by its own keys.
+    bool full = view.ownFullscreen ? view.fullscreen
+                                   : (SDL_GetWindowFlags(view.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SetFullscreen(!full);
     UpdateLetterbox();
 }
 
