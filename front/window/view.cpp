@@ -159,6 +159,21 @@ void DrawScreen(int left, int top, int scale, bool shown, int x, int y) {
     SDL_RenderSetClipRect(view.renderer, nullptr);
 }
 
+// Black around the picture; the picture itself is drawn over every pixel it covers, so the
+// output is not cleared first (a whole clear would write every pixel twice at each present).
+void FillBorders() {
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(view.renderer, &outW, &outH);
+    const Placement& p = view.place;
+    int top = std::max(0, p.y), bottom = std::min(outH, p.y + p.height);
+    SDL_Rect borders[4] = {{0, 0, outW, top}, {0, bottom, outW, outH - bottom},
+                           {0, top, std::max(0, p.x), bottom - top},
+                           {p.x + p.width, top, outW - (p.x + p.width), bottom - top}};
+    SDL_SetRenderDrawColor(view.renderer, 0, 0, 0, 255);
+    for (const SDL_Rect& r : borders)
+        if (r.w > 0 && r.h > 0) SDL_RenderFillRect(view.renderer, &r);
+}
+
 // Takes the whole display, without a window manager to do it: no frame, the display's size.
 void SetOwnFullscreen(bool on) {
     if (on) {
@@ -298,8 +313,7 @@ void PresentView() {
         DrawScreen(0, 0, view.enlargedScale, shown, x, y);
         SDL_SetRenderTarget(view.renderer, nullptr);
     }
-    SDL_SetRenderDrawColor(view.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(view.renderer);
+    FillBorders();
     if (Smoothed() && view.enlarged) {
         SDL_Rect picture{p.x, p.y, p.width, p.height};
         SDL_RenderCopy(view.renderer, view.enlarged, nullptr, &picture);
