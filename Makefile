@@ -23,6 +23,7 @@ EXTRA_TEST_DEPS :=
 -include fuzz/fuzz.mk
 -include bench/bench.mk
 -include docs/docs.mk
+-include packaging/deb.mk
 
 .DEFAULT_GOAL := all
 all: build

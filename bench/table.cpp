@@ -147,11 +147,11 @@ void PrintTable(std::FILE* out) {
     rows.push_back(Value("start to the first presented frame, window", kWindowStartMs, "%.1f ms", 50, "<= 50 ms"));
     rows.push_back(Value("window idle CPU over 10 s (Xvfb)", kWindowIdleCpu, "%.2f %%", 1, "<= 1%",
                          kWindowIdleFrames, ", %.1f frames/s"));
-    rows.push_back(Value("window CPU during a continuous drag (Xvfb)", kWindowDragCpu, "%.1f %%", 0, "-",
+    rows.push_back(Value("window CPU during a continuous drag (Xvfb)", kWindowDragCpu, "%.1f %%", 15, "<= 15%",
                          kWindowDragFrames, ", %.1f frames/s"));
     rows.push_back(Timing("PNG screenshot", "PNG screenshot", 5e-3, "<= 5 ms"));
     rows.push_back(Value("peak resident memory, headless", kHeadlessRssMb, "%.1f MB", 16, "<= 16 MB"));
-    rows.push_back(Value("peak resident memory, window", kWindowRssMb, "%.1f MB", 0, "-"));
+    rows.push_back(Value("peak resident memory, window", kWindowRssMb, "%.1f MB", 40, "<= 40 MB"));
 
     std::fprintf(out, "\nMachine: %ld cores, %s; %s; `make bench`\n\n", ::sysconf(_SC_NPROCESSORS_ONLN), Cpu().c_str(),
                  Today().c_str());

@@ -63,7 +63,9 @@ int RunHeadlessFromOptions(const front::Options& o) {
     return 0;
 }
 
-bool WindowOptionsGiven(const front::Options& o) { return o.scale != 0 || o.fullscreen || !o.recordFile.empty(); }
+bool WindowOptionsGiven(const front::Options& o) {
+    return o.scale != 0 || o.fullscreen || !o.fit.empty() || !o.recordFile.empty();
+}
 
 }  // namespace
 
@@ -96,6 +98,10 @@ int main(int argc, char** argv) {
         ->type_name("N")
         ->check(CLI::Range(1, kMaxScale));
     app.add_flag("--fullscreen", o.fullscreen, "Window: start in full screen (Alt+Enter switches)");
+    app.add_option("--fit", o.fit,
+                   "Window: integer (default) scales by a whole number; sharp fills the window at 4:3 from the "
+                   "largest whole-number enlargement, smoothed once (Ctrl+F6 switches)")
+        ->check(CLI::IsMember({"integer", "sharp"}));
     app.add_option("--record", o.recordFile,
                    "Window: write the run's mouse and key input as an event file for --headless --events")
         ->type_name("FILE");
@@ -114,7 +120,7 @@ int main(int argc, char** argv) {
     }
     if (until >= 0) o.untilMs = until;
     if (o.headless) {
-        if (WindowOptionsGiven(o)) return Fail("--scale, --fullscreen and --record are for the window, not --headless");
+        if (WindowOptionsGiven(o)) return Fail("--scale, --fullscreen, --fit and --record are for the window, not --headless");
         return RunHeadlessFromOptions(o);
     }
 #ifdef TIVORA_HAVE_WINDOW
@@ -123,6 +129,7 @@ int main(int argc, char** argv) {
     front::WindowOptions w;
     w.scale = o.scale;
     w.fullscreen = o.fullscreen;
+    if (!o.fit.empty()) front::FitFromName(o.fit, w.fit);
     w.record = o.recordFile;
     w.screenshot = o.screenshot;
     w.dump = o.dump;
@@ -130,7 +137,7 @@ int main(int argc, char** argv) {
     w.gifPointer = o.gifPointer;
     return front::RunWindow(w);
 #else
-    if (WindowOptionsGiven(o)) return Fail("--scale, --fullscreen and --record need the window, which this build lacks");
+    if (WindowOptionsGiven(o)) return Fail("--scale, --fullscreen, --fit and --record need the window, which this build lacks");
     std::cerr << "tivora: no window front end in this build; running headless (--headless)\n";
     return RunHeadlessFromOptions(o);
 #endif

@@ -19,6 +19,7 @@ struct Options {
     // The window
     int scale = 0;                 // 0: the largest whole number that fits the display
     bool fullscreen = false;
+    std::string fit;               // "integer" or "sharp"; empty: integer
     std::string recordFile;
 };
 

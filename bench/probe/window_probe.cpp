@@ -62,7 +62,9 @@ pid_t StartXvfb(std::string* display) {
         struct stat st;
         if (::stat(socket.c_str(), &st) == 0 || ::stat(lock.c_str(), &st) == 0) continue;
         *display = ":" + std::to_string(n);
-        pid_t pid = Launch({kXvfb, *display, "-screen", "0", kXvfbScreen, "-nolisten", "tcp"}, "/", {}, "");
+        // -noreset: as on a desktop, the server is not rebuilt whenever its last client leaves,
+        // which would delay the next start-up by its own rebuilding.
+        pid_t pid = Launch({kXvfb, *display, "-screen", "0", kXvfbScreen, "-nolisten", "tcp", "-noreset"}, "/", {}, "");
         for (int i = 0; i < 500; i++) {
             if (::stat(socket.c_str(), &st) == 0) return pid;
             SleepMs(10);

@@ -1,8 +1,11 @@
-// X11 only: a destroyed window must end the run like a closed one, not through Xlib's exit(1).
+// X11 only: a destroyed window ends the run like a closed one; what the X server offers.
 #include "front/window/host_x11.h"
 
 #ifdef TIVORA_WINDOW_X11
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
+
+#include <initializer_list>
 #endif
 
 namespace front {
@@ -45,11 +48,49 @@ bool IsHostWindowDestroyed(const SDL_Event& e) {
 
 bool HostWindowLost() { return lost; }
 
+namespace {
+Display* DisplayOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    return info.info.x11.display;
+}
+}  // namespace
+
+bool HostHasGpu(SDL_Window* window) {
+    Display* display = DisplayOf(window);
+    if (!display) return true;
+    // Without direct rendering (a virtual or remote X server) OpenGL runs on the processor.
+    int opcode, event, error;
+    for (const char* extension : {"DRI3", "DRI2", "NV-GLX"})
+        if (XQueryExtension(display, extension, &opcode, &event, &error)) return true;
+    return false;
+}
+
+bool HostHasWindowManager(SDL_Window* window) {
+    Display* display = DisplayOf(window);
+    if (!display) return true;
+    // A window manager that follows the desktop conventions names its own window on the root.
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                    &format, &count, &after, &data) == Success &&
+                 count == 1;
+    if (data) XFree(data);
+    return found;
+}
+
 #else
 
 void GuardHostWindow(SDL_Window*) {}
 bool IsHostWindowDestroyed(const SDL_Event&) { return false; }
 bool HostWindowLost() { return false; }
+bool HostHasGpu(SDL_Window*) { return true; }
+bool HostHasWindowManager(SDL_Window*) { return true; }
 
 #endif
 

@@ -10,5 +10,10 @@ void GuardHostWindow(SDL_Window* window);
 bool IsHostWindowDestroyed(const SDL_Event& e);
 // True once the window is gone: nothing may be drawn into it any more.
 bool HostWindowLost();
+// False only where the display is known to draw OpenGL on the processor (an X server
+// without direct rendering, as Xvfb or a VNC server).
+bool HostHasGpu(SDL_Window* window);
+// False only on an X display that no window manager runs on.
+bool HostHasWindowManager(SDL_Window* window);
 
 }  // namespace front

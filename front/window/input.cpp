@@ -154,6 +154,10 @@ void HandleKeyDown(const SDL_KeyboardEvent& k) {
         if (!k.repeat) ToggleFullscreen();
         return;
     }
+    if (ctrl && key == SDLK_F6) {
+        if (!k.repeat) CycleFit();
+        return;
+    }
     if (ctrl && key == SDLK_F5) {
         std::string name;
         if (!k.repeat) {
@@ -220,6 +224,7 @@ void HandleHostEvent(const SDL_Event& e) {
             ForgetUploadedScreen();
             break;
         case SDL_MOUSEMOTION:
+            if (e.motion.windowID == ViewWindowId()) UpdateHostCursor(e.motion.x, e.motion.y);
             // Away from the window the pointer stays where it left, unless a held button
             // keeps the mouse ours (then positions past the edge are reported as they are).
             if (input.buttons != 0 || MouseIsOverView()) MoveMouse(e.motion.x, e.motion.y);

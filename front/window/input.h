@@ -17,7 +17,7 @@ void StartInput();
 void SetArrivalCall(int64_t timeUs, int64_t previousUs);
 
 // One host event: mouse and keyboard input is queued for the machine; window changes,
-// closing and the host keys (Alt+Enter, Ctrl+F5) are handled here.
+// closing and the host keys (Alt+Enter, Ctrl+F5, Ctrl+F6) are handled here.
 void HandleHostEvent(const SDL_Event& e);
 // Every waiting host event.
 void HandleHostEvents();

@@ -1,14 +1,17 @@
-// The host window and its renderer: palette conversion, whole-number letterbox, pointer, present.
+// The host window: its size and full screen, palette conversion, the fitted picture, pointer, present.
 #include "front/window/view.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "front/common/pointer.h"
 #include "front/window/clock.h"
 #include "front/window/host_x11.h"
+#include "front/window/renderer.h"
 #include "pc/machine.h"
 
 namespace front {
@@ -24,9 +27,16 @@ struct View {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* screen = nullptr;
     SDL_Texture* pointer = nullptr;
-    SDL_Rect picture{0, 0, pc::kScreenWidth, pc::kScreenHeight};   // in output pixels
-    int scale = 1;
+    SDL_Texture* enlarged = nullptr;   // the sharp fit's whole-number enlargement
+    int enlargedScale = 0;
+    Fit fit = Fit::Integer;
+    Placement place;                   // in output pixels
     double pixelsPerPointX = 1.0, pixelsPerPointY = 1.0;
+    bool fullscreen = false;
+    bool ownFullscreen = false;        // made by hand: no window manager to ask
+    SDL_Rect windowed{0, 0, 0, 0};     // where the window stood before its own full screen
+    int cursorShown = -1;              // the host cursor: -1 not yet set
+    bool uploadedAll = false;          // the texture holds the screen as last uploaded
     uint64_t uploadedVersion = kNoVersion;
     // What the last present showed
     uint64_t presentedVersion = kNoVersion;
@@ -37,14 +47,28 @@ struct View {
     int64_t frameUs = 1000000 / kDefaultRefreshHz;
 };
 View view;
-uint32_t frame[pc::kScreenHeight * pc::kScreenWidth];
+uint8_t uploaded[pc::kScreenHeight][pc::kScreenWidth];   // the screen as the texture holds it
+uint32_t rows[pc::kScreenHeight * pc::kScreenWidth];
 
-int ChooseScale() {
-    SDL_Rect bounds;
-    if (SDL_GetDisplayBounds(0, &bounds) != 0) return 1;
-    int byWidth = static_cast<int>(bounds.w * kDisplayShare) / pc::kScreenWidth;
-    int byHeight = static_cast<int>(bounds.h * kDisplayShare) / pc::kScreenHeight;
-    return std::max(1, std::min(byWidth, byHeight));
+// The area a window may take on its display: without a window manager, the whole display.
+SDL_Rect UsableBounds() {
+    SDL_Rect bounds{0, 0, pc::kScreenWidth, pc::kScreenHeight};
+    if (SDL_GetDisplayUsableBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0)
+        SDL_GetDisplayBounds(0, &bounds);
+    return bounds;
+}
+
+int ChooseScale(int asked) {
+    SDL_Rect bounds = UsableBounds();
+    if (asked <= 0) {
+        return LargestScaleWithin(static_cast<int>(bounds.w * kDisplayShare),
+                                  static_cast<int>(bounds.h * kDisplayShare));
+    }
+    int largest = LargestScaleWithin(bounds.w, bounds.h);
+    if (asked <= largest) return asked;
+    std::fprintf(stderr, "tivora: --scale %d does not fit the display (%d x %d); using --scale %d\n", asked,
+                 bounds.w, bounds.h, largest);
+    return largest;
 }
 
 void UpdateFrameRate() {
@@ -64,15 +88,27 @@ bool PointerPlace(int& x, int& y) {
     return m.pointerCounter == 0 && m.mode == pc::ScreenMode::Graphics;
 }
 
+// Converts and uploads only the rows that changed since the last upload.
 void UploadScreen() {
     const pc::Machine& m = pc::M();
-    uint32_t colours[pc::kColours];
-    for (int c = 0; c < pc::kColours; c++)
-        colours[c] = 0xFF000000u | (uint32_t{pc::kPalette[c].r} << 16) | (uint32_t{pc::kPalette[c].g} << 8) |
-                     pc::kPalette[c].b;
-    for (int y = 0; y < pc::kScreenHeight; y++)
-        for (int x = 0; x < pc::kScreenWidth; x++) frame[y * pc::kScreenWidth + x] = colours[m.pixels[y][x] & 15];
-    SDL_UpdateTexture(view.screen, nullptr, frame, pc::kScreenWidth * static_cast<int>(sizeof(uint32_t)));
+    int first = 0, last = pc::kScreenHeight - 1;
+    if (view.uploadedAll) {
+        while (first <= last && std::memcmp(m.pixels[first], uploaded[first], pc::kScreenWidth) == 0) first++;
+        while (last >= first && std::memcmp(m.pixels[last], uploaded[last], pc::kScreenWidth) == 0) last--;
+    }
+    if (first <= last) {
+        uint32_t colours[pc::kColours];
+        for (int c = 0; c < pc::kColours; c++)
+            colours[c] = 0xFF000000u | (uint32_t{pc::kPalette[c].r} << 16) | (uint32_t{pc::kPalette[c].g} << 8) |
+                         pc::kPalette[c].b;
+        for (int y = first; y <= last; y++) {
+            std::memcpy(uploaded[y], m.pixels[y], pc::kScreenWidth);
+            for (int x = 0; x < pc::kScreenWidth; x++) rows[(y - first) * pc::kScreenWidth + x] = colours[m.pixels[y][x] & 15];
+        }
+        SDL_Rect band{0, first, pc::kScreenWidth, last - first + 1};
+        SDL_UpdateTexture(view.screen, &band, rows, pc::kScreenWidth * static_cast<int>(sizeof(uint32_t)));
+    }
+    view.uploadedAll = true;
     view.uploadedVersion = m.screenVersion;
 }
 
@@ -97,38 +133,104 @@ bool MakeTextures(std::string& error) {
     return true;
 }
 
+// The sharp fit draws into a whole-number enlargement first, made again when its scale changes.
+bool Smoothed() { return view.place.width != pc::kScreenWidth * view.place.prescale; }
+
+void MakeEnlargement() {
+    if (!Smoothed() || view.enlargedScale == view.place.prescale) return;
+    if (view.enlarged) SDL_DestroyTexture(view.enlarged);
+    view.enlargedScale = view.place.prescale;
+    view.enlarged = SDL_CreateTexture(view.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                      pc::kScreenWidth * view.enlargedScale, pc::kScreenHeight * view.enlargedScale);
+    if (!view.enlarged) return;
+    SDL_SetTextureBlendMode(view.enlarged, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(view.enlarged, SDL_ScaleModeLinear);
+}
+
+// The machine's screen and the pointer at the given whole-number scale, from (left, top).
+void DrawScreen(int left, int top, int scale, bool shown, int x, int y) {
+    SDL_Rect whole{left, top, pc::kScreenWidth * scale, pc::kScreenHeight * scale};
+    SDL_RenderCopy(view.renderer, view.screen, nullptr, &whole);
+    if (!shown) return;
+    // Over the picture only: near the right and bottom edges the arrow is cut off.
+    SDL_Rect at{left + x * scale, top + y * scale, kPointerWidth * scale, kPointerHeight * scale};
+    SDL_RenderSetClipRect(view.renderer, &whole);
+    SDL_RenderCopy(view.renderer, view.pointer, nullptr, &at);
+    SDL_RenderSetClipRect(view.renderer, nullptr);
+}
+
+// Black around the picture; the picture itself is drawn over every pixel it covers, so the
+// output is not cleared first (a whole clear would write every pixel twice at each present).
+void FillBorders() {
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(view.renderer, &outW, &outH);
+    const Placement& p = view.place;
+    int top = std::max(0, p.y), bottom = std::min(outH, p.y + p.height);
+    SDL_Rect borders[4] = {{0, 0, outW, top}, {0, bottom, outW, outH - bottom},
+                           {0, top, std::max(0, p.x), bottom - top},
+                           {p.x + p.width, top, outW - (p.x + p.width), bottom - top}};
+    SDL_SetRenderDrawColor(view.renderer, 0, 0, 0, 255);
+    for (const SDL_Rect& r : borders)
+        if (r.w > 0 && r.h > 0) SDL_RenderFillRect(view.renderer, &r);
+}
+
+// Takes the whole display, without a window manager to do it: no frame, the display's size.
+void SetOwnFullscreen(bool on) {
+    if (on) {
+        SDL_GetWindowPosition(view.window, &view.windowed.x, &view.windowed.y);
+        SDL_GetWindowSize(view.window, &view.windowed.w, &view.windowed.h);
+        SDL_Rect display;
+        int index = std::max(0, SDL_GetWindowDisplayIndex(view.window));
+        if (SDL_GetDisplayBounds(index, &display) != 0) return;
+        SDL_SetWindowBordered(view.window, SDL_FALSE);
+        SDL_SetWindowPosition(view.window, display.x, display.y);
+        SDL_SetWindowSize(view.window, display.w, display.h);
+        SDL_RaiseWindow(view.window);
+    } else {
+        SDL_SetWindowBordered(view.window, SDL_TRUE);
+        SDL_SetWindowSize(view.window, view.windowed.w, view.windowed.h);
+        SDL_SetWindowPosition(view.window, view.windowed.x, view.windowed.y);
+    }
+}
+
+void SetFullscreen(bool on) {
+    view.fullscreen = on;
+    if (view.ownFullscreen) SetOwnFullscreen(on);
+    else SDL_SetWindowFullscreen(view.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
 }  // namespace
 
-bool OpenView(int scale, bool fullscreen, std::string& error) {
+bool OpenView(int scale, bool fullscreen, Fit fit, std::string& error) {
     view = View{};
+    view.fit = fit;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (scale <= 0) scale = ChooseScale();
+    scale = ChooseScale(scale);
+    // Wholly on the display: centred in the area a window may take, its top left never outside.
+    SDL_Rect bounds = UsableBounds();
+    int width = pc::kScreenWidth * scale, height = pc::kScreenHeight * scale;
+    int left = bounds.x + std::max(0, (bounds.w - width) / 2), top = bounds.y + std::max(0, (bounds.h - height) / 2);
     // Hidden until its renderer is made: making one may replace the window by another.
     uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
-    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    view.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   pc::kScreenWidth * scale, pc::kScreenHeight * scale, flags);
+    view.window = SDL_CreateWindow(kTitle, left, top, width, height, flags);
     if (!view.window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
     SDL_SetWindowMinimumSize(view.window, kMinWindowWidth, kMinWindowHeight);
-    view.renderer = SDL_CreateRenderer(view.window, -1, 0);
-    if (!view.renderer) view.renderer = SDL_CreateRenderer(view.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!view.renderer) {
-        error = std::string("cannot draw into the window: ") + SDL_GetError();
-        return false;
-    }
-    if (!MakeTextures(error)) return false;
+    view.renderer = MakeRenderer(view.window, error);
+    if (!view.renderer || !MakeTextures(error)) return false;
+    view.ownFullscreen = !HostHasWindowManager(view.window);
+    if (fullscreen) SetFullscreen(true);
     SDL_ShowWindow(view.window);
     GuardHostWindow(view.window);
-    SDL_ShowCursor(SDL_DISABLE);
     UpdateLetterbox();
     return true;
 }
 
 void CloseView() {
+    if (view.enlarged) SDL_DestroyTexture(view.enlarged);
     if (view.pointer) SDL_DestroyTexture(view.pointer);
     if (view.screen) SDL_DestroyTexture(view.screen);
     if (view.renderer) SDL_DestroyRenderer(view.renderer);
@@ -142,33 +244,53 @@ void UpdateLetterbox() {
     int outW = 0, outH = 0, winW = 0, winH = 0;
     SDL_GetRendererOutputSize(view.renderer, &outW, &outH);
     SDL_GetWindowSize(view.window, &winW, &winH);
-    view.scale = std::max(1, std::min(outW / pc::kScreenWidth, outH / pc::kScreenHeight));
-    view.picture.w = pc::kScreenWidth * view.scale;
-    view.picture.h = pc::kScreenHeight * view.scale;
-    view.picture.x = (outW - view.picture.w) / 2;
-    view.picture.y = (outH - view.picture.h) / 2;
+    view.place = PlacePicture(outW, outH, view.fit);
+    MakeEnlargement();
     view.pixelsPerPointX = winW > 0 ? static_cast<double>(outW) / winW : 1.0;
     view.pixelsPerPointY = winH > 0 ? static_cast<double>(outH) / winH : 1.0;
     UpdateFrameRate();
+    int mouseX, mouseY;
+    SDL_GetMouseState(&mouseX, &mouseY);
+    UpdateHostCursor(mouseX, mouseY);
     view.exposed = true;
 }
 
 void ToggleFullscreen() {
-    bool full = (SDL_GetWindowFlags(view.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(view.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // A window manager may have taken full screen away by its own keys.
+    bool full = view.ownFullscreen ? view.fullscreen
+                                   : (SDL_GetWindowFlags(view.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SetFullscreen(!full);
     UpdateLetterbox();
+}
+
+void CycleFit() {
+    view.fit = view.fit == Fit::Integer ? Fit::Sharp : Fit::Integer;
+    UpdateLetterbox();
+}
+
+Fit CurrentFit() { return view.fit; }
+
+void UpdateHostCursor(int windowX, int windowY) {
+    double x = windowX * view.pixelsPerPointX, y = windowY * view.pixelsPerPointY;
+    const Placement& p = view.place;
+    int over = x >= p.x && x < p.x + p.width && y >= p.y && y < p.y + p.height;
+    if (over == !view.cursorShown) return;
+    view.cursorShown = !over;
+    SDL_ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
 }
 
 void ForgetUploadedScreen() {
     view.uploadedVersion = kNoVersion;
+    view.uploadedAll = false;
     view.exposed = true;
 }
 
 void ExposeView() { view.exposed = true; }
 
 void MapToScreen(int windowX, int windowY, int& screenX, int& screenY) {
-    double x = std::floor((windowX * view.pixelsPerPointX - view.picture.x) / view.scale);
-    double y = std::floor((windowY * view.pixelsPerPointY - view.picture.y) / view.scale);
+    const Placement& p = view.place;
+    double x = std::floor((windowX * view.pixelsPerPointX - p.x) * pc::kScreenWidth / p.width);
+    double y = std::floor((windowY * view.pixelsPerPointY - p.y) * pc::kScreenHeight / p.height);
     screenX = static_cast<int>(std::clamp(x, -32768.0, 32767.0));
     screenY = static_cast<int>(std::clamp(y, -32768.0, 32767.0));
 }
@@ -185,16 +307,18 @@ void PresentView() {
     if (view.uploadedVersion != pc::M().screenVersion) UploadScreen();
     int x, y;
     bool shown = PointerPlace(x, y);
-    SDL_SetRenderDrawColor(view.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(view.renderer);
-    SDL_RenderCopy(view.renderer, view.screen, nullptr, &view.picture);
-    if (shown) {
-        // Over the picture only: near the right and bottom edges the arrow is cut off.
-        SDL_Rect at{view.picture.x + x * view.scale, view.picture.y + y * view.scale, kPointerWidth * view.scale,
-                    kPointerHeight * view.scale};
-        SDL_RenderSetClipRect(view.renderer, &view.picture);
-        SDL_RenderCopy(view.renderer, view.pointer, nullptr, &at);
-        SDL_RenderSetClipRect(view.renderer, nullptr);
+    const Placement& p = view.place;
+    if (Smoothed() && view.enlarged) {
+        SDL_SetRenderTarget(view.renderer, view.enlarged);
+        DrawScreen(0, 0, view.enlargedScale, shown, x, y);
+        SDL_SetRenderTarget(view.renderer, nullptr);
+    }
+    FillBorders();
+    if (Smoothed() && view.enlarged) {
+        SDL_Rect picture{p.x, p.y, p.width, p.height};
+        SDL_RenderCopy(view.renderer, view.enlarged, nullptr, &picture);
+    } else {
+        DrawScreen(p.x, p.y, p.prescale, shown, x, y);
     }
     SDL_RenderPresent(view.renderer);
     view.presentedVersion = pc::M().screenVersion;

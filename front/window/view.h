@@ -1,7 +1,9 @@
-// The host window: the machine's screen scaled by a whole number, letterboxed, with the pointer over it.
+// The host window: the machine's screen fitted into it, letterboxed, with the pointer over it.
 #pragma once
 #include <cstdint>
 #include <string>
+
+#include "front/window/fit.h"
 
 namespace front {
 
@@ -11,8 +13,9 @@ constexpr double kDisplayShare = 0.9;     // the default scale fills at most thi
 constexpr int kDefaultRefreshHz = 60;
 
 // Opens the window titled "TIVORa III" at the given scale (0: the largest whole number that
-// fits the display), optionally full screen. On failure returns false with a message.
-bool OpenView(int scale, bool fullscreen, std::string& error);
+// fits the display; a scale too large for it is lowered, saying so), wholly on the display,
+// optionally full screen. On failure returns false with a message.
+bool OpenView(int scale, bool fullscreen, Fit fit, std::string& error);
 void CloseView();
 uint32_t ViewWindowId();
 
@@ -20,6 +23,11 @@ uint32_t ViewWindowId();
 // every resize, change of display or pixel density, and switch of full screen.
 void UpdateLetterbox();
 void ToggleFullscreen();
+// Switches between the whole-number and the sharp fit.
+void CycleFit();
+Fit CurrentFit();
+// The host's cursor shows over the borders and hides over the picture (the machine draws its own).
+void UpdateHostCursor(int windowX, int windowY);
 // The screen texture was lost (a renderer reset): upload it again at the next present.
 void ForgetUploadedScreen();
 // The window's content must be drawn again (it was exposed).

@@ -138,7 +138,7 @@ int RunWindow(const WindowOptions& options) {
         return FailToStart(options.record + ": cannot write the recording");
     OpenSound();
     std::string error;
-    if (!OpenView(options.scale, options.fullscreen, error)) return FailToStart(error);
+    if (!OpenView(options.scale, options.fullscreen, options.fit, error)) return FailToStart(error);
 
     double startSeconds = WallSecondsOfDay();
     RecordClock(startSeconds);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "front/common/outputs.h"
+#include "front/window/fit.h"
 
 namespace front {
 
@@ -14,6 +15,7 @@ constexpr int kEndingPauseMs = 500;   // the blank text screen stays up this lon
 struct WindowOptions : RequestedOutputs {
     int scale = 0;               // 0: the largest whole number that fits the display
     bool fullscreen = false;
+    Fit fit = Fit::Integer;
     std::string record;          // event file of the run's input
 };
 

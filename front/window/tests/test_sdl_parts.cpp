@@ -1,8 +1,9 @@
-// The window's parts that need no display: input timing, recording lines, the beep, the start clock.
+// The window's parts that need no display: input timing, recording lines, the beep, the start clock, the fit.
 #include <gtest/gtest.h>
 
 #include "front/common/events.h"
 #include "front/window/clock.h"
+#include "front/window/fit.h"
 #include "front/window/sound.h"
 
 namespace {
@@ -76,6 +77,33 @@ TEST(Beep, IsAQuarterSecondOfAn800HzSquareWave) {
     // 200 periods in a quarter second: two level changes each, less the one after the end.
     EXPECT_NEAR(changes, 399, 1);
     EXPECT_NEAR(highs, front::kBeepSamples / 2, front::kSoundRate / front::kBeepHz);
+}
+
+// Where the picture goes: whole-number scales centred, or the sharp 4:3 fill from the
+// largest whole enlargement that does not exceed it.
+TEST(Fit, PlacesThePictureInTheOutput) {
+    struct Case { int outW, outH; front::Fit fit; front::Placement want; };
+    using front::Fit;
+    const Case cases[] = {
+        {1920, 1080, Fit::Integer, {320, 60, 1280, 960, 2}},
+        {1920, 1080, Fit::Sharp, {240, 0, 1440, 1080, 2}},
+        {1280, 960, Fit::Sharp, {0, 0, 1280, 960, 2}},      // a whole number already: no smoothing
+        {1000, 700, Fit::Sharp, {33, 0, 933, 700, 1}},
+        {800, 1200, Fit::Sharp, {0, 300, 800, 600, 1}},     // taller than 4:3: the width decides
+        {3840, 2160, Fit::Sharp, {480, 0, 2880, 2160, 4}},
+        {640, 480, Fit::Sharp, {0, 0, 640, 480, 1}},
+        {600, 400, Fit::Sharp, {-20, -40, 640, 480, 1}},    // smaller than the screen: no fill below 1
+    };
+    for (const Case& c : cases) {
+        front::Placement p = front::PlacePicture(c.outW, c.outH, c.fit);
+        EXPECT_EQ(p.x, c.want.x) << c.outW << " x " << c.outH;
+        EXPECT_EQ(p.y, c.want.y) << c.outW << " x " << c.outH;
+        EXPECT_EQ(p.width, c.want.width) << c.outW << " x " << c.outH;
+        EXPECT_EQ(p.height, c.want.height) << c.outW << " x " << c.outH;
+        EXPECT_EQ(p.prescale, c.want.prescale) << c.outW << " x " << c.outH;
+    }
+    EXPECT_EQ(front::LargestScaleWithin(1920, 1080), 2);
+    EXPECT_EQ(front::LargestScaleWithin(100, 100), 1);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ inline bool HaveTool(const char* name) {
 // A private X server on a free display number, gone with the object.
 class XServer {
 public:
-    XServer() {
+    explicit XServer(const char* screenSize = kScreenSize) {
         int fds[2];
         if (::pipe(fds) != 0) return;
         pid_ = ::fork();
@@ -68,7 +68,7 @@ public:
             ::dup2(null, 1);
             ::dup2(null, 2);
             std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", kScreenSize, "-nolisten", "tcp",
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screenSize, "-nolisten", "tcp",
                      "-noreset", static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -114,7 +114,9 @@ struct Shell {
     std::string dir;
 };
 
-inline Shell StartShell(const std::string& display, const std::string& dir, const std::vector<std::string>& args) {
+// Each of env's entries NAME=VALUE is set for the process, NAME= unset.
+inline Shell StartShell(const std::string& display, const std::string& dir, const std::vector<std::string>& args,
+                        const std::vector<std::string>& env = {}) {
     Shell s;
     s.dir = dir;
     s.pid = ::fork();
@@ -139,6 +141,11 @@ inline Shell StartShell(const std::string& display, const std::string& dir, cons
         std::string asan = "detect_leaks=0";
         if (const char* old = std::getenv("ASAN_OPTIONS")) asan = std::string(old) + ":" + asan;
         ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
+        for (const std::string& e : env) {
+            std::string name = e.substr(0, e.find('=')), value = e.substr(e.find('=') + 1);
+            if (value.empty()) ::unsetenv(name.c_str());
+            else ::setenv(name.c_str(), value.c_str(), 1);
+        }
         std::vector<char*> argv;
         std::string exe = TIVORA_EXE;
         argv.push_back(exe.data());
@@ -186,6 +193,7 @@ inline std::string FindWindow(const std::string& display) {
 
 struct Size {
     int width = 0, height = 0;
+    int x = 0, y = 0;   // on the screen
 };
 
 inline Size WindowSize(const std::string& display, const std::string& id) {
@@ -194,6 +202,8 @@ inline Size WindowSize(const std::string& display, const std::string& id) {
     for (std::string line; std::getline(out, line);) {
         if (line.rfind("WIDTH=", 0) == 0) s.width = std::atoi(line.c_str() + 6);
         if (line.rfind("HEIGHT=", 0) == 0) s.height = std::atoi(line.c_str() + 7);
+        if (line.rfind("X=", 0) == 0) s.x = std::atoi(line.c_str() + 2);
+        if (line.rfind("Y=", 0) == 0) s.y = std::atoi(line.c_str() + 2);
     }
     return s;
 }
@@ -265,14 +275,17 @@ struct WindowRun {
     XServer x;
     Shell shell;
     std::string id;
+    explicit WindowRun(const char* screenSize = kScreenSize) : x(screenSize) {}
     ~WindowRun() { StopShell(shell); }
-    bool Start(const std::vector<std::string>& args, const std::string& script = "") {
+    // Moved to the screen's top left unless it is to stay where it opened.
+    bool Start(const std::vector<std::string>& args, const std::string& script = "", bool move = true,
+               const std::vector<std::string>& env = {}) {
         dir.Write("start.app", script);
         if (!x.ok()) return false;
-        shell = StartShell(x.display(), dir.path(), args);
+        shell = StartShell(x.display(), dir.path(), args, env);
         id = FindWindow(x.display());
         if (id.empty()) return false;
-        Do("windowmove " + id + " 0 0");   // wholly on the screen, whatever size it takes
+        if (move) Do("windowmove " + id + " 0 0");   // wholly on the screen, whatever size it takes
         return true;
     }
     Grab Picture() { return GrabWindow(x.display(), id, dir.path()); }

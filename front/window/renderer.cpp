@@ -1,0 +1,40 @@
+// Chooses and makes the window's renderer, saying which on request.
+#include "front/window/renderer.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "front/window/host_x11.h"
+
+namespace front {
+
+SDL_Renderer* MakeRenderer(SDL_Window* window, std::string& error) {
+    const char* reason;
+    SDL_Renderer* renderer = nullptr;
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+        reason = "SDL_RENDER_DRIVER";
+        renderer = SDL_CreateRenderer(window, -1, 0);
+    } else if (!HostHasGpu(window)) {
+        reason = "the display has no direct rendering";
+        // Else SDL would put the software renderer's window surface in an OpenGL texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    } else {
+        reason = "the display has direct rendering";
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    }
+    if (!renderer) {
+        reason = "the first choice failed";
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) {
+        error = std::string("cannot draw into the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_RendererInfo info;
+    if (std::getenv(kVerboseVariable) && SDL_GetRendererInfo(renderer, &info) == 0)
+        std::fprintf(stderr, "tivora: renderer %s (%s)\n", info.name, reason);
+    return renderer;
+}
+
+}  // namespace front

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Checks the package `make deb` built: its files, its dependencies, the desktop entry's paths, lintian.
+# Usage: packaging/test_deb.sh BUILD_DIR
+set -euo pipefail
+build=${1:?usage: test_deb.sh BUILD_DIR}
+debs=("$build"/tivora_*.deb)
+[[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || { echo "test-deb: expected one tivora_*.deb in $build" >&2; exit 1; }
+deb=${debs[0]}
+failed=0
+fail() { echo "test-deb: $*" >&2; failed=1; }
+
+contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
+for path in ./usr/bin/tivora ./usr/share/man/man1/tivora.1.gz ./usr/share/applications/tivora.desktop \
+            ./usr/share/icons/hicolor/64x64/apps/tivora.png ./usr/share/doc/tivora/guide.md \
+            ./usr/share/doc/tivora/copyright ./usr/share/doc/tivora/changelog.gz \
+            ./usr/share/tivora/examples/start.app; do
+  grep -qx -- "$path" <<<"$contents" || fail "$path is missing"
+done
+grep -q '^\./usr/local/' <<<"$contents" && fail "files under /usr/local"
+
+[[ $(dpkg-deb -f "$deb" Package) == tivora ]] || fail "the package is not named tivora"
+depends=$(dpkg-deb -f "$deb" Depends)
+names=$(tr ',' '\n' <<<"$depends" | awk '{print $1}')
+# What the executable is linked with, each by the Debian package that holds it.
+for lib in libc6 libstdc++6 libpng16-16 libgif7 libsdl2-2.0-0; do
+  grep -qxF "$lib" <<<"$names" || fail "Depends lacks $lib: $depends"
+done
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+dpkg-deb -x "$deb" "$scratch"
+grep -qx 'Path=/usr/share/tivora/examples' "$scratch/usr/share/applications/tivora.desktop" ||
+  fail "the desktop entry does not start among the installed examples"
+"$scratch/usr/bin/tivora" --version | grep -q '^tivora ' || fail "the packed executable does not run"
+file "$scratch/usr/bin/tivora" | grep -q 'not stripped' && fail "the executable is not stripped"
+
+if command -v lintian >/dev/null 2>&1; then
+  errors=$(lintian --no-tag-display-limit "$deb" 2>/dev/null | grep '^E:' || true)
+  [[ -z $errors ]] || fail "lintian: $errors"
+else
+  echo "test-deb: lintian is not installed; its checks are skipped"
+fi
+
+[[ $failed -eq 0 ]] && echo "test-deb: $deb is whole"
+exit $failed
