@@ -17,26 +17,36 @@ window.tivora = window.tivora || {};
     failed: false, ready: false, frameQueued: false, firstFrameMs: -1,
   };
 
-  // The script as the shell reads it: one byte per character and CR LF line ends, since
-  // the script reader does not end a line at a lone line feed.
-  function ScriptBytes(text) {
-    const lines = text.replace(/\r\n?/g, "\n").replace(/\n/g, "\r\n");
-    const bytes = new Uint8Array(lines.length);
-    for (let i = 0; i < lines.length; i++) {
-      const code = lines.charCodeAt(i);
+  // Text as the shell reads it: one byte per character.
+  function TextBytes(text) {
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i++) {
+      const code = text.charCodeAt(i);
       bytes[i] = code <= 255 ? code : 63;   // "?" for what one byte cannot hold
     }
     return bytes;
   }
 
+  // The script as the shell reads it, with CR LF line ends, since the script reader does
+  // not end a line at a lone line feed.
+  function ScriptBytes(text) {
+    return TextBytes(text.replace(/\r\n?/g, "\n").replace(/\n/g, "\r\n"));
+  }
+
+  // Calls one of the module's functions with text copied into its memory for the call.
+  function CallWithText(call, bytes) {
+    const module = page.module;
+    const address = module._malloc(Math.max(bytes.length, 1));
+    module.HEAPU8.set(bytes, address);
+    const result = call(address, bytes.length);
+    module._free(address);
+    return result;
+  }
+
   function Restart() {
     const module = page.module;
     if (!module || page.failed) return;
-    const bytes = ScriptBytes(page.script.value);
-    const address = module._malloc(Math.max(bytes.length, 1));
-    module.HEAPU8.set(bytes, address);
-    module._WebRestart(address, bytes.length);
-    module._free(address);
+    CallWithText(module._WebRestart, ScriptBytes(page.script.value));
   }
 
   function ShowStatus(text) {
@@ -101,6 +111,7 @@ window.tivora = window.tivora || {};
     tivora.screen.Start(canvas, module);
     tivora.input.Start(canvas, module);
     tivora.sound.Start();
+    tivora.command.Start(module);
     page.builtIn = page.script.defaultValue;
     Listen("restart", () => RestartWithNotice(""));
     Listen("reset", () => {
@@ -151,5 +162,5 @@ window.tivora = window.tivora || {};
     window.addEventListener("load", () => navigator.serviceWorker.register("sw.js").catch(() => {}));
   }
 
-  tivora.page = { Restart, state: page };
+  tivora.page = { Restart, ShowStatus, TextBytes, CallWithText, state: page };
 })();

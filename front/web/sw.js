@@ -3,7 +3,7 @@
 
 const kCache = "tivora-1";
 const kFiles = [
-  "./", "page.css", "screen.js", "input.js", "touch.js", "share.js", "sound.js", "page.js",
+  "./", "page.css", "screen.js", "input.js", "touch.js", "share.js", "sound.js", "command.js", "page.js",
   "tivora.js", "tivora.wasm", "tivora.webmanifest", "tivora-icon.png", "tivora-icon-192.png", "tivora-icon-512.png",
 ];
 

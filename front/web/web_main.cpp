@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "front/common/input_queue.h"
 #include "front/common/pointer.h"
 #include "front/common/run.h"
+#include "front/web/page_commands.h"
 #include "pc/machine.h"
 
 namespace {
@@ -128,13 +130,14 @@ bool Replaying() {
     return true;
 }
 
-// The front end's turn at every service call: stop for a restart, hand over due input,
-// keep the machine's clock level with the wall clock, let the browser run while the
+// The front end's turn at every service call: stop for a restart, hand over due input and
+// the page's command lines, keep the machine's clock level with the wall clock, let the browser run while the
 // machine is ahead, and sleep while the shell only polls.
 void WebTurn() {
     if (web.restartPending) throw pc::MachineStopped{};
     if (Replaying()) return;
     front::DeliverDueInput();
+    front::HandOverPageCommands();
     pc::Machine& m = pc::M();
     double now = emscripten_get_now();
     NoteActivity(now);
@@ -176,6 +179,7 @@ void RunShellOnce() {
     web.replaying = false;
     front::RunShell(WebTurn);
     web.state = RunState::Ended;
+    front::DropPageCommands();
 }
 
 }  // namespace
@@ -202,6 +206,24 @@ EMSCRIPTEN_KEEPALIVE int WebPushKey(int code) {
     Wake();
     return queued ? 1 : 0;
 }
+
+// A command line of length bytes, for the running shell's command queue. It is held until
+// the machine's next service call, where it joins the queue as a script line would; a
+// sleeping machine wakes for it. Returns a ticket (1 and up) for WebCommandResult, or a
+// refusal as a negative answer: no shell running, or too many lines waiting.
+EMSCRIPTEN_KEEPALIVE int WebQueueCommand(const char* text, int length) {
+    if (web.state != RunState::Running || web.restartPending) return front::kCommandNotRunning;
+    int ticket = front::HoldPageCommand(std::string_view(text, length > 0 ? static_cast<size_t>(length) : 0));
+    if (ticket < 0) return ticket;
+    web.lastActivityMs = emscripten_get_now();
+    Wake();
+    return ticket;
+}
+
+// What became of a ticket's line: -1 while it waits for its service call, then 0 when the
+// shell queued it, or another answer that WebCommandReason puts in words.
+EMSCRIPTEN_KEEPALIVE int WebCommandResult(int ticket) { return front::PageCommandResult(ticket); }
+EMSCRIPTEN_KEEPALIVE const char* WebCommandReason(int answer) { return front::PageCommandReason(answer); }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* WebScreen() { return &pc::M().pixels[0][0]; }
 EMSCRIPTEN_KEEPALIVE const pc::Rgb* WebPalette() { return pc::kPalette; }

@@ -78,6 +78,10 @@ export async function WaitForRun(page) {
     window.Module._WebRunState() === 1, null, { timeout: kWaitMs });
 }
 
+// The open message box of "SAY Hello" (left 280, top 100, width 60): its light-blue title
+// bar on row 101, over what is the Information window's white body and the desktop before.
+export const kHelloTitleBar = [[284, 101, kColour.lightBlue], [300, 101, kColour.lightBlue], [330, 101, kColour.lightBlue]];
+
 // The desktop menu open with its top-left corner at (x, y): light grey inside its square
 // of 100 x 100 pixels (its empty fourth row among it), the desktop's blue just left of it.
 export function MenuPixels(x, y) {
@@ -136,6 +140,14 @@ export async function RestartWith(page, script) {
   await page.fill("#script", script);
   await page.click("#restart");
   await page.waitForFunction((previous) => window.Module._WebRunNumber() > previous, run, { timeout: kWaitMs });
+}
+
+// Waits until the status line reads text.
+export async function WaitForStatus(page, text) {
+  await page.waitForFunction((want) => document.getElementById("status").textContent === want, text,
+    { timeout: kWaitMs }).catch(async (error) => {
+    throw new Error(`status not "${text}" but "${await page.textContent("#status")}"`, { cause: error });
+  });
 }
 
 // Counts the picture's pixels of one colour.

@@ -1,0 +1,148 @@
+// The page's command line in a real Chromium: Enter and Run queue a line, its history, refusals, and keys kept apart.
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+import { StartServer } from "./server.mjs";
+import {
+  CloseShell, kColour, kHelloTitleBar, kWaitMs, LaunchBrowser, OpenShell, PagePoint, RestartWith, ScreenPixel,
+  WaitForPixels, WaitForStatus,
+} from "./helpers.mjs";
+
+const kServeLimitMs = 5 * 60 * 1000;
+const kQueueSize = 100;          // places in the shell's command queue
+const kPageCapacity = 16;        // lines the page may hold for one service call
+// The desktop as a run starts: the Information window's bar, white where the box's bar
+// will be, and the blue desktop where the taskbar shows once pinned.
+const kFreshDesktop = [[10, 5, kColour.lightBlue], [284, 101, kColour.white], [330, 101, kColour.blue],
+  [565, 470, kColour.blue]];
+const kTaskbar = [[565, 470, kColour.lightGrey], [300, 465, kColour.lightGrey]];
+
+let server;
+let browser;
+
+before(async () => {
+  server = await StartServer(process.env.WEB_ROOT || new URL("../../../build-web", import.meta.url).pathname,
+    kServeLimitMs);
+  browser = await LaunchBrowser();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) await server.Stop();
+});
+
+async function Fresh(page) {
+  await RestartWith(page, "");
+  await WaitForPixels(page, kFreshDesktop);
+}
+
+describe("the page's command line", { timeout: 4 * 60 * 1000 }, () => {
+  test("Enter and the Run button queue a typed line; its keys never reach the shell, the screen's still do", async () => {
+    const shell = await OpenShell(browser, server.url);
+    const { page } = shell;
+    await WaitForPixels(page, kFreshDesktop);
+    // "b" pins the taskbar when the shell reads it: typed into the field, it must not.
+    await page.click("#command");
+    await page.keyboard.type("bb");
+    await page.keyboard.press("Backspace");
+    await page.keyboard.press("Backspace");
+    await page.keyboard.type("SAY Hello");
+    await page.keyboard.press("Enter");
+    await WaitForPixels(page, kHelloTitleBar);
+    await WaitForStatus(page, "Command queued: SAY Hello");
+    assert.equal(await page.inputValue("#command"), "");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "command");
+    await page.waitForTimeout(300);
+    assert.deepEqual(await ScreenPixel(page, 565, 470), kColour.blue);
+
+    await Fresh(page);
+    await page.fill("#command", "  SAY Hello  ");
+    await page.click("#run");
+    await WaitForPixels(page, kHelloTitleBar);
+    await WaitForStatus(page, "Command queued: SAY Hello");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "command");
+
+    await page.focus("#screen");
+    await page.keyboard.press("b");
+    await WaitForPixels(page, kTaskbar);
+    await CloseShell(shell);
+  });
+
+  test("Up and Down walk the history and back to the line being typed; a recalled line runs", async () => {
+    const shell = await OpenShell(browser, server.url);
+    const { page } = shell;
+    for (const line of ["SAY Hello", "nothing", "nothing", "   "]) {
+      await page.fill("#command", line);
+      await page.press("#command", "Enter");
+    }
+    await WaitForPixels(page, kHelloTitleBar);
+    await Fresh(page);   // the history outlives a restart
+    await page.fill("#command", "draft");
+    const steps = [["ArrowUp", "nothing"], ["ArrowUp", "SAY Hello"], ["ArrowUp", "SAY Hello"],
+      ["ArrowDown", "nothing"], ["ArrowDown", "draft"], ["ArrowDown", "draft"], ["ArrowUp", "nothing"],
+      ["ArrowUp", "SAY Hello"]];
+    for (const [key, shown] of steps) {
+      await page.press("#command", key);
+      assert.equal(await page.inputValue("#command"), shown, `after ${key}`);
+    }
+    assert.deepEqual(await ScreenPixel(page, 284, 101), kColour.white);
+    await page.press("#command", "Enter");
+    await WaitForPixels(page, kHelloTitleBar);
+    await CloseShell(shell);
+  });
+
+  test("a refused line says why on the status line, which is announced", async () => {
+    const shell = await OpenShell(browser, server.url);
+    const { page } = shell;
+    assert.equal(await page.getAttribute("#status", "aria-live"), "polite");
+    for (const line of ["", "    "]) {
+      await page.fill("#command", line);
+      await page.press("#command", "Enter");
+      await WaitForStatus(page, "Command not run: an empty command line.");
+      await page.evaluate(() => { document.getElementById("status").textContent = ""; });
+    }
+
+    // The field cannot hold a line break, but the page's way in refuses one all the same.
+    const lineBreak = await page.evaluate(async () => {
+      const bytes = new TextEncoder().encode("SAY a\r\nb");
+      const ticket = tivora.page.CallWithText(Module._WebQueueCommand, bytes);
+      while (Module._WebCommandResult(ticket) === -1) await new Promise((resolve) => setTimeout(resolve, 10));
+      return Module._WebCommandResult(ticket);
+    });
+    assert.equal(lineBreak, 2);
+
+    // More lines in one go than the page holds for a service call: the rest are refused.
+    const flooded = await page.evaluate((count) => {
+      const field = document.getElementById("command");
+      for (let i = 0; i < count; i++) {
+        field.value = "nothing";
+        document.getElementById("commandbar").requestSubmit();
+      }
+      return document.getElementById("status").textContent;
+    }, kPageCapacity + 1);
+    assert.equal(flooded, "Command not run: too many commands are waiting for the shell.");
+    await WaitForStatus(page, "Command queued: nothing");
+
+    // While a window is dragged nothing else of the shell runs, so the queue fills up.
+    await Fresh(page);
+    const grab = await PagePoint(page, 150, 10);
+    await page.mouse.move(grab.x, grab.y);
+    await page.mouse.down();
+    await WaitForPixels(page, [[10, 5, kColour.white]]);
+    await page.fill("#command", "SAY Hello");
+    await page.press("#command", "Enter");
+    for (let i = 1; i <= kQueueSize; i++) {
+      await page.press("#command", "ArrowUp");
+      await page.press("#command", "Enter");
+    }
+    await WaitForStatus(page, "Command not run: the command queue is full.");
+    await page.mouse.up();
+    await WaitForPixels(page, kHelloTitleBar);
+
+    await RestartWith(page, "SHUTDOWN");
+    await page.waitForFunction(() => window.Module._WebRunState() === 2, null, { timeout: kWaitMs });
+    await page.fill("#command", "SAY Hello");
+    await page.press("#command", "Enter");
+    await WaitForStatus(page, "Command not run: the shell is not running.");
+    await CloseShell(shell);
+  });
+});
