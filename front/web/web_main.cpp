@@ -131,8 +131,8 @@ bool Replaying() {
 }
 
 // The front end's turn at every service call: stop for a restart, hand over due input and
-// the page's command lines, keep the machine's clock level with the wall clock, let the browser run while the
-// machine is ahead, and sleep while the shell only polls.
+// the page's command lines, keep the machine's clock level with the wall clock, let the
+// browser run while the machine is ahead, and sleep while the shell only polls.
 void WebTurn() {
     if (web.restartPending) throw pc::MachineStopped{};
     if (Replaying()) return;
