@@ -1,9 +1,8 @@
 // The page's command line in a real Chromium: Enter and Run queue a line, its history, refusals, and keys kept apart.
 import assert from "node:assert/strict";
-import { after, before, describe, test } from "node:test";
-import { StartServer } from "./server.mjs";
+import { describe, test } from "node:test";
 import {
-  CloseShell, kColour, kHelloTitleBar, kWaitMs, LaunchBrowser, OpenShell, PagePoint, RestartWith, ScreenPixel,
+  CloseShell, kColour, kHelloTitleBar, kWaitMs, OpenShell, PagePoint, RestartWith, ScreenPixel, ServeAndLaunch,
   WaitForPixels, WaitForStatus,
 } from "./helpers.mjs";
 
@@ -16,19 +15,7 @@ const kFreshDesktop = [[10, 5, kColour.lightBlue], [284, 101, kColour.white], [3
   [565, 470, kColour.blue]];
 const kTaskbar = [[565, 470, kColour.lightGrey], [300, 465, kColour.lightGrey]];
 
-let server;
-let browser;
-
-before(async () => {
-  server = await StartServer(process.env.WEB_ROOT || new URL("../../../build-web", import.meta.url).pathname,
-    kServeLimitMs);
-  browser = await LaunchBrowser();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.Stop();
-});
+const run = ServeAndLaunch(kServeLimitMs);
 
 async function Fresh(page) {
   await RestartWith(page, "");
@@ -37,7 +24,7 @@ async function Fresh(page) {
 
 describe("the page's command line", { timeout: 4 * 60 * 1000 }, () => {
   test("Enter and the Run button queue a typed line; its keys never reach the shell, the screen's still do", async () => {
-    const shell = await OpenShell(browser, server.url);
+    const shell = await OpenShell(run.browser, run.server.url);
     const { page } = shell;
     await WaitForPixels(page, kFreshDesktop);
     // "b" pins the taskbar when the shell reads it: typed into the field, it must not.
@@ -68,7 +55,7 @@ describe("the page's command line", { timeout: 4 * 60 * 1000 }, () => {
   });
 
   test("Up and Down walk the history and back to the line being typed; a recalled line runs", async () => {
-    const shell = await OpenShell(browser, server.url);
+    const shell = await OpenShell(run.browser, run.server.url);
     const { page } = shell;
     for (const line of ["SAY Hello", "nothing", "nothing", "   "]) {
       await page.fill("#command", line);
@@ -91,7 +78,7 @@ describe("the page's command line", { timeout: 4 * 60 * 1000 }, () => {
   });
 
   test("a refused line says why on the status line, which is announced", async () => {
-    const shell = await OpenShell(browser, server.url);
+    const shell = await OpenShell(run.browser, run.server.url);
     const { page } = shell;
     assert.equal(await page.getAttribute("#status", "aria-live"), "polite");
     for (const line of ["", "    "]) {

@@ -2,7 +2,9 @@
 import assert from "node:assert/strict";
 import { accessSync, constants } from "node:fs";
 import { delimiter, join } from "node:path";
+import { after, before } from "node:test";
 import { chromium } from "playwright-core";
+import { StartServer } from "./server.mjs";
 
 export const kWaitMs = 20000;   // the longest any one expected picture may take to appear
 export const kWidth = 640;
@@ -43,6 +45,22 @@ export async function LaunchBrowser() {
   // Chromium's sandbox cannot start for root; everyone else keeps it.
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   return chromium.launch({ executablePath: FindChromium(), args, timeout: kWaitMs });
+}
+
+// For a test file: the built page served and a browser launched before its tests, both
+// stopped after them. Their handles are on the object returned, once the tests run.
+export function ServeAndLaunch(limitMs) {
+  const run = { server: null, browser: null };
+  before(async () => {
+    run.server = await StartServer(process.env.WEB_ROOT || new URL("../../../build-web", import.meta.url).pathname,
+      limitMs);
+    run.browser = await LaunchBrowser();
+  });
+  after(async () => {
+    if (run.browser) await run.browser.close();
+    if (run.server) await run.server.Stop();
+  });
+  return run;
 }
 
 // A fresh page on the shell. Its start script is the given one, put into the page in
