@@ -7,7 +7,6 @@
 namespace {
 constexpr double kScreenRight = 640;
 constexpr double kScreenBottom = 480;
-constexpr double kTaskbarTop = 458;
 constexpr double kBlue = 1;
 constexpr double kLightGrey = 7;
 constexpr double kLetterInk = 15;     // laid on by exclusive-or, shows dark grey on the strip

@@ -313,33 +313,66 @@ TIVORA_RANGE_CHECKED void PrintCell(int row, int column, unsigned char code, int
     Touch();
 }
 
-TIVORA_RANGE_CHECKED void XorTextCells(int x, int y, const char* text, int count, int colour) {
+namespace {
+// Every glyph row already spread to eight pixel bytes, 255 where the glyph is set, so a
+// cell row costs one load, and which of its rows hold any ink at all. Built from the font
+// on first use (33 KiB).
+struct GlyphMasks {
+    uint64_t row[256][kGlyphHeight];
+    uint16_t inkedRows[256];   // bit r set when row r of the glyph has a set pixel
+};
+const GlyphMasks& Masks() {
+    static const GlyphMasks masks = [] {
+        GlyphMasks m{};
+        for (int code = 0; code < 256; code++) {
+            const uint8_t* glyph = GlyphRows(static_cast<unsigned char>(code));
+            for (int r = 0; r < kGlyphHeight; r++) {
+                m.row[code][r] = kMask.word[glyph[r]];
+                if (glyph[r]) m.inkedRows[code] = static_cast<uint16_t>(m.inkedRows[code] | 1 << r);
+            }
+        }
+        return m;
+    }();
+    return masks;
+}
+}  // namespace
+
+// Where the host has wider vector units than its baseline, the text is also built for
+// them and the loader picks the widest the processor has.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#define TIVORA_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define TIVORA_WIDE_CLONES
+#endif
+
+TIVORA_WIDE_CLONES TIVORA_RANGE_CHECKED void XorTextCells(int x, int y, const char* text, int count, int colour) {
     CheckBuffer(text, static_cast<size_t>(std::max(count, 0)));
     CheckScreenRect(x, y, std::max(count, 0) * kCellWidth, kCellHeight);
     uint64_t ink = ColourWord(colour & 15);
+    const GlyphMasks& masks = Masks();
     uint8_t* first = &M().pixels[y][x];
-    // Two cells side by side at a time: their rows lie next to each other, which the
-    // compiler can lay on as one wider word. The glyphs' rows are copied before any
-    // store, which it must otherwise assume could change them.
+    // Four cells side by side at a time: their rows lie next to each other in the screen
+    // memory, one vector of 32 pixels.
+    typedef uint64_t Quad __attribute__((vector_size(32)));
+    Quad inks = {ink, ink, ink, ink};
     int k = 0;
-    for (; k + 1 < count; k += 2) {
-        uint8_t left[kCellHeight], right[kCellHeight];
-        std::memcpy(left, GlyphRows(static_cast<unsigned char>(text[k])), kCellHeight);
-        std::memcpy(right, GlyphRows(static_cast<unsigned char>(text[k + 1])), kCellHeight);
+    for (; k + 3 < count; k += 4) {
+        const uint64_t* g0 = masks.row[static_cast<unsigned char>(text[k])];
+        const uint64_t* g1 = masks.row[static_cast<unsigned char>(text[k + 1])];
+        const uint64_t* g2 = masks.row[static_cast<unsigned char>(text[k + 2])];
+        const uint64_t* g3 = masks.row[static_cast<unsigned char>(text[k + 3])];
         uint8_t* cell = first + k * kCellWidth;
         for (int r = 0; r < kCellHeight; r++, cell += kScreenWidth) {
-            uint64_t a = LoadWord(cell) ^ (kMask.word[left[r]] & ink);
-            uint64_t b = LoadWord(cell + kCellWidth) ^ (kMask.word[right[r]] & ink);
-            StoreWord(cell, a);
-            StoreWord(cell + kCellWidth, b);
+            Quad screen, glyphs = {g0[r], g1[r], g2[r], g3[r]};
+            std::memcpy(&screen, cell, sizeof screen);
+            screen ^= glyphs & inks;
+            std::memcpy(cell, &screen, sizeof screen);
         }
     }
-    if (k < count) {
-        uint8_t glyph[kCellHeight];
-        std::memcpy(glyph, GlyphRows(static_cast<unsigned char>(text[k])), kCellHeight);
+    for (; k < count; k++) {
+        const uint64_t* glyph = masks.row[static_cast<unsigned char>(text[k])];
         uint8_t* cell = first + k * kCellWidth;
-        for (int r = 0; r < kCellHeight; r++, cell += kScreenWidth)
-            StoreWord(cell, LoadWord(cell) ^ (kMask.word[glyph[r]] & ink));
+        for (int r = 0; r < kCellHeight; r++, cell += kScreenWidth) StoreWord(cell, LoadWord(cell) ^ (glyph[r] & ink));
     }
     uint64_t pixels = static_cast<uint64_t>(count) * kCellWidth * kCellHeight;
     traffic.written += pixels;

@@ -15,7 +15,7 @@ constexpr double kWhite = 15;
 constexpr double kTextColour = 15;    // laid on by exclusive-or: dark grey on the grey strip
 
 // The strip: a grey top row, a white row under it, and a grey band to the bottom edge.
-constexpr double kStripTop = 458;
+constexpr double kStripTop = kTaskbarTop;
 constexpr double kStripWidth = 640;
 constexpr double kStripBottom = 480;
 

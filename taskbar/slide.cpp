@@ -11,7 +11,7 @@ constexpr double kDesktopColour = 1;   // blue
 constexpr double kBarColour = 7;       // light grey
 constexpr double kScreenRight = 640;
 constexpr double kScreenBottom = 480;  // the first step of sliding in lies just below the screen
-constexpr double kBarTop = 458;
+constexpr double kBarTop = kTaskbarTop;
 constexpr int kSlideWait = 750;        // counts of the busy-wait after each row
 
 // A pointer below this row is in the taskbar band; exactly on it, nothing changes.

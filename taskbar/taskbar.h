@@ -2,6 +2,9 @@
 #pragma once
 #include <string>
 
+// The taskbar's strip covers the screen's whole width from this row to the bottom edge.
+constexpr int kTaskbarTop = 458;
+
 void PaintTaskbar();
 std::string ClockText();
 void SlideTaskbarIn();
