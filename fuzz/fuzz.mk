@@ -5,7 +5,7 @@
 FUZZ_BUILD ?= build-fuzz
 # The targets work inside a folder of their own, so every path they are given is absolute.
 FUZZ_DIR = $(abspath $(FUZZ_BUILD))
-FUZZ_TARGETS ?= scripts input
+FUZZ_TARGETS ?= scripts input text
 FUZZ_SECONDS ?= 600
 FUZZ_WORKERS ?= $(JOBS)
 FUZZ_CI_RUNS ?= 2000
@@ -14,6 +14,7 @@ SOAK_SEED ?= 1
 FUZZ_CORPUS_SEEDS := $(CURDIR)/tests/fuzz_corpus
 FUZZ_MAX_LEN_scripts := 8192
 FUZZ_MAX_LEN_input := 1200
+FUZZ_MAX_LEN_text := 800
 # The flags of target $(1); every path absolute (see FUZZ_DIR).
 FUZZ_FLAGS = -timeout=30 -rss_limit_mb=2048 -dict=$(CURDIR)/fuzz/$(1).dict -max_len=$(FUZZ_MAX_LEN_$(1)) \
   -artifact_prefix=$(FUZZ_DIR)/findings/$(1)-

@@ -17,47 +17,17 @@
 #include "taskbar/taskbar.h"
 #include "windows/windows.h"
 
+using testing_support::DescribeDifference;
 using testing_support::DrawTextLiterally;
+using testing_support::ObserveTextCall;
 using testing_support::PlaceLine;
 using testing_support::PlaceWindow;
 using testing_support::ResetForUnitTest;
+using testing_support::TextCallOutcome;
 
 namespace {
 
-using Drawing = void (*)(double, double, double, std::string_view);
 using Screen = uint8_t[pc::kScreenHeight][pc::kScreenWidth];
-
-// What a front end sees at one turn.
-struct Turn {
-    uint64_t pixels;   // a digest of the whole screen
-    int textColour, cursorRow, cursorColumn;
-    int64_t timeUs;
-    bool operator==(const Turn&) const = default;
-};
-
-// Four independent lanes, so the multiplications do not wait on one another.
-uint64_t Digest(const Screen& s) {
-    uint64_t lane[4] = {1, 2, 3, 4}, w[4];
-    const uint8_t* p = &s[0][0];
-    static_assert(sizeof(Screen) % 32 == 0);
-    for (size_t i = 0; i < sizeof(Screen); i += 32) {
-        std::memcpy(w, p + i, 32);
-        for (int k = 0; k < 4; k++) lane[k] = (lane[k] ^ w[k]) * 0xFF51AFD7ED558CCDULL;
-    }
-    return lane[0] ^ (lane[1] << 1 | lane[1] >> 63) ^ (lane[2] << 2 | lane[2] >> 62) ^ (lane[3] << 3 | lane[3] >> 61);
-}
-
-// The hook notes every turn; the screen is digested again only when it may have changed.
-std::vector<Turn> turns;
-uint64_t digestedVersion = 0, lastDigest = 0;
-void NoteTurn() {
-    pc::Machine& m = pc::M();
-    if (m.screenVersion != digestedVersion) {
-        lastDigest = Digest(m.pixels);
-        digestedVersion = m.screenVersion;
-    }
-    turns.push_back({lastDigest, m.textColour, m.cursorRow, m.cursorColumn, m.timeUs});
-}
 
 // A starting screen and shell: a random picture, or a desktop of windows, perhaps with the
 // taskbar and with commands waiting that the error trap's pass will run (and that draw
@@ -120,51 +90,6 @@ void BuildScene(const Scene& s) {
     }
 }
 
-struct Outcome {
-    std::vector<uint8_t> pixels;
-    std::vector<Turn> turns;
-    float errors, fileErrorFlag, queueCount;
-    int startColour, textColour, cursorRow, cursorColumn, pointerCounter;
-    int64_t timeUs;
-    bool changedUnseen;   // pixels changed but the screen version did not move
-};
-
-Outcome Run(const Scene& scene, double x, double y, double colour, const std::string& text, Drawing draw) {
-    BuildScene(scene);
-    pc::Machine& m = pc::M();
-    std::vector<uint8_t> before(&m.pixels[0][0], &m.pixels[0][0] + sizeof(Screen));
-    uint64_t version = m.screenVersion;
-    int startColour = m.textColour;
-    float startErrors = desk.errorCount;   // a scene may have met errors of its own
-    turns.clear();
-    digestedVersion = 0;
-    pc::SetServiceHook(NoteTurn);
-    draw(x, y, colour, text);
-    pc::SetServiceHook(nullptr);
-    Outcome o;
-    o.pixels.assign(&m.pixels[0][0], &m.pixels[0][0] + sizeof(Screen));
-    o.turns = turns;
-    o.errors = desk.errorCount - startErrors;
-    o.fileErrorFlag = desk.fileErrorFlag;
-    o.queueCount = desk.queueCount;
-    o.startColour = startColour;
-    o.textColour = m.textColour;
-    o.cursorRow = m.cursorRow;
-    o.cursorColumn = m.cursorColumn;
-    o.pointerCounter = m.pointerCounter;
-    o.timeUs = m.timeUs;
-    o.changedUnseen = o.pixels != before && m.screenVersion == version;
-    return o;
-}
-
-std::string FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    for (size_t i = 0; i < a.size(); i++)
-        if (a[i] != b[i])
-            return "pixel (" + std::to_string(i % pc::kScreenWidth) + ", " + std::to_string(i / pc::kScreenWidth) +
-                   ") is " + std::to_string(a[i]) + ", the literal drawing leaves " + std::to_string(b[i]);
-    return "none";
-}
-
 // Positions: anywhere on the screen, at each edge of where the text fits and one past it,
 // far off, at and beyond the 16-bit limits, halves that round either way, not a number.
 double PickX(std::mt19937& rng, int n) {
@@ -197,22 +122,6 @@ int PickLength(std::mt19937& rng) {
     }
 }
 
-void ExpectSame(const Outcome& fast, const Outcome& literal, const std::string& what) {
-    ASSERT_TRUE(fast.pixels == literal.pixels) << what << ": " << FirstDifference(fast.pixels, literal.pixels);
-    EXPECT_EQ(fast.errors, literal.errors) << what;
-    EXPECT_EQ(fast.fileErrorFlag, literal.fileErrorFlag) << what;
-    EXPECT_EQ(fast.queueCount, literal.queueCount) << what;
-    EXPECT_EQ(fast.textColour, literal.textColour) << what;
-    EXPECT_EQ(fast.cursorRow, literal.cursorRow) << what;
-    EXPECT_EQ(fast.cursorColumn, literal.cursorColumn) << what;
-    EXPECT_EQ(fast.pointerCounter, literal.pointerCounter) << what;
-    EXPECT_EQ(fast.timeUs, literal.timeUs) << what << ": the trap passes differ";
-    ASSERT_EQ(fast.turns.size(), literal.turns.size()) << what << ": a different number of front-end turns";
-    for (size_t i = 0; i < fast.turns.size(); i++)
-        ASSERT_TRUE(fast.turns[i] == literal.turns[i]) << what << ": front-end turn " << i << " differs";
-    EXPECT_FALSE(fast.changedUnseen) << what << ": the screen changed without the front ends being told";
-}
-
 std::string Describe(const Scene& s, double x, double y, double colour, const std::string& text) {
     std::string t;
     for (unsigned char c : text) t += c >= 32 && c < 127 ? std::string(1, static_cast<char>(c)) : "\\" + std::to_string(c);
@@ -229,10 +138,11 @@ void Compare(const Scene& scene, std::mt19937& rng, int calls, Tally& tally) {
         std::string text = RandomText(rng, PickLength(rng));
         double x = PickX(rng, static_cast<int>(text.size())), y = PickY(rng), colour = PickColour(rng);
         std::string what = Describe(scene, x, y, colour, text);
-        Outcome literal = Run(scene, x, y, colour, text, DrawTextLiterally);
-        Outcome fast = Run(scene, x, y, colour, text, DrawText);
-        ExpectSame(fast, literal, what);
-        if (::testing::Test::HasFatalFailure()) return;
+        BuildScene(scene);
+        TextCallOutcome literal = ObserveTextCall(DrawTextLiterally, x, y, colour, text);
+        BuildScene(scene);
+        TextCallOutcome fast = ObserveTextCall(DrawText, x, y, colour, text);
+        ASSERT_EQ(DescribeDifference(fast, literal), "") << what;
         (literal.errors == 0 ? tally.drawn : tally.failed)++;
         int16_t asked;
         bool valid = FitsInt16(colour, asked) && asked >= 0 && asked < 16;
