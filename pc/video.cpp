@@ -10,6 +10,13 @@
 #include "pc/machine.h"
 #include "pc/sanitized.h"
 
+// Where the host has AVX2 and the build is not sanitized (which is not about speed),
+// text is also laid on with it, chosen when the processor has it.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__) && !defined(TIVORA_ASAN)
+#define TIVORA_AVX2_TEXT 1
+#include <immintrin.h>
+#endif
+
 #ifdef TIVORA_ASAN
 #include <sanitizer/asan_interface.h>
 
@@ -314,12 +321,13 @@ TIVORA_RANGE_CHECKED void PrintCell(int row, int column, unsigned char code, int
 }
 
 namespace {
+
 // Every glyph row already spread to eight pixel bytes, 255 where the glyph is set, so a
-// cell row costs one load, and which of its rows hold any ink at all. Built from the font
-// on first use (33 KiB).
+// cell row costs one load; and the glyphs' own rows, for processors that spread them
+// faster than they load. Built from the font on first use (36 KiB).
 struct GlyphMasks {
     uint64_t row[256][kGlyphHeight];
-    uint16_t inkedRows[256];   // bit r set when row r of the glyph has a set pixel
+    alignas(16) uint8_t bits[256][kGlyphHeight];
 };
 const GlyphMasks& Masks() {
     static const GlyphMasks masks = [] {
@@ -328,34 +336,20 @@ const GlyphMasks& Masks() {
             const uint8_t* glyph = GlyphRows(static_cast<unsigned char>(code));
             for (int r = 0; r < kGlyphHeight; r++) {
                 m.row[code][r] = kMask.word[glyph[r]];
-                if (glyph[r]) m.inkedRows[code] = static_cast<uint16_t>(m.inkedRows[code] | 1 << r);
+                m.bits[code][r] = glyph[r];
             }
         }
         return m;
     }();
     return masks;
 }
-}  // namespace
 
-// Where the host has wider vector units than its baseline, the text is also built for
-// them and the loader picks the widest the processor has.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
-#define TIVORA_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define TIVORA_WIDE_CLONES
-#endif
-
-TIVORA_WIDE_CLONES TIVORA_RANGE_CHECKED void XorTextCells(int x, int y, const char* text, int count, int colour) {
-    CheckBuffer(text, static_cast<size_t>(std::max(count, 0)));
-    CheckScreenRect(x, y, std::max(count, 0) * kCellWidth, kCellHeight);
-    uint64_t ink = ColourWord(colour & 15);
-    const GlyphMasks& masks = Masks();
-    uint8_t* first = &M().pixels[y][x];
-    // Four cells side by side at a time: their rows lie next to each other in the screen
-    // memory, one vector of 32 pixels.
+// Cells k to count - 1 of the text from the spread rows, four side by side at a time:
+// their rows lie next to each other in the screen memory, one vector of 32 pixels.
+TIVORA_RANGE_CHECKED void XorCellsFromMasks(uint8_t* first, const char* text, int k, int count, uint64_t ink,
+                                            const GlyphMasks& masks) {
     typedef uint64_t Quad __attribute__((vector_size(32)));
     Quad inks = {ink, ink, ink, ink};
-    int k = 0;
     for (; k + 3 < count; k += 4) {
         const uint64_t* g0 = masks.row[static_cast<unsigned char>(text[k])];
         const uint64_t* g1 = masks.row[static_cast<unsigned char>(text[k + 1])];
@@ -374,7 +368,60 @@ TIVORA_WIDE_CLONES TIVORA_RANGE_CHECKED void XorTextCells(int x, int y, const ch
         uint8_t* cell = first + k * kCellWidth;
         for (int r = 0; r < kCellHeight; r++, cell += kScreenWidth) StoreWord(cell, LoadWord(cell) ^ (glyph[r] & ink));
     }
-    uint64_t pixels = static_cast<uint64_t>(count) * kCellWidth * kCellHeight;
+}
+
+#ifdef TIVORA_AVX2_TEXT
+#define TIVORA_AVX2 __attribute__((target("avx2")))
+// 32 glyph-row bytes, each repeated for the pixel whose bit it tests, laid on at p.
+TIVORA_AVX2 inline void LayRowAvx2(uint8_t* p, __m256i bytes, __m256i bit, __m256i ink) {
+    __m256i set = _mm256_cmpeq_epi8(_mm256_and_si256(bytes, bit), bit);
+    __m256i screen = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_xor_si256(screen, _mm256_and_si256(set, ink)));
+}
+
+TIVORA_AVX2 inline __m128i GlyphAvx2(const GlyphMasks& masks, char code) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(masks.bits[static_cast<unsigned char>(code)]));
+}
+
+// With AVX2, four cells' glyphs are spread in registers: the four glyphs are interleaved
+// byte by byte, a shuffle repeats row r of each eight times, and a test of each byte's
+// own bit turns it into a mask. Returns how many cells it laid on (whole fours).
+TIVORA_AVX2 int XorQuadsAvx2(uint8_t* first, const char* text, int count, int colour, const GlyphMasks& masks) {
+    const __m256i bit = _mm256_set1_epi64x(0x0102040810204080LL);   // 0x80 for the leftmost pixel
+    const __m256i ink = _mm256_set1_epi8(static_cast<char>(colour));
+    const __m256i firstPick = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1,   //
+                                               0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1);
+    const __m256i nextRow = _mm256_set1_epi8(2);
+    int k = 0;
+    for (; k + 3 < count; k += 4) {
+        __m256i a = _mm256_inserti128_si256(_mm256_castsi128_si256(GlyphAvx2(masks, text[k])), GlyphAvx2(masks, text[k + 2]), 1);
+        __m256i b = _mm256_inserti128_si256(_mm256_castsi128_si256(GlyphAvx2(masks, text[k + 1])), GlyphAvx2(masks, text[k + 3]), 1);
+        __m256i top = _mm256_unpacklo_epi8(a, b), bottom = _mm256_unpackhi_epi8(a, b);   // rows 0-7, 8-15
+        uint8_t* cell = first + k * kCellWidth;
+        __m256i pick = firstPick;
+        for (int r = 0; r < kCellHeight / 2; r++, pick = _mm256_add_epi8(pick, nextRow)) {
+            LayRowAvx2(cell + r * kScreenWidth, _mm256_shuffle_epi8(top, pick), bit, ink);
+            LayRowAvx2(cell + (r + kCellHeight / 2) * kScreenWidth, _mm256_shuffle_epi8(bottom, pick), bit, ink);
+        }
+    }
+    return k;
+}
+#endif
+
+}  // namespace
+
+TIVORA_RANGE_CHECKED void XorTextCells(int x, int y, const char* text, int count, int colour) {
+    CheckBuffer(text, static_cast<size_t>(std::max(count, 0)));
+    CheckScreenRect(x, y, std::max(count, 0) * kCellWidth, kCellHeight);
+    const GlyphMasks& masks = Masks();
+    uint8_t* first = &M().pixels[y][x];
+    int done = 0;
+#ifdef TIVORA_AVX2_TEXT
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) done = XorQuadsAvx2(first, text, count, colour & 15, masks);
+#endif
+    XorCellsFromMasks(first, text, done, count, ColourWord(colour & 15), masks);
+    uint64_t pixels = static_cast<uint64_t>(std::max(count, 0)) * kCellWidth * kCellHeight;
     traffic.written += pixels;
     traffic.read += pixels;
     Touch();
