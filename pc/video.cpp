@@ -157,9 +157,21 @@ void FillRows(int top, int bottom, int x1, int x2, int colour) {
     x2 = std::min(x2, kScreenWidth - 1);
     if (x1 > x2 || top > bottom) return;
     size_t width = static_cast<size_t>(x2 - x1 + 1);
-    if (width == kScreenWidth)
-        return FillBytes(&M().pixels[top][0], width * static_cast<size_t>(bottom - top + 1), colour & 15);
-    for (int y = top; y <= bottom; y++) FillBytes(&M().pixels[y][x1], width, colour & 15);
+    uint8_t* row = &M().pixels[top][x1];
+    if (width == kScreenWidth) return FillBytes(row, width * static_cast<size_t>(bottom - top + 1), colour & 15);
+    for (int y = top; y <= bottom; y++, row += kScreenWidth) FillBytes(row, width, colour & 15);
+}
+
+// Column x from y1 to y2 (in order), clipped to the screen: what plotting each of its
+// points would draw, without testing every point.
+void Column(int x, int y1, int y2, int colour) {
+    y1 = std::max(y1, 0);
+    y2 = std::min(y2, kScreenHeight - 1);
+    if (x < 0 || x >= kScreenWidth || y1 > y2) return;
+    uint8_t* p = &M().pixels[y1][x];
+    uint8_t c = static_cast<uint8_t>(colour & 15);
+    for (int y = y1; y <= y2; y++, p += kScreenWidth) *p = c;
+    traffic.written += static_cast<uint64_t>(y2 - y1 + 1);
 }
 
 inline void Span(int y, int x1, int x2, int colour) {
@@ -184,13 +196,8 @@ void PlotLine(int x1, int y1, int x2, int y2, int colour) {
         Span(y1, std::min(x1, x2), std::max(x1, x2), colour);
         return;
     }
+    if (x1 == x2) return Column(x1, std::min(y1, y2), std::max(y1, y2), colour);   // the steps below, without them
     Dots d = StartDots(colour);
-    if (x1 == x2) {   // what the stepping below does for a vertical line, without the steps
-        if (x1 >= 0 && x1 < kScreenWidth)
-            for (int y = std::max(std::min(y1, y2), 0); y <= std::min(std::max(y1, y2), kScreenHeight - 1); y++)
-                Plot(d, x1, y);
-        return EndDots(d);
-    }
     // Bresenham in 64-bit arithmetic, so far-off 16-bit end points cannot overflow.
     int64_t dx = std::llabs(int64_t{x2} - x1), dy = -std::llabs(int64_t{y2} - y1);
     int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
@@ -212,12 +219,8 @@ void PlotBox(int x1, int y1, int x2, int y2, int colour) {
     Touch();
     Span(top, left, right, colour);
     Span(bottom, left, right, colour);
-    Dots d = StartDots(colour);
-    for (int y = std::max(top, 0); y <= std::min(bottom, kScreenHeight - 1); y++) {
-        Plot(d, left, y);
-        Plot(d, right, y);
-    }
-    EndDots(d);
+    Column(left, top, bottom, colour);
+    Column(right, top, bottom, colour);
 }
 
 void PlotFilledBox(int x1, int y1, int x2, int y2, int colour) {

@@ -12,6 +12,11 @@ inline double RoundHalfEven(double v) { return std::nearbyint(v); }
 
 // A number rounded for a signed 16-bit place; false when it does not fit (or is not a number).
 inline bool FitsInt16(double v, int16_t& out) {
+    // A whole number in range, nearly every call, needs no rounding.
+    if (v >= -32768.0 && v <= 32767.0 && v == static_cast<double>(static_cast<int>(v))) {
+        out = static_cast<int16_t>(v);
+        return true;
+    }
     if (!std::isfinite(v)) return false;
     double r = RoundHalfEven(v);
     if (r < -32768.0 || r > 32767.0) return false;
