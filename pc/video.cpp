@@ -11,9 +11,10 @@
 #include "pc/sanitized.h"
 
 // Where the host has AVX2 and the build is not sanitized (which is not about speed),
-// text is also laid on with it, chosen when the processor has it.
+// text and narrow fills are also done with it, chosen when the processor has it.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__) && !defined(TIVORA_ASAN)
-#define TIVORA_AVX2_TEXT 1
+#define TIVORA_AVX2_PATHS 1
+#define TIVORA_AVX2 __attribute__((target("avx2")))
 #include <immintrin.h>
 #endif
 
@@ -150,6 +151,23 @@ inline void Plot(Dots& d, int x, int y) {
     traffic.written += count;
 }
 
+#ifdef TIVORA_AVX2_PATHS
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// Rows of at least 32 pixels: whole vectors, the last one ending at the row's end.
+TIVORA_AVX2 void FillRowsAvx2(uint8_t* row, int width, int rows, int colour) {
+    const __m256i fill = _mm256_set1_epi8(static_cast<char>(colour));
+    for (int y = 0; y < rows; y++, row += kScreenWidth) {
+        for (int i = 0; i + 32 <= width; i += 32) _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), fill);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + width - 32), fill);
+    }
+    traffic.written += static_cast<uint64_t>(width) * static_cast<uint64_t>(rows);
+}
+#endif
+
 // Rows top..bottom (already on screen) from x1 to x2, clipped at the sides. Whole rows
 // lie next to each other in the screen memory, so they are filled in one go.
 void FillRows(int top, int bottom, int x1, int x2, int colour) {
@@ -159,6 +177,10 @@ void FillRows(int top, int bottom, int x1, int x2, int colour) {
     size_t width = static_cast<size_t>(x2 - x1 + 1);
     uint8_t* row = &M().pixels[top][x1];
     if (width == kScreenWidth) return FillBytes(row, width * static_cast<size_t>(bottom - top + 1), colour & 15);
+#ifdef TIVORA_AVX2_PATHS
+    // A call per row costs more than the row itself for window-sized boxes.
+    if (width >= 32 && HasAvx2()) return FillRowsAvx2(row, static_cast<int>(width), bottom - top + 1, colour & 15);
+#endif
     for (int y = top; y <= bottom; y++, row += kScreenWidth) FillBytes(row, width, colour & 15);
 }
 
@@ -373,8 +395,7 @@ TIVORA_RANGE_CHECKED void XorCellsFromMasks(uint8_t* first, const char* text, in
     }
 }
 
-#ifdef TIVORA_AVX2_TEXT
-#define TIVORA_AVX2 __attribute__((target("avx2")))
+#ifdef TIVORA_AVX2_PATHS
 // 32 glyph-row bytes, each repeated for the pixel whose bit it tests, laid on at p.
 TIVORA_AVX2 inline void LayRowAvx2(uint8_t* p, __m256i bytes, __m256i bit, __m256i ink) {
     __m256i set = _mm256_cmpeq_epi8(_mm256_and_si256(bytes, bit), bit);
@@ -419,9 +440,8 @@ TIVORA_RANGE_CHECKED void XorTextCells(int x, int y, const char* text, int count
     const GlyphMasks& masks = Masks();
     uint8_t* first = &M().pixels[y][x];
     int done = 0;
-#ifdef TIVORA_AVX2_TEXT
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) done = XorQuadsAvx2(first, text, count, colour & 15, masks);
+#ifdef TIVORA_AVX2_PATHS
+    if (HasAvx2()) done = XorQuadsAvx2(first, text, count, colour & 15, masks);
 #endif
     XorCellsFromMasks(first, text, done, count, ColourWord(colour & 15), masks);
     uint64_t pixels = static_cast<uint64_t>(std::max(count, 0)) * kCellWidth * kCellHeight;
