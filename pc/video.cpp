@@ -157,6 +157,21 @@ bool HasAvx2() {
     return has;
 }
 
+bool HasAvx512() {
+    static const bool has = __builtin_cpu_supports("avx512f");
+    return has;
+}
+
+// Rows of at least 64 pixels, with 64-byte vectors where the processor has them.
+__attribute__((target("avx512f"))) void FillRowsAvx512(uint8_t* row, int width, int rows, int colour) {
+    const __m512i fill = _mm512_set1_epi8(static_cast<char>(colour));
+    for (int y = 0; y < rows; y++, row += kScreenWidth) {
+        for (int i = 0; i + 64 <= width; i += 64) _mm512_storeu_si512(row + i, fill);
+        _mm512_storeu_si512(row + width - 64, fill);
+    }
+    traffic.written += static_cast<uint64_t>(width) * static_cast<uint64_t>(rows);
+}
+
 // Rows of at least 32 pixels: whole vectors, the last one ending at the row's end.
 TIVORA_AVX2 void FillRowsAvx2(uint8_t* row, int width, int rows, int colour) {
     const __m256i fill = _mm256_set1_epi8(static_cast<char>(colour));
@@ -179,6 +194,7 @@ void FillRows(int top, int bottom, int x1, int x2, int colour) {
     if (width == kScreenWidth) return FillBytes(row, width * static_cast<size_t>(bottom - top + 1), colour & 15);
 #ifdef TIVORA_AVX2_PATHS
     // A call per row costs more than the row itself for window-sized boxes.
+    if (width >= 64 && HasAvx512()) return FillRowsAvx512(row, static_cast<int>(width), bottom - top + 1, colour & 15);
     if (width >= 32 && HasAvx2()) return FillRowsAvx2(row, static_cast<int>(width), bottom - top + 1, colour & 15);
 #endif
     for (int y = top; y <= bottom; y++, row += kScreenWidth) FillBytes(row, width, colour & 15);
@@ -430,6 +446,45 @@ TIVORA_AVX2 int XorQuadsAvx2(uint8_t* first, const char* text, int count, int co
     }
     return k;
 }
+
+bool HasAvx512Bw() {
+    static const bool has = __builtin_cpu_supports("avx512bw");
+    return has;
+}
+
+// The same with AVX-512: eight cells a vector, each byte's bit tested into a mask that
+// picks the ink. Returns how many cells it laid on (whole eights).
+__attribute__((target("avx512bw"))) int XorEightsAvx512(uint8_t* first, const char* text, int count, int colour,
+                                                        const GlyphMasks& masks) {
+    const __m512i bit = _mm512_set1_epi64(0x0102040810204080LL);   // 0x80 for the leftmost pixel
+    const __m512i ink = _mm512_set1_epi8(static_cast<char>(colour));
+    const long long ones = 0x0101010101010101LL;   // in each 16-byte lane: byte 0 eight times, byte 1 eight times
+    const __m512i firstPick = _mm512_set_epi64(ones, 0, ones, 0, ones, 0, ones, 0);
+    const __m512i nextRow = _mm512_set1_epi8(2);
+    auto glyph = [&](int i) { return GlyphAvx2(masks, text[i]); };
+    int k = 0;
+    for (; k + 7 < count; k += 8) {
+        __m512i a = _mm512_castsi128_si512(glyph(k)), b = _mm512_castsi128_si512(glyph(k + 1));
+        a = _mm512_inserti32x4(a, glyph(k + 2), 1);
+        b = _mm512_inserti32x4(b, glyph(k + 3), 1);
+        a = _mm512_inserti32x4(a, glyph(k + 4), 2);
+        b = _mm512_inserti32x4(b, glyph(k + 5), 2);
+        a = _mm512_inserti32x4(a, glyph(k + 6), 3);
+        b = _mm512_inserti32x4(b, glyph(k + 7), 3);
+        __m512i top = _mm512_unpacklo_epi8(a, b), bottom = _mm512_unpackhi_epi8(a, b);   // rows 0-7, 8-15
+        uint8_t* cell = first + k * kCellWidth;
+        __m512i pick = firstPick;
+        for (int r = 0; r < kCellHeight / 2; r++, pick = _mm512_add_epi8(pick, nextRow)) {
+            uint8_t* upper = cell + r * kScreenWidth;
+            uint8_t* lower = cell + (r + kCellHeight / 2) * kScreenWidth;
+            __mmask64 inkUpper = _mm512_test_epi8_mask(_mm512_shuffle_epi8(top, pick), bit);
+            __mmask64 inkLower = _mm512_test_epi8_mask(_mm512_shuffle_epi8(bottom, pick), bit);
+            _mm512_storeu_si512(upper, _mm512_xor_si512(_mm512_loadu_si512(upper), _mm512_maskz_mov_epi8(inkUpper, ink)));
+            _mm512_storeu_si512(lower, _mm512_xor_si512(_mm512_loadu_si512(lower), _mm512_maskz_mov_epi8(inkLower, ink)));
+        }
+    }
+    return k;
+}
 #endif
 
 }  // namespace
@@ -441,7 +496,8 @@ TIVORA_RANGE_CHECKED void XorTextCells(int x, int y, const char* text, int count
     uint8_t* first = &M().pixels[y][x];
     int done = 0;
 #ifdef TIVORA_AVX2_PATHS
-    if (HasAvx2()) done = XorQuadsAvx2(first, text, count, colour & 15, masks);
+    if (HasAvx512Bw()) done = XorEightsAvx512(first, text, count, colour & 15, masks);
+    if (HasAvx2()) done += XorQuadsAvx2(first + done * kCellWidth, text + done, count - done, colour & 15, masks);
 #endif
     XorCellsFromMasks(first, text, done, count, ColourWord(colour & 15), masks);
     uint64_t pixels = static_cast<uint64_t>(std::max(count, 0)) * kCellWidth * kCellHeight;
