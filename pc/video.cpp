@@ -461,16 +461,16 @@ __attribute__((target("avx512bw"))) int XorEightsAvx512(uint8_t* first, const ch
     const long long ones = 0x0101010101010101LL;   // in each 16-byte lane: byte 0 eight times, byte 1 eight times
     const __m512i firstPick = _mm512_set_epi64(ones, 0, ones, 0, ones, 0, ones, 0);
     const __m512i nextRow = _mm512_set1_epi8(2);
-    auto glyph = [&](int i) { return GlyphAvx2(masks, text[i]); };
     int k = 0;
     for (; k + 7 < count; k += 8) {
-        __m512i a = _mm512_castsi128_si512(glyph(k)), b = _mm512_castsi128_si512(glyph(k + 1));
-        a = _mm512_inserti32x4(a, glyph(k + 2), 1);
-        b = _mm512_inserti32x4(b, glyph(k + 3), 1);
-        a = _mm512_inserti32x4(a, glyph(k + 4), 2);
-        b = _mm512_inserti32x4(b, glyph(k + 5), 2);
-        a = _mm512_inserti32x4(a, glyph(k + 6), 3);
-        b = _mm512_inserti32x4(b, glyph(k + 7), 3);
+        const char* c = text + k;
+        __m512i a = _mm512_castsi128_si512(GlyphAvx2(masks, c[0])), b = _mm512_castsi128_si512(GlyphAvx2(masks, c[1]));
+        a = _mm512_inserti32x4(a, GlyphAvx2(masks, c[2]), 1);
+        b = _mm512_inserti32x4(b, GlyphAvx2(masks, c[3]), 1);
+        a = _mm512_inserti32x4(a, GlyphAvx2(masks, c[4]), 2);
+        b = _mm512_inserti32x4(b, GlyphAvx2(masks, c[5]), 2);
+        a = _mm512_inserti32x4(a, GlyphAvx2(masks, c[6]), 3);
+        b = _mm512_inserti32x4(b, GlyphAvx2(masks, c[7]), 3);
         __m512i top = _mm512_unpacklo_epi8(a, b), bottom = _mm512_unpackhi_epi8(a, b);   // rows 0-7, 8-15
         uint8_t* cell = first + k * kCellWidth;
         __m512i pick = firstPick;
