@@ -166,8 +166,13 @@ bool HasAvx512() {
 __attribute__((target("avx512f"))) void FillRowsAvx512(uint8_t* row, int width, int rows, int colour) {
     const __m512i fill = _mm512_set1_epi8(static_cast<char>(colour));
     for (int y = 0; y < rows; y++, row += kScreenWidth) {
-        for (int i = 0; i + 64 <= width; i += 64) _mm512_storeu_si512(row + i, fill);
-        _mm512_storeu_si512(row + width - 64, fill);
+        // One store at each end, and aligned ones between, so none but those two spans
+        // two cache lines.
+        uint8_t* end = row + width;
+        _mm512_storeu_si512(row, fill);
+        uint8_t* p = row + (64 - reinterpret_cast<uintptr_t>(row) % 64);
+        for (; p + 64 <= end; p += 64) _mm512_store_si512(p, fill);
+        _mm512_storeu_si512(end - 64, fill);
     }
     traffic.written += static_cast<uint64_t>(width) * static_cast<uint64_t>(rows);
 }
