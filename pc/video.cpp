@@ -151,15 +151,17 @@ inline void Plot(Dots& d, int x, int y) {
     traffic.written += count;
 }
 
+int vectorLimit = kWidestVectors;   // see LimitVectorUnits
+
 #ifdef TIVORA_AVX2_PATHS
 bool HasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+    return has && vectorLimit >= 1;
 }
 
 bool HasAvx512() {
     static const bool has = __builtin_cpu_supports("avx512f");
-    return has;
+    return has && vectorLimit >= 2;
 }
 
 // Rows of at least 64 pixels, with 64-byte vectors where the processor has them.
@@ -226,6 +228,8 @@ inline void Touch() { M().screenVersion++; }
 }  // namespace
 
 PixelTraffic& Traffic() { return traffic; }
+
+void LimitVectorUnits(int widest) { vectorLimit = std::clamp(widest, 0, kWidestVectors); }
 
 void ClearPixels(int colour) {
     std::memset(M().pixels, colour & 15, sizeof M().pixels);
@@ -454,7 +458,7 @@ TIVORA_AVX2 int XorQuadsAvx2(uint8_t* first, const char* text, int count, int co
 
 bool HasAvx512Bw() {
     static const bool has = __builtin_cpu_supports("avx512bw");
-    return has;
+    return has && vectorLimit >= 2;
 }
 
 // The same with AVX-512: eight cells a vector, each byte's bit tested into a mask that

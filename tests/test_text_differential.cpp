@@ -10,6 +10,7 @@
 
 #include "commands/commands.h"
 #include "pc/machine.h"
+#include "pc/video.h"
 #include "screen/screen.h"
 #include "shell/state.h"
 #include "support/literal_text.h"
@@ -159,6 +160,19 @@ TEST(TextDifferential, RandomBackgroundsMatchTheLiteralDrawing) {
     }
     EXPECT_GT(tally.drawn, 100) << "most random calls should draw";
     EXPECT_GT(tally.failed, 100) << "and many should fail";
+}
+
+// The narrower vector paths, which processors without AVX-512 (or AVX2) take.
+TEST(TextDifferential, NarrowerVectorsMatchTheLiteralDrawing) {
+    std::mt19937 rng(1801);
+    Tally tally;
+    for (int widest = 0; widest < pc::kWidestVectors; widest++) {
+        pc::LimitVectorUnits(widest);
+        for (uint32_t seed = 1; seed <= 4; seed++) Compare({Kind::Noise, seed}, rng, 40, tally);
+        pc::LimitVectorUnits(pc::kWidestVectors);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(tally.drawn, 50);
 }
 
 TEST(TextDifferential, DesktopsMatchTheLiteralDrawing) {
