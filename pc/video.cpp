@@ -399,18 +399,20 @@ const GlyphMasks& Masks() {
 TIVORA_RANGE_CHECKED void XorCellsFromMasks(uint8_t* first, const char* text, int k, int count, uint64_t ink,
                                             const GlyphMasks& masks) {
     typedef uint64_t Quad __attribute__((vector_size(32)));
-    Quad inks = {ink, ink, ink, ink};
-    for (; k + 3 < count; k += 4) {
-        const uint64_t* g0 = masks.row[static_cast<unsigned char>(text[k])];
-        const uint64_t* g1 = masks.row[static_cast<unsigned char>(text[k + 1])];
-        const uint64_t* g2 = masks.row[static_cast<unsigned char>(text[k + 2])];
-        const uint64_t* g3 = masks.row[static_cast<unsigned char>(text[k + 3])];
-        uint8_t* cell = first + k * kCellWidth;
-        for (int r = 0; r < kCellHeight; r++, cell += kScreenWidth) {
-            Quad screen, glyphs = {g0[r], g1[r], g2[r], g3[r]};
-            std::memcpy(&screen, cell, sizeof screen);
-            screen ^= glyphs & inks;
-            std::memcpy(cell, &screen, sizeof screen);
+    if (k + 3 < count) {   // the ink vector costs a trip through memory without AVX: only when used
+        Quad inks = Quad{} + ink;
+        for (; k + 3 < count; k += 4) {
+            const uint64_t* g0 = masks.row[static_cast<unsigned char>(text[k])];
+            const uint64_t* g1 = masks.row[static_cast<unsigned char>(text[k + 1])];
+            const uint64_t* g2 = masks.row[static_cast<unsigned char>(text[k + 2])];
+            const uint64_t* g3 = masks.row[static_cast<unsigned char>(text[k + 3])];
+            uint8_t* cell = first + k * kCellWidth;
+            for (int r = 0; r < kCellHeight; r++, cell += kScreenWidth) {
+                Quad screen, glyphs = {g0[r], g1[r], g2[r], g3[r]};
+                std::memcpy(&screen, cell, sizeof screen);
+                screen ^= glyphs & inks;
+                std::memcpy(cell, &screen, sizeof screen);
+            }
         }
     }
     for (; k < count; k++) {
@@ -506,7 +508,7 @@ TIVORA_RANGE_CHECKED void XorTextCells(int x, int y, const char* text, int count
     int done = 0;
 #ifdef TIVORA_AVX2_PATHS
     if (HasAvx512Bw()) done = XorEightsAvx512(first, text, count, colour & 15, masks);
-    if (HasAvx2()) done += XorQuadsAvx2(first + done * kCellWidth, text + done, count - done, colour & 15, masks);
+    if (count - done >= 4 && HasAvx2()) done += XorQuadsAvx2(first + done * kCellWidth, text + done, count - done, colour & 15, masks);
 #endif
     XorCellsFromMasks(first, text, done, count, ColourWord(colour & 15), masks);
     uint64_t pixels = static_cast<uint64_t>(std::max(count, 0)) * kCellWidth * kCellHeight;
