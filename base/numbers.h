@@ -12,6 +12,11 @@ inline double RoundHalfEven(double v) { return std::nearbyint(v); }
 
 // A number rounded for a signed 16-bit place; false when it does not fit (or is not a number).
 inline bool FitsInt16(double v, int16_t& out) {
+    // A whole number in range, nearly every call, needs no rounding.
+    if (v >= -32768.0 && v <= 32767.0 && v == static_cast<double>(static_cast<int>(v))) {
+        out = static_cast<int16_t>(v);
+        return true;
+    }
     if (!std::isfinite(v)) return false;
     double r = RoundHalfEven(v);
     if (r < -32768.0 || r > 32767.0) return false;
@@ -34,8 +39,12 @@ double ReadNumber(std::string_view text);
 
 // Removes trailing blanks (code 32 only); tabs and other characters stay.
 inline std::string_view TrimTrailingBlanks(std::string_view s) {
-    const size_t last = s.find_last_not_of(' ');
-    return s.substr(0, last == std::string_view::npos ? 0 : last + 1);
+    size_t n = s.size();
+    // Fixed fields are mostly blanks: skip them 32 and then eight at a time first.
+    while (n >= 32 && std::memcmp(s.data() + n - 32, "                                ", 32) == 0) n -= 32;
+    while (n >= 8 && std::memcmp(s.data() + n - 8, "        ", 8) == 0) n -= 8;
+    while (n > 0 && s[n - 1] == ' ') n--;
+    return s.substr(0, n);
 }
 
 // A fixed-length text field: a longer value is cut, a shorter one filled with blanks,

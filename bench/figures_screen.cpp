@@ -1,4 +1,5 @@
-// Drawing figures: each primitive beside a memset of as many pixels as it moves, in the same run.
+// Drawing figures: each call beside a memset of the pixels its finished picture needs stored, in the same run.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -11,6 +12,8 @@
 #include "pc/video.h"
 #include "results.h"
 #include "screen/screen.h"
+#include "shell/state.h"
+#include "taskbar/taskbar.h"
 #include "windows/windows.h"
 #include "workload.h"
 
@@ -70,26 +73,43 @@ void FillBoxScreen(benchmark::State& state) {
     }
 }
 
+// What a repaint must store however it is done: the whole desktop cleared, each shown
+// window's rectangle (corners inclusive, clipped to the screen), and the taskbar's strip
+// when it is shown. Whatever a drawing stores beyond that is its own overhead.
+double RedrawDesktopPixels() {
+    auto span = [](int first, int last, int size) { return std::max(0, std::min(last, size - 1) - std::max(first, 0) + 1); };
+    double pixels = double{pc::kScreenWidth} * pc::kScreenHeight;
+    if (desk.taskbarState > 0) pixels += double{pc::kScreenWidth} * span(kTaskbarTop, pc::kScreenHeight - 1, pc::kScreenHeight);
+    for (int i = 1; i <= kWindowSlots; i++) {
+        const WindowRecord* w = WindowSlot(i);
+        if (w->layer <= 0 || w->shown != 1) continue;
+        pixels += static_cast<double>(span(w->left, w->left + w->width, pc::kScreenWidth)) *
+                  span(w->top, w->top + w->height, pc::kScreenHeight);
+    }
+    return pixels;
+}
+
 void RedrawBusyDesktop(benchmark::State& state) {
     std::string why;
     if (!BuildBusyDesktop(&why)) {
-        RecordMissing("pixels written by RedrawDesktop", why);
+        RecordMissing(kRedrawDesktopPixels, why);
         return state.SkipWithError(why.c_str());
     }
-    pc::PixelTraffic t = Measure("RedrawDesktop", [] { RedrawDesktop(); });
-    RecordValue("pixels written by RedrawDesktop", static_cast<double>(t.written));
+    Measure("RedrawDesktop", [] { RedrawDesktop(); });
+    RecordValue(kRedrawDesktopPixels, RedrawDesktopPixels());
     for (auto _ : state) {
         RedrawDesktop();
         benchmark::ClobberMemory();
     }
 }
 
+// A text's picture is its n cells of 8 x 16 pixels, whatever of them its glyphs change.
 template <const char* text>
 void DrawTextOver(benchmark::State& state, const char* name) {
     PowerOn();
     FillBox(0, 0, 639, 479, 7);
-    pc::PixelTraffic t = Measure(name, [] { DrawText(100, 200, 15, text); });
-    RecordValue(std::string("pixels moved by ") + name, static_cast<double>(t.written + t.read));
+    Measure(name, [] { DrawText(100, 200, 15, text); });
+    RecordValue(std::string(kPixelsOf) + name, double{pc::kCellWidth} * pc::kCellHeight * (std::strlen(text)));
     for (auto _ : state) {
         DrawText(100, 200, 15, text);
         benchmark::ClobberMemory();
@@ -120,11 +140,11 @@ void RegisterScreenFigures() {
     benchmark::RegisterBenchmark("memset screen", MemsetScreen);
     benchmark::RegisterBenchmark("FillBox screen", FillBoxScreen);
     benchmark::RegisterBenchmark("RedrawDesktop", RedrawBusyDesktop);
-    benchmark::RegisterBenchmark("memset RedrawDesktop", MemsetFloor, std::string("pixels written by RedrawDesktop"));
+    benchmark::RegisterBenchmark("memset RedrawDesktop", MemsetFloor, std::string(kRedrawDesktopPixels));
     benchmark::RegisterBenchmark(kDrawText20, DrawTextOver<kText20>, kDrawText20);
-    benchmark::RegisterBenchmark("memset DrawText 20", MemsetFloor, std::string("pixels moved by ") + kDrawText20);
+    benchmark::RegisterBenchmark("memset DrawText 20", MemsetFloor, std::string(kPixelsOf) + kDrawText20);
     benchmark::RegisterBenchmark(kDrawText61, DrawTextOver<kText61>, kDrawText61);
-    benchmark::RegisterBenchmark("memset DrawText 61", MemsetFloor, std::string("pixels moved by ") + kDrawText61);
+    benchmark::RegisterBenchmark("memset DrawText 61", MemsetFloor, std::string(kPixelsOf) + kDrawText61);
     benchmark::RegisterBenchmark("PNG screenshot", PngScreenshot);
 }
 

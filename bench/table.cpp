@@ -48,18 +48,22 @@ Row Missing(const std::string& measure, const std::string& goal, const std::stri
     return {measure, "not available", why, "-", goal, "-"};
 }
 
-// A timing against the memset of as many pixels as it moves: the goal is a ratio.
+// A timing against the memset of the pixels its picture needs: the goal is a ratio, and
+// with `allocationFree` also no heap allocation in the call.
 Row AgainstFloor(const std::string& measure, const std::string& name, const std::string& floorName,
-                 const std::string& counted, double goalRatio) {
+                 const std::string& counted, double goalRatio, bool allocationFree = false) {
     double t, floor, pixels;
     std::string why;
     std::string goal = goalRatio > 0 ? "<= " + Format("%.1fx", goalRatio) : "-";
+    if (allocationFree) goal += ", no allocation";
     if (!SecondsOf(name, &t, &why) || !SecondsOf(floorName, &floor, &why)) return Missing(measure, goal, why);
     std::string floorText = "memset " + Duration(floor);
     if (ValueOf(counted, &pixels, &why)) floorText = "memset of " + Pixels(pixels) + ": " + Duration(floor);
-    double r = t / floor;
+    double r = t / floor, allocations = 0;
+    bool met = r <= goalRatio;
+    if (allocationFree) met = met && ValueOf(kAllocationsOf + name, &allocations, &why) && allocations == 0;
     return {measure, Duration(t) + AllocationNote(name), floorText, Ratio(r), goal,
-            goalRatio > 0 ? Verdict(r <= goalRatio) : "-"};
+            goalRatio > 0 ? Verdict(met) : "-"};
 }
 
 // A value with an absolute goal (0 for none).
@@ -128,19 +132,9 @@ void PrintTable(std::FILE* out) {
     rows.push_back(AgainstFloor("FillBox of the whole screen", "FillBox screen", "memset screen",
                                 "pixels written by FillBox", 1.5));
     rows.push_back(AgainstFloor("RedrawDesktop, 10 windows and 50 lines", "RedrawDesktop", "memset RedrawDesktop",
-                                "pixels written by RedrawDesktop", 5));
-    for (const char* name : {kDrawText20, kDrawText61}) {
-        bool twenty = name == kDrawText20;
-        Row r = AgainstFloor(name, name, twenty ? "memset DrawText 20" : "memset DrawText 61",
-                             std::string("pixels moved by ") + name, 0);
-        double t;
-        std::string why;
-        if (twenty) {
-            r.goal = "<= 1 µs";
-            if (SecondsOf(name, &t, &why)) r.verdict = Verdict(t <= 1e-6);
-        }
-        rows.push_back(r);
-    }
+                                kRedrawDesktopPixels, 3, true));
+    rows.push_back(AgainstFloor(kDrawText20, kDrawText20, "memset DrawText 20", std::string(kPixelsOf) + kDrawText20, 3, true));
+    rows.push_back(AgainstFloor(kDrawText61, kDrawText61, "memset DrawText 61", std::string(kPixelsOf) + kDrawText61, 0));
     rows.push_back(Timing("one idle main-loop pass, headless", "idle pass", 100e-9, "<= 100 ns"));
     AddScriptRows(rows);
     rows.push_back(Value("start to the first frame, headless", kHeadlessStartMs, "%.1f ms", 50, "<= 50 ms"));

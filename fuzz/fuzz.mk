@@ -16,6 +16,7 @@ FUZZ_CORPUS_SEEDS := $(CURDIR)/tests/fuzz_corpus
 FUZZ_MAX_LEN_scripts := 8192
 FUZZ_MAX_LEN_input := 1200
 FUZZ_MAX_LEN_DEFAULT := 4096
+FUZZ_MAX_LEN_text := 800
 # The flags of target $(1); every path absolute (see FUZZ_DIR). Its dictionary and seed
 # folder are used when they exist.
 FUZZ_FLAGS = -timeout=30 -rss_limit_mb=2048 $(addprefix -dict=,$(abspath $(wildcard fuzz/$(1).dict))) \

@@ -13,12 +13,11 @@ const Rgb kPalette[kColours] = {
     {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255},
 };
 
-namespace {
 Machine theMachine;
+
+namespace {
 ServiceHook theHook = nullptr;
 }  // namespace
-
-Machine& M() { return theMachine; }
 
 void ResetMachine(double startSeconds) {
     Machine& m = theMachine;

@@ -45,7 +45,9 @@ struct Machine {
     int holdDepth = 0;
 };
 
-Machine& M();
+// The one machine; M() is inline because every primitive and service asks for it.
+extern Machine theMachine;
+inline Machine& M() { return theMachine; }
 
 // Powers the machine on afresh: black text screen, pointer hidden, empty buffers,
 // clock at the given seconds since midnight. Closes a channel left open.

@@ -30,6 +30,12 @@ void LoadBlock(int x, int y, const uint8_t* buffer, PutMode mode);
 // glyph pixel combines the colour with the screen, every other pixel stays as it was.
 void XorTextCells(int x, int y, const char* text, int count, int colour);
 
+// The widest vector units the primitives may use, where the processor has them: 0 the
+// baseline, 1 AVX2, 2 AVX-512 (the default). Every width draws the same pixels; tests
+// hold the narrower ones against each other on processors that have them all.
+constexpr int kWidestVectors = 2;
+void LimitVectorUnits(int widest);
+
 // Pixel traffic since the counts were last cleared: every pixel a primitive stores, and
 // every pixel it reads back (block captures, exclusive-or puts). Benchmarks compare the
 // drawing with plain memory writes of the same size; nothing in the shell reads them.

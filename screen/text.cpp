@@ -1,41 +1,36 @@
-// Pixel text: print into the top-left text cells as scratch, capture, restore, and lay on by exclusive-or.
+// Pixel text: each glyph's set pixels laid straight onto the screen by exclusive-or with the text colour.
+#include "base/numbers.h"
 #include "base/trap_hook.h"
 #include "pc/machine.h"
+#include "pc/video.h"
 #include "screen/screen.h"
 
-namespace {
-constexpr int kBackgroundBytes = 12000;
-constexpr int kTextBytes = 4000;
-// The two buffers are made empty at the start of every call. They live outside the
-// stack because a failed final put can lead, through the error trap's pass, to
-// further nested calls; by then this call no longer needs what they hold.
-unsigned char background[kBackgroundBytes];
-unsigned char textBlock[kTextBytes];
-}  // namespace
-
+// The text is drawn as if it were printed into the top-left text cells, captured as a
+// block 8n + 1 pixels wide and 16 high (the extra column black), and put at (x, y) by
+// exclusive-or; only the glyphs' set pixels ever change. Everything that picture-taking
+// would show is kept: its errors and their order, the text cursor it leaves at row 2,
+// and the front end's turns, one as the colour is set and one just before the text goes
+// on. Nothing is drawn between those turns, so no front end ever sees half a text.
 void DrawText(double x, double y, double colour, std::string_view text) {
-    SetTextColour(colour);
-    BlockBuffer back{background, kBackgroundBytes};
-    BlockBuffer block{textBlock, kTextBytes};
-    MakeEmptyBlock(back);
-    MakeEmptyBlock(block);
+    SetTextColour(colour);   // may fail, and its trap pass may itself draw and set colours
     if (text.size() > static_cast<size_t>(kMaxTextChars)) {
-        // Too long for the text block: the capture and then the put of the still empty
-        // block fail, and nothing is drawn. Both failures are raised before the scratch
-        // area is touched, so the screen stays exactly as it was at every length.
+        // Too long for the text block: its capture fails, then the put of the still
+        // empty block, and nothing is drawn.
         RaiseError();
         RaiseError();
         return;
     }
-    double w = 8.0 * static_cast<double>(text.size());
-    // Scratch work on the top-left cells is never shown to a front end.
-    pc::HoldFrontEnd(true);
-    CaptureBlock(0, 0, w, 15, back);
-    FillBox(0, 0, w, 15, 0);
-    SetTextCursor(1, 1);
-    PrintLine(text);
-    CaptureBlock(0, 0, w, 15, block);
-    PutBlock(0, 0, back, PutMode::Copy);
-    pc::HoldFrontEnd(false);
-    PutBlock(x, y, block, PutMode::ExclusiveOr);
+    int n = static_cast<int>(text.size());
+    pc::Machine& m = pc::M();
+    int ink = m.textColour;   // the colour the text would have been printed in
+    m.cursorRow = 2;          // where printing the text into row 1 leaves the cursor
+    m.cursorColumn = 1;
+    pc::EnterService();       // the put's turn, with the screen still as it was
+    int16_t left, top;
+    if (!FitsInt16(x, left) || !FitsInt16(y, top)) return RaiseError();
+    int blockWidth = pc::kCellWidth * n + 1;
+    bool fits = left >= 0 && top >= 0 && left + blockWidth - 1 < pc::kScreenWidth &&
+                top + pc::kCellHeight - 1 < pc::kScreenHeight;
+    if (!fits) return RaiseError();
+    pc::XorTextCells(left, top, text.data(), n, ink);
 }

@@ -8,6 +8,8 @@ WindowRecord windowTable[kWindowSlots];
 TextLineRecord lineTable[kLineSlots];
 
 int SlotIndex(double slot, int size) {
+    // A whole slot number in range, by far the most common, needs no rounding.
+    if (slot >= 1 && slot <= size && slot == static_cast<int>(slot)) return static_cast<int>(slot) - 1;
     int16_t s;
     if (!FitsInt16(slot, s) || s < 1 || s > size) return -1;
     return s - 1;
