@@ -12,7 +12,7 @@
 #include "pc/video.h"
 #include "results.h"
 #include "screen/screen.h"
-#include "shell/state.h"
+#include "base/state.h"
 #include "taskbar/taskbar.h"
 #include "windows/windows.h"
 #include "workload.h"

@@ -10,7 +10,7 @@
 #include "pc/machine.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
-#include "shell/state.h"
+#include "base/state.h"
 #include "support/literal_text.h"
 
 namespace {

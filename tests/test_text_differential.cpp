@@ -12,7 +12,7 @@
 #include "pc/machine.h"
 #include "pc/video.h"
 #include "screen/screen.h"
-#include "shell/state.h"
+#include "base/state.h"
 #include "support/literal_text.h"
 #include "support/support.h"
 #include "taskbar/taskbar.h"

@@ -6,7 +6,7 @@
 
 #include "pc/machine.h"
 #include "screen/screen.h"
-#include "shell/state.h"
+#include "base/state.h"
 #include "shell/trap.h"
 
 namespace testing_support {
