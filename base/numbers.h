@@ -40,7 +40,9 @@ double ReadNumber(std::string_view text);
 // Removes trailing blanks (code 32 only); tabs and other characters stay.
 inline std::string_view TrimTrailingBlanks(std::string_view s) {
     size_t n = s.size();
-    // Fixed fields are mostly blanks: skip them 32 and then eight at a time first.
+    // Fixed fields are mostly blanks: skip them 32 and then eight at a time first. A repaint
+    // reads some sixty 255-character fields, and find_last_not_of's byte-at-a-time loop made
+    // it a third slower (RedrawDesktop went from 3x to 4x its memset floor).
     while (n >= 32 && std::memcmp(s.data() + n - 32, "                                ", 32) == 0) n -= 32;
     while (n >= 8 && std::memcmp(s.data() + n - 8, "        ", 8) == 0) n -= 8;
     while (n > 0 && s[n - 1] == ' ') n--;

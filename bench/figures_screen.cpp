@@ -14,6 +14,7 @@
 #include "screen/screen.h"
 #include "base/state.h"
 #include "taskbar/taskbar.h"
+#include "taskbar/taskbar_layout.h"
 #include "windows/windows.h"
 #include "workload.h"
 
