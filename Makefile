@@ -32,7 +32,7 @@ deps-build:
 	@tools/deps.sh build window
 
 deps-test:
-	@tools/deps.sh build window test window-test $(EXTRA_TEST_DEPS)
+	@tools/deps.sh build window test window-test bench $(EXTRA_TEST_DEPS)
 
 build: deps-build
 	$(call CONFIGURE,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS))
@@ -45,8 +45,9 @@ run: build
 test: deps-test
 	$(MAKE) test-plain test-asan $(EXTRA_TESTS)
 
+# The plain build also compiles the benchmarks (not run here: make bench), so they cannot rot.
 test-plain:
-	$(call CONFIGURE,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo $(TEST_CMAKE_FLAGS) $(CMAKE_FLAGS))
+	$(call CONFIGURE,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIVORA_BENCH=ON $(TEST_CMAKE_FLAGS) $(CMAKE_FLAGS))
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
