@@ -1,10 +1,9 @@
 // The tivora executable: reads the options and starts the chosen front end.
 #include <CLI/CLI.hpp>
 
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
+#include "front/common/event_stream.h"
 #include "front/common/events.h"
 #include "front/headless/headless.h"
 #include "front/options.h"
@@ -39,22 +38,29 @@ int Fail(const std::string& message) {
 
 int RunHeadlessFromOptions(const front::Options& o) {
     front::HeadlessOptions h;
+    front::EventStream events;
     if (!o.eventsFile.empty()) {
-        std::ifstream in(o.eventsFile, std::ios::binary);
-        if (!in) return Fail(o.eventsFile + ": cannot read the event file");
-        std::stringstream text;
-        text << in.rdbuf();
         std::string error;
-        if (!front::ParseEvents(text.str(), o.eventsFile, h.script, error)) return Fail(error);
+        if (!front::OpenEventStream(o.eventsFile, events, error)) return Fail(error);
+        h.stream = &events;
+        if (events.parse.clockSeconds) h.clockSeconds = *events.parse.clockSeconds;
+        h.untilMs = front::DefaultUntilMs(events);
+        h.untilAtStreamEndMs = front::DefaultUntilAtStreamEndMs(events);
+    } else {
+        h.untilMs = front::DefaultUntilMs(h.script);
     }
-    if (h.script.clockSeconds) h.clockSeconds = *h.script.clockSeconds;
     if (o.clockSeconds) h.clockSeconds = *o.clockSeconds;   // the option wins over a recorded clock line
-    h.untilMs = o.untilMs ? *o.untilMs : front::DefaultUntilMs(h.script);
+    if (o.untilMs) {
+        h.untilMs = *o.untilMs;
+        h.untilAtStreamEndMs = *o.untilMs;
+    }
     h.screenshot = o.screenshot;
     h.dump = o.dump;
     h.gif = o.gif;
     h.gifPointer = o.gifPointer;
     front::HeadlessResult r = front::RunHeadless(h);
+    front::CloseEventStream(events);
+    if (!r.eventError.empty()) return Fail(r.eventError);
     // A run whose requested output is missing has not done its job: say so in the exit code.
     if (!r.snapshotsWritten) {
         std::cerr << "tivora: a screenshot, dump or GIF could not be written\n";

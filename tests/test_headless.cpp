@@ -32,7 +32,7 @@ TEST(EventFile, ParsesEveryKindWithCommentsAndBlankLines) {
 }
 
 TEST(EventFile, BadLinesAreNamedWithFileAndLine) {
-    struct Case { const char* text; const char* message; };
+    struct Case { std::string text; const char* message; };
     const Case cases[] = {
         {"100 mouse 1 2\n", "e.txt:1: expected: T mouse X Y B"},
         {"# ok\n100 mouse 1 2 8\n", "e.txt:2: mouse button mask must be 0 to 7"},
@@ -40,8 +40,14 @@ TEST(EventFile, BadLinesAreNamedWithFileAndLine) {
         {"200 quit\n100 quit\n", "e.txt:2: time 100 is earlier than the event before it"},
         {"-1 quit\n", "e.txt:1: bad time '-1', expected whole milliseconds"},
         {"1.5 quit\n", "e.txt:1: bad time '1.5', expected whole milliseconds"},
-        {"100 key ab\n", "e.txt:1: expected: T key C, with C one printable character"},
-        {"100 jump\n", "e.txt:1: unknown event 'jump' (mouse, key, screenshot, dump, quit)"},
+        {"100 key ab\n", "e.txt:1: expected: T key C, with C one printable character, or T key 0xHH [0xHH]"},
+        {"100 key 0x1\n", "e.txt:1: expected: T key C, with C one printable character, or T key 0xHH [0xHH]"},
+        {"100 key 0x41 0x42 0x43\n", "e.txt:1: expected: T key C, with C one printable character, or T key 0xHH [0xHH]"},
+        {"100 command\n", "e.txt:1: expected: T command TEXT"},
+        {"100 command   \n", "e.txt:1: expected: T command TEXT"},
+        {"100 jump\n", "e.txt:1: unknown event 'jump' (mouse, key, command, screenshot, dump, quit)"},
+        {"100 commands x\n", "e.txt:1: unknown event 'commands' (mouse, key, command, screenshot, dump, quit)"},
+        {"100 quit\n" + std::string(front::kMaxEventLine + 1, 'x') + "\n", "e.txt:2: line longer than 65536 characters"},
         {"100\n", "e.txt:1: missing event kind after the time"},
         {"100 quit\nclock 12:00:00\n", "e.txt:2: a clock line must come first, once"},
         {"clock 24:00:00\n", "e.txt:1: bad clock time '24:00:00', expected HH:MM:SS[.hh]"},
