@@ -69,6 +69,20 @@ int RunHeadlessFromOptions(const front::Options& o) {
     return 0;
 }
 
+// --commands feeds the window while it runs; a headless run takes command events instead.
+void AddCommandsOption(CLI::App& app, front::Options& o) {
+    app.add_option("--commands", o.commandsFile,
+                   "Window: read command lines from FILE, a FIFO or - (standard input) while the shell runs; "
+                   "each line is queued as a start-script line would be")
+        ->type_name("FILE");
+}
+
+std::string CommandsOptionProblem(const front::Options& o) {
+    if (!o.commandsFile.empty() && o.headless)
+        return "--commands is for the window; a headless run takes 'T command TEXT' lines in its --events file";
+    return "";
+}
+
 bool WindowOptionsGiven(const front::Options& o) {
     return o.scale != 0 || o.fullscreen || !o.fit.empty() || !o.recordFile.empty();
 }
@@ -111,6 +125,7 @@ int main(int argc, char** argv) {
     app.add_option("--record", o.recordFile,
                    "Window: write the run's mouse and key input as an event file for --headless --events")
         ->type_name("FILE");
+    AddCommandsOption(app, o);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -125,6 +140,7 @@ int main(int argc, char** argv) {
         if (!o.clockSeconds) return Fail("--clock: bad time '" + clock + "', expected HH:MM:SS or HH:MM:SS.hh");
     }
     if (until >= 0) o.untilMs = until;
+    if (std::string problem = CommandsOptionProblem(o); !problem.empty()) return Fail(problem);
     if (o.headless) {
         if (WindowOptionsGiven(o)) return Fail("--scale, --fullscreen, --fit and --record are for the window, not --headless");
         return RunHeadlessFromOptions(o);
@@ -137,6 +153,7 @@ int main(int argc, char** argv) {
     w.fullscreen = o.fullscreen;
     if (!o.fit.empty()) front::FitFromName(o.fit, w.fit);
     w.record = o.recordFile;
+    w.commands = o.commandsFile;
     w.screenshot = o.screenshot;
     w.dump = o.dump;
     w.gif = o.gif;
@@ -144,6 +161,7 @@ int main(int argc, char** argv) {
     return front::RunWindow(w);
 #else
     if (WindowOptionsGiven(o)) return Fail("--scale, --fullscreen, --fit and --record need the window, which this build lacks");
+    if (!o.commandsFile.empty()) return Fail("--commands needs the window, which this build lacks");
     std::cerr << "tivora: no window front end in this build; running headless (--headless)\n";
     return RunHeadlessFromOptions(o);
 #endif
