@@ -140,4 +140,11 @@ TEST(EventStream, StandardInputIsReadAsItComesAndABadLineEndsTheRun) {
     EXPECT_LT(Dump(dir, "d.json")["time"], 3000);
 }
 
+TEST(CommandEvent, HeadlessTakesCommandEventsNotTheCommandsOption) {
+    TempDir dir;
+    ExeResult r = RunExe({"--headless", "--commands", "-"}, dir.path());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("'T command TEXT'"), std::string::npos) << r.err;
+}
+
 }  // namespace
