@@ -31,6 +31,23 @@ TEST(EventFile, ParsesEveryKindWithCommentsAndBlankLines) {
     EXPECT_EQ(s.events[4].timeMs, 300);
 }
 
+// A command takes the rest of its line, "#" included; a key may be written by its code.
+TEST(EventFile, CommandsKeepTheirHashAndKeysTakeCodes) {
+    front::EventScript s;
+    std::string error;
+    ASSERT_TRUE(front::ParseEvents("5 command SAY a, b # c  \r\n6\tcommand\t# all of it\n7 key 0x23\n7 key 0x00 0x48\n"
+                                   "# 8 command SAY not run: a comment line\n",
+                                   "e.txt", s, error))
+        << error;
+    ASSERT_EQ(s.events.size(), 4u) << "the last line is a comment";
+    EXPECT_EQ(s.events[0].command, "SAY a, b # c  ");
+    EXPECT_EQ(s.events[1].command, "# all of it");
+    EXPECT_EQ(s.events[2].key, '#');
+    EXPECT_EQ(s.events[2].keyLength, 1);
+    EXPECT_EQ(s.events[3].keyLength, 2);
+    EXPECT_EQ(s.events[3].keySecond, 0x48);
+}
+
 TEST(EventFile, BadLinesAreNamedWithFileAndLine) {
     struct Case { std::string text; const char* message; };
     const Case cases[] = {
@@ -45,6 +62,7 @@ TEST(EventFile, BadLinesAreNamedWithFileAndLine) {
         {"100 key 0x41 0x42 0x43\n", "e.txt:1: expected: T key C, with C one printable character, or T key 0xHH [0xHH]"},
         {"100 command\n", "e.txt:1: expected: T command TEXT"},
         {"100 command   \n", "e.txt:1: expected: T command TEXT"},
+        {"100 command#SAY\n", "e.txt:1: expected: T command TEXT"},
         {"100 jump\n", "e.txt:1: unknown event 'jump' (mouse, key, command, screenshot, dump, quit)"},
         {"100 commands x\n", "e.txt:1: unknown event 'commands' (mouse, key, command, screenshot, dump, quit)"},
         {"100 quit\n" + std::string(front::kMaxEventLine + 1, 'x') + "\n", "e.txt:2: line longer than 65536 characters"},

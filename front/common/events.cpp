@@ -181,8 +181,8 @@ bool ParseEventLine(std::string_view raw, EventParse& parse, std::optional<Event
     if (words.size() < 2) return fail("missing event kind after the time");
     const std::string_view kind = words[1];
     int64_t v[3];
-    if (isCommand) {
-        if (TrimTrailingBlanks(commandText).find_first_not_of(' ') == std::string_view::npos)
+    if (isCommand || kind == kCommandKind) {
+        if (!isCommand || TrimTrailingBlanks(commandText).find_first_not_of(' ') == std::string_view::npos)
             return fail("expected: T command TEXT");
         e.kind = Event::Kind::Command;
         e.command = std::string(commandText);
