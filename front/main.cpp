@@ -1,10 +1,9 @@
 // The tivora executable: reads the options and starts the chosen front end.
 #include <CLI/CLI.hpp>
 
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
+#include "front/common/event_stream.h"
 #include "front/common/events.h"
 #include "front/headless/headless.h"
 #include "front/options.h"
@@ -39,28 +38,49 @@ int Fail(const std::string& message) {
 
 int RunHeadlessFromOptions(const front::Options& o) {
     front::HeadlessOptions h;
+    front::EventStream events;
     if (!o.eventsFile.empty()) {
-        std::ifstream in(o.eventsFile, std::ios::binary);
-        if (!in) return Fail(o.eventsFile + ": cannot read the event file");
-        std::stringstream text;
-        text << in.rdbuf();
         std::string error;
-        if (!front::ParseEvents(text.str(), o.eventsFile, h.script, error)) return Fail(error);
+        if (!front::OpenEventStream(o.eventsFile, events, error)) return Fail(error);
+        h.stream = &events;
+        if (events.parse.clockSeconds) h.clockSeconds = *events.parse.clockSeconds;
+        h.untilMs = front::DefaultUntilMs(events);
+        h.untilAtStreamEndMs = front::DefaultUntilAtStreamEndMs(events);
+    } else {
+        h.untilMs = front::DefaultUntilMs(h.script);
     }
-    if (h.script.clockSeconds) h.clockSeconds = *h.script.clockSeconds;
     if (o.clockSeconds) h.clockSeconds = *o.clockSeconds;   // the option wins over a recorded clock line
-    h.untilMs = o.untilMs ? *o.untilMs : front::DefaultUntilMs(h.script);
+    if (o.untilMs) {
+        h.untilMs = *o.untilMs;
+        h.untilAtStreamEndMs = *o.untilMs;
+    }
     h.screenshot = o.screenshot;
     h.dump = o.dump;
     h.gif = o.gif;
     h.gifPointer = o.gifPointer;
     front::HeadlessResult r = front::RunHeadless(h);
+    front::CloseEventStream(events);
+    if (!r.eventError.empty()) return Fail(r.eventError);
     // A run whose requested output is missing has not done its job: say so in the exit code.
     if (!r.snapshotsWritten) {
         std::cerr << "tivora: a screenshot, dump or GIF could not be written\n";
         return kOutputFailedExitCode;
     }
     return 0;
+}
+
+// --commands feeds the window while it runs; a headless run takes command events instead.
+void AddCommandsOption(CLI::App& app, front::Options& o) {
+    app.add_option("--commands", o.commandsFile,
+                   "Window: read command lines from FILE, a FIFO or - (standard input) while the shell runs; "
+                   "each line is queued as a start-script line would be")
+        ->type_name("FILE");
+}
+
+std::string CommandsOptionProblem(const front::Options& o) {
+    if (!o.commandsFile.empty() && o.headless)
+        return "--commands is for the window; a headless run takes 'T command TEXT' lines in its --events file";
+    return "";
 }
 
 bool WindowOptionsGiven(const front::Options& o) {
@@ -105,6 +125,7 @@ int main(int argc, char** argv) {
     app.add_option("--record", o.recordFile,
                    "Window: write the run's mouse and key input as an event file for --headless --events")
         ->type_name("FILE");
+    AddCommandsOption(app, o);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -119,6 +140,7 @@ int main(int argc, char** argv) {
         if (!o.clockSeconds) return Fail("--clock: bad time '" + clock + "', expected HH:MM:SS or HH:MM:SS.hh");
     }
     if (until >= 0) o.untilMs = until;
+    if (std::string problem = CommandsOptionProblem(o); !problem.empty()) return Fail(problem);
     if (o.headless) {
         if (WindowOptionsGiven(o)) return Fail("--scale, --fullscreen, --fit and --record are for the window, not --headless");
         return RunHeadlessFromOptions(o);
@@ -131,6 +153,7 @@ int main(int argc, char** argv) {
     w.fullscreen = o.fullscreen;
     if (!o.fit.empty()) front::FitFromName(o.fit, w.fit);
     w.record = o.recordFile;
+    w.commands = o.commandsFile;
     w.screenshot = o.screenshot;
     w.dump = o.dump;
     w.gif = o.gif;
@@ -138,6 +161,7 @@ int main(int argc, char** argv) {
     return front::RunWindow(w);
 #else
     if (WindowOptionsGiven(o)) return Fail("--scale, --fullscreen, --fit and --record need the window, which this build lacks");
+    if (!o.commandsFile.empty()) return Fail("--commands needs the window, which this build lacks");
     std::cerr << "tivora: no window front end in this build; running headless (--headless)\n";
     return RunHeadlessFromOptions(o);
 #endif

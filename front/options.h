@@ -21,6 +21,7 @@ struct Options {
     bool fullscreen = false;
     std::string fit;               // "integer" or "sharp"; empty: integer
     std::string recordFile;
+    std::string commandsFile;      // command lines read while the shell runs: a file, a FIFO or "-"
 };
 
 }  // namespace front

@@ -31,8 +31,25 @@ TEST(EventFile, ParsesEveryKindWithCommentsAndBlankLines) {
     EXPECT_EQ(s.events[4].timeMs, 300);
 }
 
+// A command takes the rest of its line, "#" included; a key may be written by its code.
+TEST(EventFile, CommandsKeepTheirHashAndKeysTakeCodes) {
+    front::EventScript s;
+    std::string error;
+    ASSERT_TRUE(front::ParseEvents("5 command SAY a, b # c  \r\n6\tcommand\t# all of it\n7 key 0x23\n7 key 0x00 0x48\n"
+                                   "# 8 command SAY not run: a comment line\n",
+                                   "e.txt", s, error))
+        << error;
+    ASSERT_EQ(s.events.size(), 4u) << "the last line is a comment";
+    EXPECT_EQ(s.events[0].command, "SAY a, b # c  ");
+    EXPECT_EQ(s.events[1].command, "# all of it");
+    EXPECT_EQ(s.events[2].key, '#');
+    EXPECT_EQ(s.events[2].keyLength, 1);
+    EXPECT_EQ(s.events[3].keyLength, 2);
+    EXPECT_EQ(s.events[3].keySecond, 0x48);
+}
+
 TEST(EventFile, BadLinesAreNamedWithFileAndLine) {
-    struct Case { const char* text; const char* message; };
+    struct Case { std::string text; const char* message; };
     const Case cases[] = {
         {"100 mouse 1 2\n", "e.txt:1: expected: T mouse X Y B"},
         {"# ok\n100 mouse 1 2 8\n", "e.txt:2: mouse button mask must be 0 to 7"},
@@ -40,8 +57,15 @@ TEST(EventFile, BadLinesAreNamedWithFileAndLine) {
         {"200 quit\n100 quit\n", "e.txt:2: time 100 is earlier than the event before it"},
         {"-1 quit\n", "e.txt:1: bad time '-1', expected whole milliseconds"},
         {"1.5 quit\n", "e.txt:1: bad time '1.5', expected whole milliseconds"},
-        {"100 key ab\n", "e.txt:1: expected: T key C, with C one printable character"},
-        {"100 jump\n", "e.txt:1: unknown event 'jump' (mouse, key, screenshot, dump, quit)"},
+        {"100 key ab\n", "e.txt:1: expected: T key C, with C one printable character, or T key 0xHH [0xHH]"},
+        {"100 key 0x1\n", "e.txt:1: expected: T key C, with C one printable character, or T key 0xHH [0xHH]"},
+        {"100 key 0x41 0x42 0x43\n", "e.txt:1: expected: T key C, with C one printable character, or T key 0xHH [0xHH]"},
+        {"100 command\n", "e.txt:1: expected: T command TEXT"},
+        {"100 command   \n", "e.txt:1: expected: T command TEXT"},
+        {"100 command#SAY\n", "e.txt:1: expected: T command TEXT"},
+        {"100 jump\n", "e.txt:1: unknown event 'jump' (mouse, key, command, screenshot, dump, quit)"},
+        {"100 commands x\n", "e.txt:1: unknown event 'commands' (mouse, key, command, screenshot, dump, quit)"},
+        {"100 quit\n" + std::string(front::kMaxEventLine + 1, 'x') + "\n", "e.txt:2: line longer than 65536 characters"},
         {"100\n", "e.txt:1: missing event kind after the time"},
         {"100 quit\nclock 12:00:00\n", "e.txt:2: a clock line must come first, once"},
         {"clock 24:00:00\n", "e.txt:1: bad clock time '24:00:00', expected HH:MM:SS[.hh]"},

@@ -9,15 +9,20 @@
 
 namespace front {
 
-CommandLineResult QueueCommandLine(std::string_view line) {
-    if (line.find_first_of("\r\n") != std::string_view::npos) return CommandLineResult::LineBreak;
+std::string CleanCommandLine(std::string_view line) {
     std::string text;
     text.reserve(line.size() < kTextField ? line.size() : kTextField);
     size_t i = 0;
     while (i < line.size() && (line[i] == ' ' || line[i] == '\0')) i++;   // leading blanks
     for (; i < line.size() && text.size() < kTextField; i++)
         if (line[i] != '\0') text.push_back(line[i]);
-    std::string_view command = TrimTrailingBlanks(text);
+    text.resize(TrimTrailingBlanks(text).size());
+    return text;
+}
+
+CommandLineResult QueueCommandLine(std::string_view line) {
+    if (line.find_first_of("\r\n") != std::string_view::npos) return CommandLineResult::LineBreak;
+    const std::string command = CleanCommandLine(line);
     if (command.empty()) return CommandLineResult::Empty;
     // The queue drops an entry that finds no place without a word; say so here.
     if (desk.queueCount >= kQueueSize) return CommandLineResult::QueueFull;

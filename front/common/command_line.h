@@ -1,5 +1,6 @@
 // A command line handed to the running shell from outside, queued as a script line would be.
 #pragma once
+#include <string>
 #include <string_view>
 
 namespace front {
@@ -18,6 +19,10 @@ enum class CommandLineResult {
 // of the hook), so the line joins the queue at the moment that call happens, behind
 // whatever is already waiting; the shell reads the queue only between service calls.
 CommandLineResult QueueCommandLine(std::string_view line);
+
+// The line as QueueCommandLine would queue it: NUL bytes dropped, the blanks around it
+// removed, at most 255 characters; empty when nothing is left. Line breaks stay.
+std::string CleanCommandLine(std::string_view line);
 
 // A short reason for a result other than Queued, for a front end's message.
 const char* CommandLineReason(CommandLineResult result);

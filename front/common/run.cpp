@@ -14,6 +14,12 @@ struct ReplayTurn {
 };
 ReplayTurn current;
 
+const Event* NextEvent(Replay& replay) {
+    if (replay.stream) return PeekEvent(*replay.stream);
+    if (replay.events && replay.next < replay.events->size()) return &(*replay.events)[replay.next];
+    return nullptr;
+}
+
 void TakeReplayTurn() {
     const ReplayRun& run = *current.run;
     if (run.beforeEvents) run.beforeEvents();
@@ -40,14 +46,15 @@ void RunShell(pc::ServiceHook hook) {
 }
 
 void FeedDueEvents(Replay& replay, const OutputEvent& onOutput) {
-    if (!replay.events) return;
-    const std::vector<Event>& events = *replay.events;
     const int64_t now = pc::M().timeUs;
-    while (replay.next < events.size() && EventIsDue(events[replay.next], now)) {
-        const Event& e = events[replay.next++];
+    for (const Event* next = NextEvent(replay); next && EventIsDue(*next, now); next = NextEvent(replay)) {
+        Event e = *next;   // a stream's next event is read into the same place
+        if (replay.stream) TakeEvent(*replay.stream);
+        else replay.next++;
         switch (e.kind) {
             case Event::Kind::Mouse:
             case Event::Kind::Key:
+            case Event::Kind::Command:
                 ApplyInputEvent(e);
                 break;
             case Event::Kind::Screenshot:
@@ -58,17 +65,23 @@ void FeedDueEvents(Replay& replay, const OutputEvent& onOutput) {
                 throw pc::MachineStopped{};
         }
     }
+    if (replay.stream && !replay.stream->error.empty()) throw pc::MachineStopped{};
 }
 
 void StopAtLimit(const Replay& replay) {
-    if (pc::M().timeUs >= replay.untilUs) throw pc::MachineStopped{};
+    int64_t limit = replay.untilUs;
+    if (replay.stream && replay.stream->atEnd && !replay.stream->next && replay.untilAtStreamEndUs < limit)
+        limit = replay.untilAtStreamEndUs;
+    if (pc::M().timeUs >= limit) throw pc::MachineStopped{};
 }
 
 void RunReplay(const ReplayRun& run) {
     current = ReplayTurn{};
     current.run = &run;
     current.replay.events = run.events;
+    current.replay.stream = run.stream;
     current.replay.untilUs = run.untilMs * 1000;
+    current.replay.untilAtStreamEndUs = run.untilAtStreamEndMs * 1000;
     RunShell(TakeReplayTurn);
     current = ReplayTurn{};
 }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "front/common/event_stream.h"
 #include "front/common/events.h"
 #include "pc/machine.h"
 
@@ -34,17 +35,24 @@ public:
 
 // Timed events on their way into a run: each takes effect at the first service call
 // whose machine time has reached it, and the run stops at its time limit.
+// The events come from a list in memory or, when stream is set, from an event file read
+// as the run goes; a bad line found there stops the run (stream->error says why).
 struct Replay {
     const std::vector<Event>* events = nullptr;   // the caller's; it may grow at its end between calls
     size_t next = 0;                              // the first event not yet taken
+    EventStream* stream = nullptr;                // the caller's; instead of events
     int64_t untilUs = kNoTimeLimitUs;             // the run stops at the first call at or past it
+    // A stream whose end is known only when it comes: once it has ended without a quit
+    // event, the run stops at this time too.
+    int64_t untilAtStreamEndUs = kNoTimeLimitUs;
 };
 
 // What a front end does with a screenshot or dump event; nothing when empty.
 using OutputEvent = std::function<void(const Event&)>;
 
 // Takes every event due at the machine's time now, in order: mouse and key events reach
-// the hardware, screenshot and dump events go to onOutput, a quit event stops the machine.
+// the hardware, command events join the command queue, screenshot and dump events go to
+// onOutput, a quit event stops the machine.
 void FeedDueEvents(Replay& replay, const OutputEvent& onOutput);
 
 // Stops the machine once its time has reached the replay's limit.
@@ -55,7 +63,9 @@ void StopAtLimit(const Replay& replay);
 // then afterEvents, then the limit. The caller has started the shell first (StartShell).
 struct ReplayRun {
     const std::vector<Event>* events = nullptr;   // as in Replay
+    EventStream* stream = nullptr;                // as in Replay
     int64_t untilMs = kNoTimeLimitUs / 1000;
+    int64_t untilAtStreamEndMs = kNoTimeLimitUs / 1000;
     std::function<void()> beforeEvents;
     OutputEvent onOutput;
     std::function<void()> afterEvents;

@@ -11,13 +11,23 @@ int64_t DefaultUntilMs(const EventScript& script) {
     return kDefaultUntilMs;
 }
 
+int64_t DefaultUntilMs(const EventStream& stream) {
+    return stream.live || stream.hasQuit ? kNoTimeLimitUs / 1000 : kDefaultUntilMs;
+}
+
+int64_t DefaultUntilAtStreamEndMs(const EventStream& stream) {
+    return stream.live ? kDefaultUntilMs : kNoTimeLimitUs / 1000;
+}
+
 // Nothing here waits: the clock moves only by the machine's work.
 HeadlessResult RunHeadless(const HeadlessOptions& options) {
     StartShell(options.clockSeconds);
     bool writesOk = StartOutputs(options);
     ReplayRun run;
     run.events = &options.script.events;
+    run.stream = options.stream;
     run.untilMs = options.untilMs;
+    run.untilAtStreamEndMs = options.untilAtStreamEndMs;
     run.beforeEvents = CaptureGifFrame;
     run.onOutput = [&writesOk](const Event& e) {
         writesOk &= WriteOutput(e.kind == Event::Kind::Dump ? OutputKind::Dump : OutputKind::Screenshot, e.file);
@@ -25,6 +35,7 @@ HeadlessResult RunHeadless(const HeadlessOptions& options) {
     RunReplay(run);
     HeadlessResult result;
     result.programEnded = pc::M().ended;
+    if (options.stream) result.eventError = options.stream->error;
     result.snapshotsWritten = WriteOutputs(options) && writesOk;
     return result;
 }

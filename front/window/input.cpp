@@ -23,13 +23,9 @@ constexpr int kLeftButton = 1, kRightButton = 2, kMiddleButton = 4;
 constexpr int64_t kButtonHoldMs = 3;   // the shortest time a press or release stands
 constexpr int64_t kQuitGraceUs = 500000;  // a safety net: normally the quit comes within milliseconds
 
-// One input waiting for its time. Keys without a character (two-character texts) and
-// control keys cannot be written to an event file, so they are not recorded.
+// One input waiting for its time: a mouse state, a key or a command line.
 struct Pending {
     Event event;
-    char text[2] = {0, 0};
-    int length = 0;
-    bool recordable = true;
 };
 
 struct Input {
@@ -84,10 +80,8 @@ void QueueKey(const char* text, int length) {
     p.event.timeMs = NextInputMs(0);
     p.event.kind = Event::Kind::Key;
     p.event.key = text[0];
-    p.text[0] = text[0];
-    p.text[1] = length > 1 ? text[1] : 0;
-    p.length = length;
-    p.recordable = length == 1 && text[0] > ' ' && text[0] <= '~';
+    p.event.keySecond = length > 1 ? text[1] : 0;
+    p.event.keyLength = length > 1 ? 2 : 1;
     input.pending.push_back(p);
 }
 
@@ -206,6 +200,15 @@ void HandleWindowEvent(const SDL_WindowEvent& w) {
 
 void StartInput() { input = Input{}; }
 
+void QueueCommandInput(const std::string& command) {
+    if (input.quit) return;
+    Pending p;
+    p.event.timeMs = NextInputMs(0);
+    p.event.kind = Event::Kind::Command;
+    p.event.command = command;
+    input.pending.push_back(p);
+}
+
 void SetArrivalCall(int64_t timeUs, int64_t previousUs) { input.arrivalMs = InputTimeMs(timeUs, previousUs); }
 
 void HandleHostEvent(const SDL_Event& e) {
@@ -258,12 +261,8 @@ void HandleHostEvents() {
 void ApplyDueInputs(int64_t timeUs) {
     while (!input.pending.empty() && EventIsDue(input.pending.front().event, timeUs)) {
         const Pending& p = input.pending.front();
-        if (p.event.kind == Event::Kind::Key && !p.recordable) {
-            pc::PushKey(p.text, p.length);
-        } else {
-            ApplyInputEvent(p.event);
-            RecordEvent(p.event);
-        }
+        ApplyInputEvent(p.event);
+        RecordEvent(p.event);
         input.pending.pop_front();
     }
 }

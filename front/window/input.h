@@ -22,6 +22,10 @@ void HandleHostEvent(const SDL_Event& e);
 // Every waiting host event.
 void HandleHostEvents();
 
+// Queues a command line (cleaned, not empty) for the shell's command queue; it takes
+// effect, and is recorded, at its time as the other inputs do.
+void QueueCommandInput(const std::string& command);
+
 // Applies every queued input whose time has come, recording what a replay can repeat.
 void ApplyDueInputs(int64_t timeUs);
 

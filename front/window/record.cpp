@@ -29,6 +29,14 @@ void RecordClock(double secondsOfDay) { WriteLine("clock " + FormatClock(seconds
 
 void RecordEvent(const Event& e) { WriteLine(FormatEvent(e)); }
 
+// Without an end line a replay would stop at the runner's default limit instead.
+void RecordShellEnd(int64_t timeUs) {
+    Event end;
+    end.timeMs = timeUs / 1000 + 1;
+    end.kind = Event::Kind::Quit;
+    RecordEvent(end);
+}
+
 bool CloseRecording() {
     if (!file) return true;
     bool closed = std::fclose(file) == 0;

@@ -12,6 +12,7 @@
 #include "front/common/outputs.h"
 #include "front/common/run.h"
 #include "front/window/clock.h"
+#include "front/window/command_input.h"
 #include "front/window/host_x11.h"
 #include "front/window/input.h"
 #include "front/window/record.h"
@@ -47,6 +48,7 @@ Turn turn;
 
 void TakeHostEvents() {
     HandleHostEvents();
+    ReadCommandInput();
     if (stopSignalled) RequestQuit();
     turn.lastPumpUs = WallUs();
 }
@@ -117,6 +119,7 @@ void ChooseDisplayDrivers() {
 int FailToStart(const std::string& message) {
     std::fprintf(stderr, "tivora: %s\n", message.c_str());
     CloseRecording();
+    CloseCommandInput();
     CloseSound();
     CloseView();
     SDL_Quit();
@@ -136,8 +139,9 @@ int RunWindow(const WindowOptions& options) {
     }
     if (!options.record.empty() && !OpenRecording(options.record))
         return FailToStart(options.record + ": cannot write the recording");
-    OpenSound();
     std::string error;
+    if (!options.commands.empty() && !OpenCommandInput(options.commands, error)) return FailToStart(error);
+    OpenSound();
     if (!OpenView(options.scale, options.fullscreen, options.fit, error)) return FailToStart(error);
 
     double startSeconds = WallSecondsOfDay();
@@ -149,7 +153,9 @@ int RunWindow(const WindowOptions& options) {
     if (!StartOutputs(options))
         std::fprintf(stderr, "tivora: %s: the GIF could not be written\n", options.gif.c_str());
     RunShell(WindowTurn);
+    if (pc::M().ended) RecordShellEnd(pc::M().timeUs);
     if (pc::M().ended && !QuitRequested()) ShowEnding();
+    CloseCommandInput();
 
     bool written = WriteOutputs(options);
     if (!CloseRecording()) {

@@ -17,6 +17,7 @@ struct WindowOptions : RequestedOutputs {
     bool fullscreen = false;
     Fit fit = Fit::Integer;
     std::string record;          // event file of the run's input
+    std::string commands;        // command lines read while the shell runs: a file, a FIFO or "-"
 };
 
 // Runs the shell from a fresh machine in a window until SHUTDOWN, the window's closing

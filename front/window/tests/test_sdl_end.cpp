@@ -45,8 +45,14 @@ TEST(HostWindowEnd, ShutdownClosesTheWindowAndExitsWithZero) {
     std::string dump = ReadText(run.dir.File("end.json"));
     EXPECT_NE(dump.find("\"ended\":true"), std::string::npos) << dump.substr(0, 200);
     EXPECT_NE(dump.find("\"screenMode\":\"text\""), std::string::npos) << dump.substr(0, 200);
+    // The program ended itself: the recording's end line lies just past that end, so a
+    // replay with no limit of its own runs to it.
     std::string rec = ReadText(run.dir.File("rec.txt"));
-    EXPECT_EQ(rec.find(" quit"), std::string::npos) << "the program ended itself:\n" << rec;
+    ASSERT_GT(rec.size(), 6u);
+    EXPECT_EQ(rec.substr(rec.size() - 6), " quit\n") << rec;
+    auto r = testing_support::RunExe({"--headless", "--events", "rec.txt", "--dump", "replay.json"}, run.dir.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadText(run.dir.File("replay.json")), dump);
 }
 
 TEST(HostWindowEnd, WithoutADisplayItSaysSoInOneLineAndExitsWithTwo) {

@@ -36,11 +36,30 @@ TEST(InputTime, IsTheFirstTimeAReplayMeetsAtThisCallOrLater) {
 
 TEST(RecordedLines, ReadBackAsTheSameEvents) {
     std::string text = "clock " + front::FormatClock(13 * 3600 + 5 * 60 + 7.25) + "\n";
-    std::vector<Event> written(4);
-    written[0] = {12, Event::Kind::Mouse, -175, 33000 - 65536, 5, 0, ""};
-    written[1] = {12, Event::Kind::Key, 0, 0, 0, '~', ""};
-    written[2] = {40, Event::Kind::Key, 0, 0, 0, '!', ""};
-    written[3] = {41, Event::Kind::Quit, 0, 0, 0, 0, ""};
+    auto at = [](int64_t ms, Event::Kind kind) {
+        Event e;
+        e.timeMs = ms;
+        e.kind = kind;
+        return e;
+    };
+    auto key = [&](int64_t ms, char c, int length = 1, char second = 0) {
+        Event e = at(ms, Event::Kind::Key);
+        e.key = c;
+        e.keyLength = length;
+        e.keySecond = second;
+        return e;
+    };
+    std::vector<Event> written;
+    written.push_back(at(12, Event::Kind::Mouse));
+    written.back().x = -175;
+    written.back().y = 33000 - 65536;
+    written.back().buttons = 5;
+    // Every key has a line: those a comment, a blank or a control code would hide too.
+    for (char c : {'~', '!', '#', ' ', '\r', '\x1b', '\x7f'}) written.push_back(key(12, c));
+    written.push_back(key(40, 0, 2, 72));
+    written.push_back(at(40, Event::Kind::Command));
+    written.back().command = "SAY a, b # c  ";
+    written.push_back(at(41, Event::Kind::Quit));
     for (const Event& e : written) text += front::FormatEvent(e) + "\n";
     front::EventScript script;
     std::string error;
@@ -51,6 +70,9 @@ TEST(RecordedLines, ReadBackAsTheSameEvents) {
     for (size_t i = 0; i < written.size(); i++) {
         EXPECT_EQ(front::FormatEvent(script.events[i]), front::FormatEvent(written[i]));
         EXPECT_EQ(script.events[i].kind, written[i].kind);
+        EXPECT_EQ(script.events[i].key, written[i].key);
+        EXPECT_EQ(script.events[i].keySecond, written[i].keySecond);
+        EXPECT_EQ(script.events[i].command, written[i].command);
     }
 }
 

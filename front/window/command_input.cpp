@@ -1,0 +1,90 @@
+// Reads command lines as they arrive, with poll and read, so the shell never waits for them.
+#include "front/window/command_input.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "front/common/command_line.h"
+#include "front/common/event_stream.h"
+#include "front/common/events.h"
+#include "front/window/input.h"
+
+namespace front {
+
+namespace {
+
+constexpr size_t kReadChunk = 4096;
+constexpr int kReadsPerTurn = 16;   // a fast writer cannot hold the window up for long
+
+struct CommandInput {
+    int fd = -1;
+    bool ownFd = false;
+    std::string line;       // the line arriving, kept up to kMaxEventLine characters
+};
+CommandInput source;
+
+void TakeLine() {
+    if (!source.line.empty() && source.line.back() == '\r') source.line.pop_back();
+    // A line holding a line break would be refused; a carriage return inside ends nothing.
+    std::string command = source.line.find('\r') == std::string::npos ? CleanCommandLine(source.line) : "";
+    source.line.clear();
+    if (!command.empty()) QueueCommandInput(command);
+}
+
+}  // namespace
+
+bool OpenCommandInput(const std::string& name, std::string& error) {
+    CloseCommandInput();
+    if (name == kStandardInputName) {
+        source.fd = STDIN_FILENO;
+        return true;
+    }
+    struct stat st;
+    if (::stat(name.c_str(), &st) != 0) {
+        error = name + ": cannot read the command lines: " + std::strerror(errno);
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        error = name + ": is a folder, not a file of command lines";
+        return false;
+    }
+    int flags = (S_ISFIFO(st.st_mode) ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC;
+    source.fd = ::open(name.c_str(), flags);
+    if (source.fd < 0) {
+        error = name + ": cannot read the command lines: " + std::strerror(errno);
+        return false;
+    }
+    source.ownFd = true;
+    return true;
+}
+
+void ReadCommandInput() {
+    for (int reads = 0; source.fd >= 0 && reads < kReadsPerTurn; reads++) {
+        pollfd p{source.fd, POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) return;
+        char buf[kReadChunk];
+        ssize_t n = ::read(source.fd, buf, sizeof buf);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+        if (n <= 0) {   // the end, or a failure: a last line without its line end still counts
+            TakeLine();
+            CloseCommandInput();
+            return;
+        }
+        for (ssize_t i = 0; i < n; i++) {
+            if (buf[i] == '\n') TakeLine();
+            else if (source.line.size() < kMaxEventLine) source.line.push_back(buf[i]);
+        }
+    }
+}
+
+void CloseCommandInput() {
+    if (source.ownFd && source.fd >= 0) ::close(source.fd);
+    source = CommandInput{};
+}
+
+}  // namespace front
