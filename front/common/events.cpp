@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "front/common/message_text.h"
 #include "pc/machine.h"
 
 namespace front {
@@ -92,6 +93,8 @@ std::string FormatEvent(const Event& e) {
 
 bool ParseEvents(std::string_view text, const std::string& fileName, EventScript& out, std::string& error) {
     out = EventScript{};
+    // A byte-order mark that an editor put at the start is not part of the first line.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     int64_t lastTime = 0;
     int lineNo = 0;
     bool seenEvent = false;
@@ -117,13 +120,13 @@ bool ParseEvents(std::string_view text, const std::string& fileName, EventScript
             if (seenEvent || out.clockSeconds) return fail("a clock line must come first, once");
             if (words.size() != 2) return fail("expected: clock HH:MM:SS[.hh]");
             out.clockSeconds = ParseClock(words[1]);
-            if (!out.clockSeconds) return fail("bad clock time '" + words[1] + "', expected HH:MM:SS[.hh]");
+            if (!out.clockSeconds) return fail("bad clock time '" + ShownValue(words[1]) + "', expected HH:MM:SS[.hh]");
             continue;
         }
         Event e;
         if (!ParseInt(words[0], 0, int64_t{1} << 40, e.timeMs))
-            return fail("bad time '" + words[0] + "', expected whole milliseconds");
-        if (e.timeMs < lastTime) return fail("time " + words[0] + " is earlier than the event before it");
+            return fail("bad time '" + ShownValue(words[0]) + "', expected whole milliseconds");
+        if (e.timeMs < lastTime) return fail("time " + ShownValue(words[0]) + " is earlier than the event before it");
         if (words.size() < 2) return fail("missing event kind after the time");
         const std::string& kind = words[1];
         int64_t v[3];
@@ -149,7 +152,7 @@ bool ParseEvents(std::string_view text, const std::string& fileName, EventScript
             if (words.size() != 2) return fail("expected: T quit");
             e.kind = Event::Kind::Quit;
         } else {
-            return fail("unknown event '" + kind + "' (mouse, key, screenshot, dump, quit)");
+            return fail("unknown event '" + ShownValue(kind) + "' (mouse, key, screenshot, dump, quit)");
         }
         lastTime = e.timeMs;
         seenEvent = true;

@@ -2,6 +2,7 @@
 #include "front/headless/headless.h"
 
 #include "front/common/gif.h"
+#include "front/common/stop_signal.h"
 
 namespace front {
 
@@ -18,12 +19,19 @@ HeadlessResult RunHeadless(const HeadlessOptions& options) {
     ReplayRun run;
     run.events = &options.script.events;
     run.untilMs = options.untilMs;
-    run.beforeEvents = CaptureGifFrame;
-    run.onOutput = [&writesOk](const Event& e) {
-        writesOk &= WriteOutput(e.kind == Event::Kind::Dump ? OutputKind::Dump : OutputKind::Screenshot, e.file);
+    // SIGINT and SIGTERM end the run at its next turn, which still writes the outputs.
+    run.beforeEvents = [] {
+        if (StopSignalled()) throw pc::MachineStopped{};
+        CaptureGifFrame();
+    };
+    HeadlessResult result;
+    run.onOutput = [&writesOk, &result](const Event& e) {
+        bool dump = e.kind == Event::Kind::Dump;
+        std::string label = std::string(dump ? "dump" : "screenshot") + " event at " + std::to_string(e.timeMs) + " ms";
+        writesOk &= WriteOutput(dump ? OutputKind::Dump : OutputKind::Screenshot, e.file, label);
+        result.outputEventsTaken++;
     };
     RunReplay(run);
-    HeadlessResult result;
     result.programEnded = pc::M().ended;
     result.snapshotsWritten = WriteOutputs(options) && writesOk;
     return result;
