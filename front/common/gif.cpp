@@ -113,16 +113,10 @@ bool StartGif(const std::string& path, bool pointer, std::string* error) {
     int gifError = 0;
     rec = Recorder{};
     std::string reason;
-    if (!OpenOutputFile(path, rec.output, reason)) {
-        if (error) *error = reason;
-        return false;
-    }
-    // giflib closes the descriptor it is given; the temporary's own stays open for the
-    // flush to disk and the rename at the end.
-    int fd = ::dup(rec.output.fd);
+    int fd = OpenOutputStream(path, rec.output, reason);
     rec.file = fd >= 0 ? EGifOpenFileHandle(fd, &gifError) : nullptr;
     if (!rec.file) {
-        if (error) *error = fd < 0 ? std::strerror(errno) : GifErrorString(gifError);
+        if (error) *error = fd < 0 ? reason : GifErrorString(gifError);
         if (fd >= 0) ::close(fd);
         AbandonOutputFile(rec.output);
         return false;

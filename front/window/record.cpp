@@ -31,14 +31,10 @@ void WriteLine(const std::string& line) {
 bool OpenRecording(const std::string& path, std::string* error) {
     rec = Recorder{};
     std::string reason;
-    if (!OpenOutputFile(path, rec.output, reason)) {
-        if (error) *error = reason;
-        return false;
-    }
-    int fd = ::dup(rec.output.fd);
+    int fd = OpenOutputStream(path, rec.output, reason);
     rec.file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (!rec.file) {
-        if (error) *error = std::strerror(errno);
+        if (error) *error = fd < 0 ? reason : std::strerror(errno);
         if (fd >= 0) ::close(fd);
         AbandonOutputFile(rec.output);
         return false;
