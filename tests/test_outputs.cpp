@@ -106,17 +106,36 @@ TEST(Outputs, ANameGivenTwiceIsRefusedBeforeTheRun) {
     }
 }
 
+// Mouse moves every 20 ms, so that a GIF with the pointer gets a frame each time and is
+// written all through the run; horizontal or vertical, to tell two runs apart.
+std::string PointerSweep(bool horizontal, int moves) {
+    std::string events;
+    for (int i = 0; i < moves; i++) {
+        int along = 50 + i % 400;
+        events += std::to_string(100 + 20 * i) + " mouse " + std::to_string(horizontal ? along : 200) + " " +
+                  std::to_string(horizontal ? 200 : along) + " 0\n";
+    }
+    return events;
+}
+
 TEST(Outputs, TwoRunsAtOnceOnOneGifLeaveOneOfThemWhole) {
     TempDir dir;
-    const std::vector<std::string> until{"400000", "700000"};
+    // A long run, and a short one that starts and ends while the long one writes.
+    dir.Write("a.events", PointerSweep(true, 8000) + "161000 quit\n");
+    dir.Write("b.events", PointerSweep(false, 500) + "11000 quit\n");
+    auto args = [](const char* events) {
+        return std::vector<std::string>{"--headless", "--events", events, "--gif", "g.gif", "--gif-pointer"};
+    };
     std::vector<std::string> alone;
-    for (const std::string& u : until) {
-        ASSERT_EQ(RunExe({"--headless", "--until", u, "--gif", "g.gif"}, dir.path()).exitCode, 0);
+    for (const char* events : {"a.events", "b.events"}) {
+        ASSERT_EQ(RunExe(args(events), dir.path()).exitCode, 0);
         alone.push_back(ReadFile(dir.File("g.gif")));
     }
+    ASSERT_NE(alone[0], alone[1]);
     std::remove(dir.File("g.gif").c_str());
-    Child a = Spawn({"--headless", "--until", until[0], "--gif", "g.gif"}, dir.path(), RLIM_INFINITY, ".err-a");
-    Child b = Spawn({"--headless", "--until", until[1], "--gif", "g.gif"}, dir.path(), RLIM_INFINITY, ".err-b");
+    Child a = Spawn(args("a.events"), dir.path(), RLIM_INFINITY, ".err-a");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Child b = Spawn(args("b.events"), dir.path(), RLIM_INFINITY, ".err-b");
     EXPECT_EQ(Wait(a), 0);
     EXPECT_EQ(Wait(b), 0);
     std::string result = ReadFile(dir.File("g.gif"));
