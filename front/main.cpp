@@ -65,6 +65,7 @@ int ReportHeadlessOutputs(const front::HeadlessResult& r, const std::vector<fron
 }
 
 int RunHeadlessFromOptions(const front::Options& o) {
+    front::CatchStopSignals();   // SIGINT and SIGTERM end the run as its end would
     front::HeadlessOptions h;
     if (!o.eventsFile.empty()) {
         std::ifstream in(o.eventsFile, std::ios::binary);
@@ -84,7 +85,6 @@ int RunHeadlessFromOptions(const front::Options& o) {
     h.dump = o.dump;
     h.gif = o.gif;
     h.gifPointer = o.gifPointer;
-    front::CatchStopSignals();   // SIGINT and SIGTERM end the run as its end would
     front::HeadlessResult r = front::RunHeadless(h);
     return ReportHeadlessOutputs(r, eventOutputs);
 }

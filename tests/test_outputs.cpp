@@ -64,7 +64,8 @@ TEST(Outputs, AKilledRunLeavesThePreviousGifAndAStoppedOneWritesEverything) {
     ASSERT_EQ(RunExe({"--headless", "--until", "3000", "--gif", "g.gif"}, dir.path()).exitCode, 0);
     const std::string gif = ReadFile(dir.File("g.gif"));
     Child killed = Spawn({"--headless", "--until", kLongRun, "--gif", "g.gif"}, dir.path());
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(WaitForTemporary(dir.path()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ::kill(killed.pid, SIGKILL);
     EXPECT_EQ(Wait(killed), -1);
     EXPECT_EQ(ReadFile(dir.File("g.gif")), gif);
@@ -73,7 +74,9 @@ TEST(Outputs, AKilledRunLeavesThePreviousGifAndAStoppedOneWritesEverything) {
         Child stopped =
             Spawn({"--headless", "--until", kLongRun, "--gif", "g.gif", "--dump", "d.json", "--screenshot", "s.png"},
                   dir.path());
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Once the GIF's temporary is there, the run is under way.
+        ASSERT_TRUE(WaitForTemporary(dir.path()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ::kill(stopped.pid, signal);
         EXPECT_EQ(Wait(stopped), 0) << "signal " << signal;
         EXPECT_TRUE(WholeGif(dir.File("g.gif")));

@@ -38,7 +38,8 @@ TEST(EnormousScript, TheTimeLimitEndsItsRead) {
 TEST(EnormousScript, AStopSignalEndsItsReadWithTheOutputsWritten) {
     TempDir dir;
     WriteEnormousScript(dir);
-    Child c = Spawn({"--headless", "--until", "1000000000", "--dump", "d.json"}, dir.path());
+    Child c = Spawn({"--headless", "--until", "1000000000", "--dump", "d.json", "--gif", "g.gif"}, dir.path());
+    ASSERT_TRUE(WaitForTemporary(dir.path()));   // the run is under way
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ::kill(c.pid, SIGTERM);
     EXPECT_EQ(Wait(c), 0);

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 namespace testing_support {
@@ -49,6 +50,16 @@ int Wait(const Child& c, int timeoutMs) {
     ::kill(c.pid, SIGKILL);
     ::waitpid(c.pid, &status, 0);
     return -2;
+}
+
+bool WaitForTemporary(const std::string& dir, int timeoutMs) {
+    constexpr int kPollMs = 10;
+    for (int waited = 0; waited < timeoutMs; waited += kPollMs) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            if (entry.path().filename().string().find(".tivora-") != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+    return false;
 }
 
 ExeResult RunChild(const std::vector<std::string>& args, const std::string& dir, rlim_t fileSizeLimit) {
