@@ -5,6 +5,10 @@
 
 #include "front/common/event_stream.h"
 #include "front/common/events.h"
+#include "front/common/message_text.h"
+#include "front/common/option_values.h"
+#include "front/common/output_check.h"
+#include "front/common/stop_signal.h"
 #include "front/headless/headless.h"
 #include "front/options.h"
 #ifdef TIVORA_HAVE_WINDOW
@@ -15,6 +19,7 @@ namespace {
 
 constexpr int kMaxScale = 16;
 constexpr int kOutputFailedExitCode = 1;   // a screenshot, dump or GIF could not be written
+constexpr int kBadOptionsExitCode = 2;
 
 const char* const kHelpFooter =
     "Without --headless the shell runs in a window titled \"TIVORa III\", on the same virtual\n"
@@ -32,11 +37,34 @@ const char* const kHelpFooter =
     "wins over the recorded clock line.";
 
 int Fail(const std::string& message) {
-    std::cerr << "tivora: " << message << "\n";
-    return 2;
+    std::cerr << "tivora: " << front::EscapedText(message) << "\n";
+    return kBadOptionsExitCode;
+}
+
+// Every output the run is asked for, checked before the shell starts; "" when all can be written.
+std::string CheckRunOutputs(const front::Options& o, const std::vector<front::NamedOutput>& eventOutputs) {
+    front::RequestedOutputs r;
+    r.screenshot = o.screenshot;
+    r.dump = o.dump;
+    r.gif = o.gif;
+    return front::CheckOutputs(front::RequestedOutputList(r, o.recordFile, eventOutputs));
+}
+
+// After a headless run: each output that failed, and event outputs the run never reached.
+int ReportHeadlessOutputs(const front::HeadlessResult& r, const std::vector<front::NamedOutput>& eventOutputs) {
+    bool ok = r.snapshotsWritten;
+    for (const std::string& failure : front::TakeOutputFailures()) std::cerr << "tivora: " << failure << "\n";
+    std::string missed = front::MissedEventOutputs(eventOutputs, r.outputEventsTaken, pc::M().timeUs / 1000);
+    if (!missed.empty()) {
+        std::cerr << "tivora: " << missed << "\n";
+        ok = false;
+    }
+    // A run whose requested output is missing has not done its job: say so in the exit code.
+    return ok ? 0 : kOutputFailedExitCode;
 }
 
 int RunHeadlessFromOptions(const front::Options& o) {
+    front::CatchStopSignals();   // SIGINT and SIGTERM end the run as its end would
     front::HeadlessOptions h;
     front::EventStream events;
     if (!o.eventsFile.empty()) {
@@ -49,6 +77,9 @@ int RunHeadlessFromOptions(const front::Options& o) {
     } else {
         h.untilMs = front::DefaultUntilMs(h.script);
     }
+    std::vector<front::NamedOutput> eventOutputs = front::ListEventOutputs(o.eventsFile);
+    std::string problem = CheckRunOutputs(o, eventOutputs);
+    if (!problem.empty()) return Fail(problem);
     if (o.clockSeconds) h.clockSeconds = *o.clockSeconds;   // the option wins over a recorded clock line
     if (o.untilMs) {
         h.untilMs = *o.untilMs;
@@ -60,13 +91,28 @@ int RunHeadlessFromOptions(const front::Options& o) {
     h.gifPointer = o.gifPointer;
     front::HeadlessResult r = front::RunHeadless(h);
     front::CloseEventStream(events);
+    int status = ReportHeadlessOutputs(r, eventOutputs);
+    // A bad line met in a streamed event file ends the run; its outputs are still written.
     if (!r.eventError.empty()) return Fail(r.eventError);
-    // A run whose requested output is missing has not done its job: say so in the exit code.
-    if (!r.snapshotsWritten) {
-        std::cerr << "tivora: a screenshot, dump or GIF could not be written\n";
-        return kOutputFailedExitCode;
-    }
-    return 0;
+    return status;
+}
+
+// Option values that the parser accepts but the run cannot use; "" when there is none.
+std::string CheckOptionValues(const CLI::App& app, const front::Options& o, const std::string& clock,
+                              const std::string& until, std::optional<int64_t>& untilMs) {
+    std::string empty = front::EmptyValueError({{"--events", app.count("--events") > 0, &o.eventsFile},
+                                                {"--clock", app.count("--clock") > 0, &clock},
+                                                {"--until", app.count("--until") > 0, &until},
+                                                {"--screenshot", app.count("--screenshot") > 0, &o.screenshot},
+                                                {"--dump", app.count("--dump") > 0, &o.dump},
+                                                {"--gif", app.count("--gif") > 0, &o.gif},
+                                                {"--record", app.count("--record") > 0, &o.recordFile},
+                                                {"--commands", app.count("--commands") > 0, &o.commandsFile}});
+    if (!empty.empty()) return empty;
+    if (app.count("--until") == 0) return "";
+    std::string error;
+    untilMs = front::ParseUntilMs(until, error);
+    return error;
 }
 
 // --commands feeds the window while it runs; a headless run takes command events instead.
@@ -97,14 +143,14 @@ int main(int argc, char** argv) {
     app.footer(kHelpFooter);
     front::Options o;
     std::string clock;
-    int64_t until = -1;
+    std::string until;
     app.add_flag("--headless", o.headless, "Run without a window, on a virtual clock that never waits");
     app.add_option("--events", o.eventsFile, "Headless: event file of timed mouse, key, screenshot, dump and quit events");
     app.add_option("--clock", clock, "Headless: start time of the virtual clock, HH:MM:SS[.hh] (default 12:00:00.00)");
     app.add_option("--until", until,
                    "Headless: end the run when the virtual clock reaches MS milliseconds (default 10000, or "
                    "none when the event file has a quit event)")
-        ->check(CLI::NonNegativeNumber);
+        ->type_name("MS");
     app.add_option("--screenshot", o.screenshot, "Write the screen as a 16-colour PNG at the end of the run");
     app.add_option("--dump", o.dump, "Write the shell's whole state as JSON at the end of the run");
     app.add_option("--gif", o.gif,
@@ -133,13 +179,14 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        return Fail(std::string(e.what()) + " (see --help)");
+        return Fail(front::ShortenEchoedArguments(e.what(), argc, argv) + " (see --help)");
     }
+    if (std::string bad = CheckOptionValues(app, o, clock, until, o.untilMs); !bad.empty()) return Fail(bad);
     if (!clock.empty()) {
         o.clockSeconds = front::ParseClock(clock);
-        if (!o.clockSeconds) return Fail("--clock: bad time '" + clock + "', expected HH:MM:SS or HH:MM:SS.hh");
+        if (!o.clockSeconds)
+            return Fail("--clock: bad time '" + front::ShownValue(clock) + "', expected HH:MM:SS or HH:MM:SS.hh");
     }
-    if (until >= 0) o.untilMs = until;
     if (std::string problem = CommandsOptionProblem(o); !problem.empty()) return Fail(problem);
     if (o.headless) {
         if (WindowOptionsGiven(o)) return Fail("--scale, --fullscreen, --fit and --record are for the window, not --headless");
@@ -148,6 +195,7 @@ int main(int argc, char** argv) {
 #ifdef TIVORA_HAVE_WINDOW
     if (!o.eventsFile.empty() || o.clockSeconds || o.untilMs)
         return Fail("--events, --clock and --until work only with --headless (the window follows the wall clock)");
+    if (std::string problem = CheckRunOutputs(o, {}); !problem.empty()) return Fail(problem);
     front::WindowOptions w;
     w.scale = o.scale;
     w.fullscreen = o.fullscreen;

@@ -38,6 +38,7 @@ struct Machine {
     FILE* input = nullptr;
     bool inputFailed = false;              // a read failed and the failure is not yet reported
     bool inputEnded = false;               // after a read failure the channel reads as ended
+    int inputBlockBytes = 0;               // bytes read since the last whole disk block
     // End of the program
     bool ended = false;
     int exitCode = 0;

@@ -13,12 +13,22 @@
 
 namespace {
 
+// Every whole disk block read costs its machine time and is a service call of its own,
+// so the front end gets its turn however long one item goes on.
+void CountByteRead(pc::Machine& m) {
+    if (++m.inputBlockBytes < pc::kDiskBlockBytes) return;
+    m.inputBlockBytes = 0;
+    pc::ElapseUs(pc::kDiskBlockUs);
+    pc::EnterService();
+}
+
 // Reads one byte; EOF at the end and after a read failure, which also marks the
 // channel as failed so that reading ends there.
 int NextByte() {
     pc::Machine& m = pc::M();
     if (m.inputEnded) return EOF;
-    int c = std::getc(m.input);
+    int c = getc_unlocked(m.input);   // the channel is this thread's alone
+    if (c != EOF) CountByteRead(m);
     if (c == EOF && std::ferror(m.input)) m.inputFailed = m.inputEnded = true;
     return c;
 }
@@ -56,6 +66,7 @@ void OpenInputFile(std::string_view name) {
     }
     m.input = f;
     m.inputFailed = m.inputEnded = false;
+    m.inputBlockBytes = 0;
 }
 
 bool AtEndOfInput() {

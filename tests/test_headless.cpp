@@ -155,7 +155,10 @@ TEST(Headless, EventsTakeEffectAtTheirTimeAndSnapshotsAreWritten) {
               "800 quit\n"
               "900 dump never.json\n");
     ExeResult r = RunExe({"--headless", "--events", "e.txt", "--dump", "end.json"}, dir.path());
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The dump event after the quit is never reached, and the run says so.
+    ASSERT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.err, "tivora: dump event at e.txt:7 (900 ms) comes after the run's end at 800 ms; never.json was not "
+                     "written\n");
     json early = json::parse(ReadFile(dir.File("early.json")));
     EXPECT_EQ(early["time"], 450);
     EXPECT_EQ(early["state"]["mouseX"], 640);
@@ -170,7 +173,7 @@ TEST(Headless, EventsTakeEffectAtTheirTimeAndSnapshotsAreWritten) {
     EXPECT_TRUE(ReadFile(dir.File("never.json")).empty());
 
     ExeResult r2 = RunExe({"--headless", "--events", "e.txt", "--clock", "21:00:00", "--dump", "end.json"}, dir.path());
-    ASSERT_EQ(r2.exitCode, 0) << r2.err;
+    ASSERT_EQ(r2.exitCode, 1) << r2.err;
     end = json::parse(ReadFile(dir.File("end.json")));
     EXPECT_GE(end["state"]["lastTick"].get<double>(), 21 * 3600.0) << "--clock wins over the clock line";
 }
@@ -208,13 +211,14 @@ TEST(Headless, AQuitEventLiftsTheDefaultTimeLimit) {
 
 namespace {
 
-TEST(Headless, OutputThatCannotBeWrittenFailsTheRun) {
+TEST(Headless, OutputThatCannotBeWrittenFailsTheRunBeforeItStarts) {
     TempDir dir;
     dir.Write("start.app", "");
     for (const char* option : {"--screenshot", "--dump", "--gif"}) {
         ExeResult r = RunExe({"--headless", "--until", "500", option, "no/such/folder/out"}, dir.path());
-        EXPECT_EQ(r.exitCode, 1) << option;
-        EXPECT_NE(r.err.find("could not be written"), std::string::npos) << r.err;
+        EXPECT_EQ(r.exitCode, 2) << option;
+        EXPECT_EQ(r.err, std::string("tivora: ") + option +
+                             " no/such/folder/out: cannot be written in no/such/folder: No such file or directory\n");
     }
 }
 

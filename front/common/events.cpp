@@ -7,6 +7,7 @@
 
 #include "base/numbers.h"
 #include "front/common/command_line.h"
+#include "front/common/message_text.h"
 #include "pc/machine.h"
 
 namespace front {
@@ -161,11 +162,13 @@ bool ParseEventLine(std::string_view raw, EventParse& parse, std::optional<Event
     };
     if (raw.size() > kMaxEventLine) return fail("line longer than " + std::to_string(kMaxEventLine) + " characters");
     if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    // A byte-order mark that an editor put at the start is not part of the first line.
+    if (parse.lineNo == 1 && raw.substr(0, 3) == "\xEF\xBB\xBF") raw.remove_prefix(3);
     std::string_view commandText;
     const bool isCommand = CommandText(raw, commandText);
     auto words = Words(isCommand ? raw.substr(0, raw.size() - commandText.size()) : raw.substr(0, raw.find('#')));
     if (words.empty()) return true;
-    auto quoted = [](std::string_view w) { return "'" + std::string(w) + "'"; };
+    auto quoted = [](std::string_view w) { return "'" + ShownValue(w) + "'"; };
     if (words[0] == "clock") {
         if (parse.seenEvent || parse.clockSeconds) return fail("a clock line must come first, once");
         if (words.size() != 2) return fail("expected: clock HH:MM:SS[.hh]");
@@ -177,7 +180,7 @@ bool ParseEventLine(std::string_view raw, EventParse& parse, std::optional<Event
     if (!ParseInt(words[0], 0, kLatestEventMs, e.timeMs))
         return fail("bad time " + quoted(words[0]) + ", expected whole milliseconds");
     if (e.timeMs < parse.lastTime)
-        return fail("time " + std::string(words[0]) + " is earlier than the event before it");
+        return fail("time " + ShownValue(words[0]) + " is earlier than the event before it");
     if (words.size() < 2) return fail("missing event kind after the time");
     const std::string_view kind = words[1];
     int64_t v[3];

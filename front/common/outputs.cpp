@@ -2,24 +2,52 @@
 #include "front/common/outputs.h"
 
 #include "front/common/gif.h"
+#include "front/common/output_file.h"
 #include "front/common/snapshot.h"
 
 namespace front {
 
+namespace {
+std::vector<std::string> failures;   // messages of the outputs that could not be written
+}  // namespace
+
 bool StartOutputs(const RequestedOutputs& outputs) {
-    return outputs.gif.empty() || StartGif(outputs.gif, outputs.gifPointer);
+    failures.clear();
+    if (outputs.gif.empty()) return true;
+    std::string reason;
+    if (StartGif(outputs.gif, outputs.gifPointer, &reason)) return true;
+    failures.push_back(OutputFailure("--gif", outputs.gif, reason));
+    return false;
 }
 
 bool WriteOutputs(const RequestedOutputs& outputs) {
     bool written = outputs.gif.empty() || GifRecording();
-    if (GifRecording()) written &= FinishGif();
-    if (!outputs.screenshot.empty()) written &= WriteOutput(OutputKind::Screenshot, outputs.screenshot);
-    if (!outputs.dump.empty()) written &= WriteOutput(OutputKind::Dump, outputs.dump);
+    if (GifRecording()) {
+        std::string reason;
+        if (!FinishGif(&reason)) {
+            failures.push_back(OutputFailure("--gif", outputs.gif, reason));
+            written = false;
+        }
+    }
+    if (!outputs.screenshot.empty()) written &= WriteOutput(OutputKind::Screenshot, outputs.screenshot, "--screenshot");
+    if (!outputs.dump.empty()) written &= WriteOutput(OutputKind::Dump, outputs.dump, "--dump");
     return written;
 }
 
-bool WriteOutput(OutputKind kind, const std::string& path) {
-    return kind == OutputKind::Dump ? WriteDump(path) : WriteScreenshot(path);
+bool WriteOutput(OutputKind kind, const std::string& path, const std::string& label) {
+    std::string reason;
+    bool ok = kind == OutputKind::Dump ? WriteDump(path, &reason) : WriteScreenshot(path, &reason);
+    if (!ok) {
+        std::string name = !label.empty() ? label : kind == OutputKind::Dump ? "dump" : "screenshot";
+        failures.push_back(OutputFailure(name, path, reason));
+    }
+    return ok;
+}
+
+std::vector<std::string> TakeOutputFailures() {
+    std::vector<std::string> taken;
+    taken.swap(failures);
+    return taken;
 }
 
 }  // namespace front

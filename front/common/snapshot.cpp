@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <string_view>
+
+#include "front/common/output_file.h"
 
 #include "base/state.h"
 #include "commands/commands.h"
@@ -14,17 +16,22 @@
 
 namespace front {
 
-bool WriteScreenshot(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
+namespace {
+
+void AppendPngBytes(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+void FlushNothing(png_structp) {}
+
+// The file's bytes, made in memory so that only a whole picture ever reaches the disk.
+bool EncodeScreenshot(std::string& bytes) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(f);
         return false;
     }
-    png_init_io(png, f);
+    png_set_write_fn(png, &bytes, AppendPngBytes, FlushNothing);
     png_set_IHDR(png, info, pc::kScreenWidth, pc::kScreenHeight, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[pc::kColours];
@@ -35,7 +42,31 @@ bool WriteScreenshot(const std::string& path) {
     for (int y = 0; y < pc::kScreenHeight; y++) png_write_row(png, pc::M().pixels[y]);
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    return true;
+}
+
+}  // namespace
+
+bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* error) {
+    std::string reason;
+    OutputFile file;
+    bool ok = OpenOutputFile(path, file, reason);
+    if (ok && !WriteAllBytes(file, bytes, reason)) {
+        AbandonOutputFile(file);
+        ok = false;
+    }
+    ok = ok && CommitOutputFile(file, reason);
+    if (!ok && error) *error = reason;
+    return ok;
+}
+
+bool WriteScreenshot(const std::string& path, std::string* error) {
+    std::string bytes;
+    if (!EncodeScreenshot(bytes)) {
+        if (error) *error = "the PNG could not be made";
+        return false;
+    }
+    return WriteWholeFile(path, bytes, error);
 }
 
 namespace {
@@ -99,11 +130,10 @@ nlohmann::ordered_json StateDump() {
     return j;
 }
 
-bool WriteDump(const std::string& path) {
-    std::ofstream out(path, std::ios::binary);
+bool WriteDump(const std::string& path, std::string* error) {
     // Texts from scripts may hold any bytes; invalid UTF-8 is replaced, not fatal.
-    out << StateDump().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
-    return static_cast<bool>(out.flush());
+    std::string text = StateDump().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    return WriteWholeFile(path, text, error);
 }
 
 }  // namespace front

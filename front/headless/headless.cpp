@@ -2,6 +2,7 @@
 #include "front/headless/headless.h"
 
 #include "front/common/gif.h"
+#include "front/common/stop_signal.h"
 
 namespace front {
 
@@ -28,12 +29,19 @@ HeadlessResult RunHeadless(const HeadlessOptions& options) {
     run.stream = options.stream;
     run.untilMs = options.untilMs;
     run.untilAtStreamEndMs = options.untilAtStreamEndMs;
-    run.beforeEvents = CaptureGifFrame;
-    run.onOutput = [&writesOk](const Event& e) {
-        writesOk &= WriteOutput(e.kind == Event::Kind::Dump ? OutputKind::Dump : OutputKind::Screenshot, e.file);
+    // SIGINT and SIGTERM end the run at its next turn, which still writes the outputs.
+    run.beforeEvents = [] {
+        if (StopSignalled()) throw pc::MachineStopped{};
+        CaptureGifFrame();
+    };
+    HeadlessResult result;
+    run.onOutput = [&writesOk, &result](const Event& e) {
+        bool dump = e.kind == Event::Kind::Dump;
+        std::string label = std::string(dump ? "dump" : "screenshot") + " event at " + std::to_string(e.timeMs) + " ms";
+        writesOk &= WriteOutput(dump ? OutputKind::Dump : OutputKind::Screenshot, e.file, label);
+        result.outputEventsTaken++;
     };
     RunReplay(run);
-    HeadlessResult result;
     result.programEnded = pc::M().ended;
     if (options.stream) result.eventError = options.stream->error;
     result.snapshotsWritten = WriteOutputs(options) && writesOk;

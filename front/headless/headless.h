@@ -32,10 +32,12 @@ struct HeadlessResult {
     bool programEnded = false;       // the shell ended itself (SHUTDOWN)
     bool snapshotsWritten = true;    // every screenshot and dump could be written
     std::string eventError;          // a bad line or read failure met in the event stream
+    size_t outputEventsTaken = 0;    // screenshot and dump events the run reached
 };
 
 // Runs the shell in this process from a fresh machine and shell state, in the current
-// directory, until a quit event, the program's end or the time limit.
+// directory, until a quit event, the program's end, the time limit or a stop signal
+// (when CatchStopSignals was called).
 HeadlessResult RunHeadless(const HeadlessOptions& options);
 
 }  // namespace front

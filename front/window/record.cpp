@@ -1,29 +1,48 @@
-// Writes recorded events line by line, in the event file's own text form.
+// Writes recorded events line by line, in the event file's own text form, to a temporary renamed at the end.
 #include "front/window/record.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include "front/common/output_file.h"
 
 namespace front {
 
 namespace {
-FILE* file = nullptr;
-bool failed = false;
+struct Recorder {
+    OutputFile output;    // the temporary ".NAME.tivora-XXXXXX" beside the target
+    FILE* file = nullptr;
+    std::string reason;   // why the first failed write failed
+};
+Recorder rec;
 
 void WriteLine(const std::string& line) {
-    if (!file) return;
-    // Line by line to the file, so that a recording outlives whatever ends the process.
-    if (std::fputs(line.c_str(), file) < 0 || std::fputc('\n', file) == EOF || std::fflush(file) != 0)
-        failed = true;
+    if (!rec.file) return;
+    // Line by line to the temporary, so that after a crash or a kill what was recorded
+    // so far is still there, under the temporary's name, and replays.
+    if (std::fputs(line.c_str(), rec.file) < 0 || std::fputc('\n', rec.file) == EOF || std::fflush(rec.file) != 0)
+        if (rec.reason.empty()) rec.reason = std::strerror(errno);
 }
 }  // namespace
 
-bool OpenRecording(const std::string& path) {
-    file = std::fopen(path.c_str(), "wb");
-    failed = false;
-    return file != nullptr;
+bool OpenRecording(const std::string& path, std::string* error) {
+    rec = Recorder{};
+    std::string reason;
+    int fd = OpenOutputStream(path, rec.output, reason);
+    rec.file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (!rec.file) {
+        if (error) *error = fd < 0 ? reason : std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+        AbandonOutputFile(rec.output);
+        return false;
+    }
+    return true;
 }
 
-bool Recording() { return file != nullptr; }
+bool Recording() { return rec.file != nullptr; }
 
 void RecordClock(double secondsOfDay) { WriteLine("clock " + FormatClock(secondsOfDay)); }
 
@@ -37,11 +56,22 @@ void RecordShellEnd(int64_t timeUs) {
     RecordEvent(end);
 }
 
-bool CloseRecording() {
-    if (!file) return true;
-    bool closed = std::fclose(file) == 0;
-    file = nullptr;
-    return closed && !failed;
+bool CloseRecording(std::string* error) {
+    if (!rec.file) return true;
+    if (std::fclose(rec.file) != 0 && rec.reason.empty()) rec.reason = std::strerror(errno);
+    rec.file = nullptr;
+    std::string reason = rec.reason;
+    bool ok = reason.empty() && CommitOutputFile(rec.output, reason);
+    if (!rec.reason.empty()) AbandonOutputFile(rec.output);
+    if (!ok && error) *error = reason;
+    rec = Recorder{};
+    return ok;
+}
+
+void AbandonRecording() {
+    if (rec.file) std::fclose(rec.file);
+    AbandonOutputFile(rec.output);
+    rec = Recorder{};
 }
 
 }  // namespace front

@@ -7,8 +7,10 @@
 
 namespace front {
 
-// Opens the file for writing; false when it cannot be written.
-bool OpenRecording(const std::string& path);
+// Opens the recording's temporary, ".NAME.tivora-XXXXXX" in the target's folder; false,
+// with the reason in error when given, when it cannot be written. Lines go there as they
+// come, so a session that is killed leaves a replayable partial recording under that name.
+bool OpenRecording(const std::string& path, std::string* error = nullptr);
 bool Recording();
 // The first line: the time of day the machine's clock started at.
 void RecordClock(double secondsOfDay);
@@ -16,7 +18,10 @@ void RecordEvent(const Event& e);
 // The shell ended itself (SHUTDOWN) after its last service call at timeUs: a quit
 // just after it, which a replay never reaches, lets the replay run to that end.
 void RecordShellEnd(int64_t timeUs);
-// Closes the file; false when anything could not be written.
-bool CloseRecording();
+// Closes the recording and renames it over the target; false, with the reason, when
+// anything could not be written, which leaves the target as it was.
+bool CloseRecording(std::string* error = nullptr);
+// Drops a recording that never started: the temporary goes, the target stays.
+void AbandonRecording();
 
 }  // namespace front

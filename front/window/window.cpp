@@ -4,13 +4,16 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "front/common/gif.h"
+#include "front/common/output_file.h"
 #include "front/common/outputs.h"
 #include "front/common/run.h"
+#include "front/common/stop_signal.h"
 #include "front/window/clock.h"
 #include "front/window/command_input.h"
 #include "front/window/host_x11.h"
@@ -27,18 +30,6 @@ namespace {
 constexpr int64_t kPumpIntervalUs = 2000;   // host events are looked at this often while the shell works
 constexpr int64_t kStallFrames = 4;         // a screen left unpresented this long is shown anyway
 
-volatile std::sig_atomic_t stopSignalled = 0;
-
-void OnStopSignal(int) { stopSignalled = 1; }
-
-void CatchStopSignals() {
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
-
 struct Turn {
     int64_t previousUs = -1;      // machine time of the service call before this one
     int64_t lastPumpUs = 0;       // wall clock
@@ -49,7 +40,7 @@ Turn turn;
 void TakeHostEvents() {
     HandleHostEvents();
     ReadCommandInput();
-    if (stopSignalled) RequestQuit();
+    if (StopSignalled()) RequestQuit();
     turn.lastPumpUs = WallUs();
 }
 
@@ -118,7 +109,7 @@ void ChooseDisplayDrivers() {
 
 int FailToStart(const std::string& message) {
     std::fprintf(stderr, "tivora: %s\n", message.c_str());
-    CloseRecording();
+    AbandonRecording();
     CloseCommandInput();
     CloseSound();
     CloseView();
@@ -129,7 +120,6 @@ int FailToStart(const std::string& message) {
 }  // namespace
 
 int RunWindow(const WindowOptions& options) {
-    stopSignalled = 0;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");   // our own handlers end the run cleanly
     CatchStopSignals();
     ChooseDisplayDrivers();
@@ -137,8 +127,9 @@ int RunWindow(const WindowOptions& options) {
         std::fprintf(stderr, "tivora: no display to open a window on; run with --headless instead\n");
         return kNoDisplayExitCode;
     }
-    if (!options.record.empty() && !OpenRecording(options.record))
-        return FailToStart(options.record + ": cannot write the recording");
+    std::string reason;
+    if (!options.record.empty() && !OpenRecording(options.record, &reason))
+        return FailToStart(OutputFailure("--record", options.record, reason));
     std::string error;
     if (!options.commands.empty() && !OpenCommandInput(options.commands, error)) return FailToStart(error);
     OpenSound();
@@ -150,19 +141,19 @@ int RunWindow(const WindowOptions& options) {
     StartInput();
     turn = Turn{};
     StartPace();
-    if (!StartOutputs(options))
-        std::fprintf(stderr, "tivora: %s: the GIF could not be written\n", options.gif.c_str());
+    StartOutputs(options);
     RunShell(WindowTurn);
     if (pc::M().ended) RecordShellEnd(pc::M().timeUs);
     if (pc::M().ended && !QuitRequested()) ShowEnding();
     CloseCommandInput();
 
     bool written = WriteOutputs(options);
-    if (!CloseRecording()) {
-        std::fprintf(stderr, "tivora: %s: the recording could not be written\n", options.record.c_str());
+    std::vector<std::string> failures = TakeOutputFailures();
+    if (!CloseRecording(&reason)) {
+        failures.push_back(OutputFailure("--record", options.record, reason));
         written = false;
     }
-    if (!written) std::fprintf(stderr, "tivora: a screenshot, dump or GIF could not be written\n");
+    for (const std::string& failure : failures) std::fprintf(stderr, "tivora: %s\n", failure.c_str());
     CloseSound();
     // A window destroyed under us is left to the process's end: SDL's own tidying would
     // touch it again, and Xlib ends the process on such an error.

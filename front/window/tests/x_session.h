@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -300,8 +301,14 @@ struct WindowRun {
         return WaitForPicture(x.display(), id, dir.path(), check, last);
     }
     void Do(const std::string& args) { Xdo(x.display(), args); }
+    // The recording as written so far: under its temporary name while the session runs.
+    std::string RecordingSoFar() {
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            if (entry.path().filename().string().rfind(".rec.txt.tivora-", 0) == 0) return ReadText(entry.path().string());
+        return ReadText(dir.File("rec.txt"));
+    }
     bool Recorded(const std::string& line) {
-        return WaitUntil([&] { return ReadText(dir.File("rec.txt")).find(line) != std::string::npos; });
+        return WaitUntil([&] { return RecordingSoFar().find(line) != std::string::npos; });
     }
     // Moves the mouse to a window position and waits for the recording to show it reached
     // the machine as the given screen position.
