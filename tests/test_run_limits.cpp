@@ -125,8 +125,10 @@ TEST(Messages, EchoedValuesAreEscapedAndCut) {
     const Case cases[] = {
         {std::string("100 k\0ey a\n", 11), "tivora: e.events:1: unknown event 'k\\x00ey' (mouse"},
         {"100\x1b[2J quit\n", "tivora: e.events:1: bad time '100\\x1B[2J'"},
-        {"1" + std::string(50 * 1024 * 1024, 'x') + " quit\n",
+        {"1" + std::string(60000, 'x') + " quit\n",
          "tivora: e.events:1: bad time '1" + std::string(39, 'x') + "...', expected whole milliseconds\n"},
+        // A 50 MB line is refused for its length before any of it is echoed.
+        {"1" + std::string(50 * 1024 * 1024, 'x') + " quit\n", "tivora: e.events:1: line longer than 65536 characters\n"},
         {"100 caf\xC3\xA9\n", "tivora: e.events:1: unknown event 'caf\xC3\xA9'"},
     };
     for (const Case& c : cases) {

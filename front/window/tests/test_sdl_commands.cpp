@@ -93,7 +93,7 @@ TEST(HostWindowRecord, TypedHashAndBlankThenShutDownReplayToTheEnd) {
     ASSERT_TRUE(run.WaitFor(NotesShown));
     run.Do("mousemove --window " + run.id + " 400 300 type 'a#b '");
     EXPECT_TRUE(run.Recorded(" key 0x20\n"));
-    std::string rec = ReadText(run.dir.File("rec.txt"));
+    std::string rec = run.RecordingSoFar();   // still under its temporary name
     EXPECT_NE(rec.find(" key a\n"), std::string::npos) << rec;
     EXPECT_NE(rec.find(" key 0x23\n"), std::string::npos) << rec;
     Press(run, 200, 250, 3, "0.2");                     // the menu
