@@ -77,7 +77,7 @@ int RunHeadlessFromOptions(const front::Options& o) {
     } else {
         h.untilMs = front::DefaultUntilMs(h.script);
     }
-    std::vector<front::NamedOutput> eventOutputs = front::ListEventOutputs(o.eventsFile);
+    std::vector<front::NamedOutput> eventOutputs = front::ListEventOutputs(events);
     std::string problem = CheckRunOutputs(o, eventOutputs);
     if (!problem.empty()) return Fail(problem);
     if (o.clockSeconds) h.clockSeconds = *o.clockSeconds;   // the option wins over a recorded clock line

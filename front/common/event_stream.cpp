@@ -42,12 +42,15 @@ void ReadNext(EventStream& s) {
     }
 }
 
-// The whole file once, in constant memory: a bad line stops the run before it starts.
+// The whole file once, in memory that grows only with its output events: a bad line stops
+// the run before it starts, and every file the run will write is known.
 bool CheckWholeFile(EventStream& s, std::string& error) {
     for (;;) {
         if (!ReadLine(s)) break;
         std::optional<Event> e;
         if (!ParseEventLine(s.line, s.parse, e, error)) return false;
+        if (e && (e->kind == Event::Kind::Screenshot || e->kind == Event::Kind::Dump))
+            s.outputs.push_back({std::move(*e), s.parse.lineNo});
     }
     if (ReadFailed(s)) {
         error = s.error;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "front/common/events.h"
 
@@ -11,11 +12,18 @@ namespace front {
 // The name that reads the event file from standard input.
 constexpr const char* kStandardInputName = "-";
 
+// A screenshot or dump event, as the checking pass of a regular file found it.
+struct EventOutput {
+    Event event;
+    int lineNo = 0;
+};
+
 struct EventStream {
     std::string name;
     FILE* file = nullptr;
     bool live = false;               // a FIFO or standard input: read once, as it comes
     bool hasQuit = false;            // a regular file: a quit event was found in the first pass
+    std::vector<EventOutput> outputs;  // a regular file: its screenshot and dump events, in order
     EventParse parse;
     std::optional<Event> next;       // the next event, once read
     bool atEnd = false;              // every line has been read

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "front/common/events.h"
 #include "front/common/message_text.h"
@@ -15,8 +14,6 @@
 namespace front {
 
 namespace {
-
-constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
 
 // Two names for one file are the same output: compared as absolute, normalised paths.
 std::string SameFileKey(const std::string& path) {
@@ -45,25 +42,12 @@ std::string CheckOne(const NamedOutput& o) {
 
 }  // namespace
 
-std::vector<NamedOutput> ListEventOutputs(const std::string& eventsFile) {
+std::vector<NamedOutput> ListEventOutputs(const EventStream& events) {
     std::vector<NamedOutput> list;
-    struct stat st;
-    if (eventsFile.empty() || eventsFile == "-" || ::stat(eventsFile.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return list;
-    std::ifstream in(eventsFile, std::ios::binary);
-    std::string line;
-    for (int lineNo = 1; std::getline(in, line); lineNo++) {
-        if (lineNo == 1 && line.rfind(kByteOrderMark, 0) == 0) line.erase(0, 3);
-        if (line.find("screenshot") == std::string::npos && line.find("dump") == std::string::npos) continue;
-        EventScript one;
-        std::string error;
-        if (!ParseEvents(line, eventsFile, one, error)) break;
-        for (const Event& e : one.events) {
-            if (e.kind != Event::Kind::Screenshot && e.kind != Event::Kind::Dump) continue;
-            std::string kind = e.kind == Event::Kind::Dump ? "dump" : "screenshot";
-            list.push_back({kind + " event at " + ShownValue(eventsFile) + ":" + std::to_string(lineNo), e.file,
-                            e.timeMs});
-        }
+    for (const EventOutput& o : events.outputs) {
+        std::string kind = o.event.kind == Event::Kind::Dump ? "dump" : "screenshot";
+        list.push_back({kind + " event at " + ShownValue(events.name) + ":" + std::to_string(o.lineNo), o.event.file,
+                        o.event.timeMs});
     }
     return list;
 }

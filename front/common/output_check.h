@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "front/common/event_stream.h"
 #include "front/common/outputs.h"
 
 namespace front {
@@ -15,10 +16,9 @@ struct NamedOutput {
     int64_t timeMs = -1;   // an event's time; -1 for an option's output at the run's end
 };
 
-// The screenshot and dump events of an event file, in order, read line by line with the
-// event parser. A file that is not regular (a pipe, standard input) is not read ahead
-// and lists nothing; a bad line lists nothing more, the run's own parse reports it.
-std::vector<NamedOutput> ListEventOutputs(const std::string& eventsFile);
+// The screenshot and dump events of an event file, in order, as the stream's checking pass
+// found them. A stream that is not read ahead (a pipe, standard input) lists nothing.
+std::vector<NamedOutput> ListEventOutputs(const EventStream& events);
 
 // The run's outputs in the order they are checked: the options', then the events'.
 std::vector<NamedOutput> RequestedOutputList(const RequestedOutputs& outputs, const std::string& recordFile,
