@@ -1,22 +1,12 @@
-// Graphics hardware of the virtual PC: clipped primitives, planar block transfers, text cells.
+// Graphics hardware of the virtual PC: clipped primitives and planar block transfers.
 #include "pc/video.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 
-#include "pc/font.h"
 #include "pc/machine.h"
-#include "pc/sanitized.h"
-
-// Where the host has AVX2 and the build is not sanitized (which is not about speed),
-// text and narrow fills are also done with it, chosen when the processor has it.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__) && !defined(TIVORA_ASAN)
-#define TIVORA_AVX2_PATHS 1
-#define TIVORA_AVX2 __attribute__((target("avx2")))
-#include <immintrin.h>
-#endif
+#include "pc/video_words.h"
 
 #ifdef TIVORA_ASAN
 #include <sanitizer/asan_interface.h>
@@ -26,94 +16,36 @@
 
 namespace pc {
 
-// Eight pixels are handled as one 64-bit word, leftmost pixel in the lowest byte.
-static_assert(std::endian::native == std::endian::little, "pixel words assume a little-endian host");
-static_assert(kCellWidth == 8 && kGlyphWidth == 8, "a text cell row is one pixel word");
+using namespace words;
 
-#if defined(__GNUC__) && !defined(__clang__)
-#define TIVORA_SCALAR_LOOPS __attribute__((optimize("no-tree-vectorize")))
-#else
-#define TIVORA_SCALAR_LOOPS
-#endif
-
-// In sanitized builds the pixel-word loops are not checked access by access, which made
-// them most of a sanitized run's time. Instead each call checks the whole of what it will
-// touch before the first byte: the caller's buffer against AddressSanitizer's map, and
-// the rectangle against the screen, which the per-access checks could not do (the screen
-// lies inside the machine's state, not in a block of its own). Within those bounds the
-// loops' index arithmetic cannot overflow, so they skip the undefined-behaviour checks too.
 #ifdef TIVORA_ASAN
-#define TIVORA_RANGE_CHECKED __attribute__((no_sanitize("address", "undefined")))
-#else
-#define TIVORA_RANGE_CHECKED
-#endif
-
 namespace {
 
-PixelTraffic traffic;
-
-#ifdef TIVORA_ASAN
 [[noreturn]] void StopOnBadRange(const char* what) {
     std::fprintf(stderr, "pixel hardware: %s outside its memory\n", what);
     std::abort();
 }
-#endif
 
-// The caller's `bytes` bytes from `first` must all be addressable.
-inline void CheckBuffer(const void* first, size_t bytes) {
-#ifdef TIVORA_ASAN
+}  // namespace
+
+void words::CheckBuffer(const void* first, size_t bytes) {
     if (void* bad = __asan_region_is_poisoned(const_cast<void*>(first), bytes)) {
         __asan_describe_address(bad);
         StopOnBadRange("a block buffer");
     }
-#else
-    (void)first, (void)bytes;
-#endif
 }
 
-// The rectangle from (x, y), w by h pixels, must lie on the screen.
-inline void CheckScreenRect(int x, int y, int w, int h) {
-#ifdef TIVORA_ASAN
+void words::CheckScreenRect(int x, int y, int w, int h) {
     if (x < 0 || y < 0 || w < 0 || h < 0 || x + w > kScreenWidth || y + h > kScreenHeight)
         StopOnBadRange("a screen rectangle");
-#else
-    (void)x, (void)y, (void)w, (void)h;
+}
 #endif
-}
 
-// A row of a plane, or of a glyph, holds 8 pixels per byte, the leftmost in bit 7.
-// MakeSpread(v).word[b] is that byte as 8 pixel bytes, v where the bit is set and 0
-// where it is not, leftmost first. A plain array member, so that the pixel loops index
-// it directly rather than through a library call the sanitizer would check.
-struct SpreadTable {
-    uint64_t word[256];
-};
-constexpr SpreadTable MakeSpread(uint64_t set) {
-    SpreadTable t{};
-    for (int b = 0; b < 256; b++)
-        for (int i = 0; i < 8; i++)
-            if (b & (0x80 >> i)) t.word[b] |= set << (8 * i);
-    return t;
-}
-constexpr SpreadTable kSpread = MakeSpread(1);    // bytes of 0 or 1
-constexpr SpreadTable kMask = MakeSpread(0xFF);   // bytes of 0 or 255
+namespace {
 
-constexpr uint64_t kLowBits = 0x0101010101010101ULL;
-// A colour in every byte of a pixel word; with kMask it paints a glyph row in one step.
-inline uint64_t ColourWord(int colour) {
-    return static_cast<uint64_t>(static_cast<uint8_t>(colour)) * kLowBits;
-}
 // Multiplying the low bits of eight pixel bytes by this gathers pixel i's bit into bit
 // 63 - i; the products never overlap, so no carry disturbs the top byte.
 constexpr uint64_t kGather = 0x8040201008040201ULL;
-
-TIVORA_RANGE_CHECKED inline uint64_t LoadWord(const uint8_t* p) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    return w;
-}
-
-TIVORA_RANGE_CHECKED inline void StoreWord(uint8_t* p, uint64_t w) { std::memcpy(p, &w, 8); }
 
 // One bit-plane byte of eight pixels: bit 7 - i is bit `plane` of pixel i.
 TIVORA_RANGE_CHECKED inline uint8_t PlaneByte(uint64_t pixels, int plane) {
@@ -151,45 +83,6 @@ inline void Plot(Dots& d, int x, int y) {
     traffic.written += count;
 }
 
-int vectorLimit = kWidestVectors;   // see LimitVectorUnits
-
-#ifdef TIVORA_AVX2_PATHS
-bool HasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has && vectorLimit >= 1;
-}
-
-bool HasAvx512() {
-    static const bool has = __builtin_cpu_supports("avx512f");
-    return has && vectorLimit >= 2;
-}
-
-// Rows of at least 64 pixels, with 64-byte vectors where the processor has them.
-__attribute__((target("avx512f"))) void FillRowsAvx512(uint8_t* row, int width, int rows, int colour) {
-    const __m512i fill = _mm512_set1_epi8(static_cast<char>(colour));
-    for (int y = 0; y < rows; y++, row += kScreenWidth) {
-        // One store at each end, and aligned ones between, so none but those two spans
-        // two cache lines.
-        uint8_t* end = row + width;
-        _mm512_storeu_si512(row, fill);
-        uint8_t* p = row + (64 - reinterpret_cast<uintptr_t>(row) % 64);
-        for (; p + 64 <= end; p += 64) _mm512_store_si512(p, fill);
-        _mm512_storeu_si512(end - 64, fill);
-    }
-    traffic.written += static_cast<uint64_t>(width) * static_cast<uint64_t>(rows);
-}
-
-// Rows of at least 32 pixels: whole vectors, the last one ending at the row's end.
-TIVORA_AVX2 void FillRowsAvx2(uint8_t* row, int width, int rows, int colour) {
-    const __m256i fill = _mm256_set1_epi8(static_cast<char>(colour));
-    for (int y = 0; y < rows; y++, row += kScreenWidth) {
-        for (int i = 0; i + 32 <= width; i += 32) _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), fill);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + width - 32), fill);
-    }
-    traffic.written += static_cast<uint64_t>(width) * static_cast<uint64_t>(rows);
-}
-#endif
-
 // Rows top..bottom (already on screen) from x1 to x2, clipped at the sides. Whole rows
 // lie next to each other in the screen memory, so they are filled in one go.
 void FillRows(int top, int bottom, int x1, int x2, int colour) {
@@ -199,11 +92,8 @@ void FillRows(int top, int bottom, int x1, int x2, int colour) {
     size_t width = static_cast<size_t>(x2 - x1 + 1);
     uint8_t* row = &M().pixels[top][x1];
     if (width == kScreenWidth) return FillBytes(row, width * static_cast<size_t>(bottom - top + 1), colour & 15);
-#ifdef TIVORA_AVX2_PATHS
     // A call per row costs more than the row itself for window-sized boxes.
-    if (width >= 64 && HasAvx512()) return FillRowsAvx512(row, static_cast<int>(width), bottom - top + 1, colour & 15);
-    if (width >= 32 && HasAvx2()) return FillRowsAvx2(row, static_cast<int>(width), bottom - top + 1, colour & 15);
-#endif
+    if (FillRowsWide(row, static_cast<int>(width), bottom - top + 1, colour & 15)) return;
     for (int y = top; y <= bottom; y++, row += kScreenWidth) FillBytes(row, width, colour & 15);
 }
 
@@ -223,13 +113,9 @@ inline void Span(int y, int x1, int x2, int colour) {
     if (y >= 0 && y < kScreenHeight) FillRows(y, y, x1, x2, colour);
 }
 
-inline void Touch() { M().screenVersion++; }
-
 }  // namespace
 
 PixelTraffic& Traffic() { return traffic; }
-
-void LimitVectorUnits(int widest) { vectorLimit = std::clamp(widest, 0, kWidestVectors); }
 
 void ClearPixels(int colour) {
     std::memset(M().pixels, colour & 15, sizeof M().pixels);
@@ -357,164 +243,6 @@ TIVORA_SCALAR_LOOPS TIVORA_RANGE_CHECKED void LoadBlock(int x, int y, const uint
                 last[i] = static_cast<uint8_t>(mode == PutMode::Copy ? pixels & 255 : last[i] ^ (pixels & 255));
         }
     }
-}
-
-TIVORA_RANGE_CHECKED void PrintCell(int row, int column, unsigned char code, int colour) {
-    if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns) return;
-    const uint8_t* glyph = GlyphRows(code);
-    int x0 = (column - 1) * kCellWidth, y0 = (row - 1) * kCellHeight;
-    uint64_t ink = ColourWord(colour);
-    auto* screen = M().pixels;
-    for (int r = 0; r < kCellHeight; r++) StoreWord(&screen[y0 + r][x0], kMask.word[glyph[r]] & ink);
-    traffic.written += kCellWidth * kCellHeight;
-    Touch();
-}
-
-namespace {
-
-// Every glyph row already spread to eight pixel bytes, 255 where the glyph is set, so a
-// cell row costs one load; and the glyphs' own rows, for processors that spread them
-// faster than they load. Built from the font on first use (36 KiB).
-struct GlyphMasks {
-    uint64_t row[256][kGlyphHeight];
-    alignas(16) uint8_t bits[256][kGlyphHeight];
-};
-const GlyphMasks& Masks() {
-    static const GlyphMasks masks = [] {
-        GlyphMasks m{};
-        for (int code = 0; code < 256; code++) {
-            const uint8_t* glyph = GlyphRows(static_cast<unsigned char>(code));
-            for (int r = 0; r < kGlyphHeight; r++) {
-                m.row[code][r] = kMask.word[glyph[r]];
-                m.bits[code][r] = glyph[r];
-            }
-        }
-        return m;
-    }();
-    return masks;
-}
-
-// Cells k to count - 1 of the text from the spread rows, four side by side at a time:
-// their rows lie next to each other in the screen memory, one vector of 32 pixels.
-TIVORA_RANGE_CHECKED void XorCellsFromMasks(uint8_t* first, const char* text, int k, int count, uint64_t ink,
-                                            const GlyphMasks& masks) {
-    typedef uint64_t Quad __attribute__((vector_size(32)));
-    if (k + 3 < count) {   // the ink vector costs a trip through memory without AVX: only when used
-        Quad inks = Quad{} + ink;
-        for (; k + 3 < count; k += 4) {
-            const uint64_t* g0 = masks.row[static_cast<unsigned char>(text[k])];
-            const uint64_t* g1 = masks.row[static_cast<unsigned char>(text[k + 1])];
-            const uint64_t* g2 = masks.row[static_cast<unsigned char>(text[k + 2])];
-            const uint64_t* g3 = masks.row[static_cast<unsigned char>(text[k + 3])];
-            uint8_t* cell = first + k * kCellWidth;
-            for (int r = 0; r < kCellHeight; r++, cell += kScreenWidth) {
-                Quad screen, glyphs = {g0[r], g1[r], g2[r], g3[r]};
-                std::memcpy(&screen, cell, sizeof screen);
-                screen ^= glyphs & inks;
-                std::memcpy(cell, &screen, sizeof screen);
-            }
-        }
-    }
-    for (; k < count; k++) {
-        const uint64_t* glyph = masks.row[static_cast<unsigned char>(text[k])];
-        uint8_t* cell = first + k * kCellWidth;
-        for (int r = 0; r < kCellHeight; r++, cell += kScreenWidth) StoreWord(cell, LoadWord(cell) ^ (glyph[r] & ink));
-    }
-}
-
-#ifdef TIVORA_AVX2_PATHS
-// 32 glyph-row bytes, each repeated for the pixel whose bit it tests, laid on at p.
-TIVORA_AVX2 inline void LayRowAvx2(uint8_t* p, __m256i bytes, __m256i bit, __m256i ink) {
-    __m256i set = _mm256_cmpeq_epi8(_mm256_and_si256(bytes, bit), bit);
-    __m256i screen = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_xor_si256(screen, _mm256_and_si256(set, ink)));
-}
-
-TIVORA_AVX2 inline __m128i GlyphAvx2(const GlyphMasks& masks, char code) {
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(masks.bits[static_cast<unsigned char>(code)]));
-}
-
-// With AVX2, four cells' glyphs are spread in registers: the four glyphs are interleaved
-// byte by byte, a shuffle repeats row r of each eight times, and a test of each byte's
-// own bit turns it into a mask. Returns how many cells it laid on (whole fours).
-TIVORA_AVX2 int XorQuadsAvx2(uint8_t* first, const char* text, int count, int colour, const GlyphMasks& masks) {
-    const __m256i bit = _mm256_set1_epi64x(0x0102040810204080LL);   // 0x80 for the leftmost pixel
-    const __m256i ink = _mm256_set1_epi8(static_cast<char>(colour));
-    const __m256i firstPick = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1,   //
-                                               0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1);
-    const __m256i nextRow = _mm256_set1_epi8(2);
-    int k = 0;
-    for (; k + 3 < count; k += 4) {
-        __m256i a = _mm256_inserti128_si256(_mm256_castsi128_si256(GlyphAvx2(masks, text[k])), GlyphAvx2(masks, text[k + 2]), 1);
-        __m256i b = _mm256_inserti128_si256(_mm256_castsi128_si256(GlyphAvx2(masks, text[k + 1])), GlyphAvx2(masks, text[k + 3]), 1);
-        __m256i top = _mm256_unpacklo_epi8(a, b), bottom = _mm256_unpackhi_epi8(a, b);   // rows 0-7, 8-15
-        uint8_t* cell = first + k * kCellWidth;
-        __m256i pick = firstPick;
-        for (int r = 0; r < kCellHeight / 2; r++, pick = _mm256_add_epi8(pick, nextRow)) {
-            LayRowAvx2(cell + r * kScreenWidth, _mm256_shuffle_epi8(top, pick), bit, ink);
-            LayRowAvx2(cell + (r + kCellHeight / 2) * kScreenWidth, _mm256_shuffle_epi8(bottom, pick), bit, ink);
-        }
-    }
-    return k;
-}
-
-bool HasAvx512Bw() {
-    static const bool has = __builtin_cpu_supports("avx512bw");
-    return has && vectorLimit >= 2;
-}
-
-// The same with AVX-512: eight cells a vector, each byte's bit tested into a mask that
-// picks the ink. Returns how many cells it laid on (whole eights).
-__attribute__((target("avx512bw"))) int XorEightsAvx512(uint8_t* first, const char* text, int count, int colour,
-                                                        const GlyphMasks& masks) {
-    const __m512i bit = _mm512_set1_epi64(0x0102040810204080LL);   // 0x80 for the leftmost pixel
-    const __m512i ink = _mm512_set1_epi8(static_cast<char>(colour));
-    const long long ones = 0x0101010101010101LL;   // in each 16-byte lane: byte 0 eight times, byte 1 eight times
-    const __m512i firstPick = _mm512_set_epi64(ones, 0, ones, 0, ones, 0, ones, 0);
-    const __m512i nextRow = _mm512_set1_epi8(2);
-    int k = 0;
-    for (; k + 7 < count; k += 8) {
-        const char* c = text + k;
-        __m512i a = _mm512_castsi128_si512(GlyphAvx2(masks, c[0])), b = _mm512_castsi128_si512(GlyphAvx2(masks, c[1]));
-        a = _mm512_inserti32x4(a, GlyphAvx2(masks, c[2]), 1);
-        b = _mm512_inserti32x4(b, GlyphAvx2(masks, c[3]), 1);
-        a = _mm512_inserti32x4(a, GlyphAvx2(masks, c[4]), 2);
-        b = _mm512_inserti32x4(b, GlyphAvx2(masks, c[5]), 2);
-        a = _mm512_inserti32x4(a, GlyphAvx2(masks, c[6]), 3);
-        b = _mm512_inserti32x4(b, GlyphAvx2(masks, c[7]), 3);
-        __m512i top = _mm512_unpacklo_epi8(a, b), bottom = _mm512_unpackhi_epi8(a, b);   // rows 0-7, 8-15
-        uint8_t* cell = first + k * kCellWidth;
-        __m512i pick = firstPick;
-        for (int r = 0; r < kCellHeight / 2; r++, pick = _mm512_add_epi8(pick, nextRow)) {
-            uint8_t* upper = cell + r * kScreenWidth;
-            uint8_t* lower = cell + (r + kCellHeight / 2) * kScreenWidth;
-            __mmask64 inkUpper = _mm512_test_epi8_mask(_mm512_shuffle_epi8(top, pick), bit);
-            __mmask64 inkLower = _mm512_test_epi8_mask(_mm512_shuffle_epi8(bottom, pick), bit);
-            _mm512_storeu_si512(upper, _mm512_xor_si512(_mm512_loadu_si512(upper), _mm512_maskz_mov_epi8(inkUpper, ink)));
-            _mm512_storeu_si512(lower, _mm512_xor_si512(_mm512_loadu_si512(lower), _mm512_maskz_mov_epi8(inkLower, ink)));
-        }
-    }
-    return k;
-}
-#endif
-
-}  // namespace
-
-TIVORA_RANGE_CHECKED void XorTextCells(int x, int y, const char* text, int count, int colour) {
-    CheckBuffer(text, static_cast<size_t>(std::max(count, 0)));
-    CheckScreenRect(x, y, std::max(count, 0) * kCellWidth, kCellHeight);
-    const GlyphMasks& masks = Masks();
-    uint8_t* first = &M().pixels[y][x];
-    int done = 0;
-#ifdef TIVORA_AVX2_PATHS
-    if (HasAvx512Bw()) done = XorEightsAvx512(first, text, count, colour & 15, masks);
-    if (count - done >= 4 && HasAvx2()) done += XorQuadsAvx2(first + done * kCellWidth, text + done, count - done, colour & 15, masks);
-#endif
-    XorCellsFromMasks(first, text, done, count, ColourWord(colour & 15), masks);
-    uint64_t pixels = static_cast<uint64_t>(std::max(count, 0)) * kCellWidth * kCellHeight;
-    traffic.written += pixels;
-    traffic.read += pixels;
-    Touch();
 }
 
 }  // namespace pc
