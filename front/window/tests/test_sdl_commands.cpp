@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <csignal>
+#include <fstream>
 
 #include "front/window/tests/x_session.h"
 

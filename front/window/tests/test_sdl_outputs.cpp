@@ -1,8 +1,12 @@
 // The window's files: a recording that outlives a kill, a previous one kept, a long script read that a signal ends.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include "front/window/tests/x_session.h"
 

@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <csignal>
+
 #include "front/window/tests/x_session.h"
 
 namespace {

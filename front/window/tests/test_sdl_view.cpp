@@ -1,6 +1,8 @@
 // The real window under Xvfb: its scale and palette, letterbox, pointer, mouse mapping and keys.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "front/window/tests/x_session.h"
 #include "support/support.h"
 

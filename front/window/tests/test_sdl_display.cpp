@@ -1,5 +1,10 @@
 // The window on a 1920 x 1080 display under Xvfb, bare and under openbox: a scale too large,
 // full screen both ways, the sharp fit, the host cursor over the borders, a quiet start.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
