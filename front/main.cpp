@@ -43,11 +43,7 @@ int Fail(const std::string& message) {
 
 // Every output the run is asked for, checked before the shell starts; "" when all can be written.
 std::string CheckRunOutputs(const front::Options& o, const std::vector<front::NamedOutput>& eventOutputs) {
-    front::RequestedOutputs r;
-    r.screenshot = o.screenshot;
-    r.dump = o.dump;
-    r.gif = o.gif;
-    return front::CheckOutputs(front::RequestedOutputList(r, o.recordFile, eventOutputs));
+    return front::CheckOutputs(front::RequestedOutputList(o, o.recordFile, eventOutputs));
 }
 
 // After a headless run: each output that failed, and event outputs the run never reached.
@@ -85,10 +81,7 @@ int RunHeadlessFromOptions(const front::Options& o) {
         h.untilMs = *o.untilMs;
         h.untilAtStreamEndMs = *o.untilMs;
     }
-    h.screenshot = o.screenshot;
-    h.dump = o.dump;
-    h.gif = o.gif;
-    h.gifPointer = o.gifPointer;
+    static_cast<front::RequestedOutputs&>(h) = o;
     front::HeadlessResult r = front::RunHeadless(h);
     front::CloseEventStream(events);
     int status = ReportHeadlessOutputs(r, eventOutputs);
@@ -202,10 +195,7 @@ int main(int argc, char** argv) {
     if (!o.fit.empty()) front::FitFromName(o.fit, w.fit);
     w.record = o.recordFile;
     w.commands = o.commandsFile;
-    w.screenshot = o.screenshot;
-    w.dump = o.dump;
-    w.gif = o.gif;
-    w.gifPointer = o.gifPointer;
+    static_cast<front::RequestedOutputs&>(w) = o;
     return front::RunWindow(w);
 #else
     if (WindowOptionsGiven(o)) return Fail("--scale, --fullscreen, --fit and --record need the window, which this build lacks");

@@ -4,18 +4,18 @@
 #include <optional>
 #include <string>
 
+#include "front/common/outputs.h"
+
 namespace front {
 
 constexpr const char* kVersion = TIVORA_VERSION;  // from project(VERSION) in CMakeLists.txt
 
-struct Options {
+// The outputs (screenshot, dump, GIF) are the same for every front end.
+struct Options : RequestedOutputs {
     bool headless = false;
     std::string eventsFile;
     std::optional<double> clockSeconds;
     std::optional<int64_t> untilMs;
-    std::string screenshot, dump;
-    std::string gif;               // the run as an animated GIF
-    bool gifPointer = false;
     // The window
     int scale = 0;                 // 0: the largest whole number that fits the display
     bool fullscreen = false;
