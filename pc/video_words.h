@@ -39,6 +39,9 @@ namespace pc::words {
 // Eight pixels are handled as one 64-bit word, leftmost pixel in the lowest byte.
 static_assert(std::endian::native == std::endian::little, "pixel words assume a little-endian host");
 static_assert(kCellWidth == 8 && kGlyphWidth == 8, "a text cell row is one pixel word");
+// The cell loops index glyph rows by cell row, and the vector paths load a glyph's rows
+// as one aligned 16-byte vector.
+static_assert(kCellHeight == kGlyphHeight && kGlyphHeight == 16, "a text cell is one glyph of 16 rows");
 
 inline PixelTraffic traffic;   // see Traffic
 
