@@ -31,8 +31,6 @@ std::vector<std::string> Queued(const json& dump) {
     return lines;
 }
 
-json Dump(const TempDir& dir, const std::string& name) { return json::parse(ReadFile(dir.File(name))); }
-
 // A command waits in the queue from its time on, behind what was there, and takes its
 // turn with the start script's lines; "#" and commas belong to the command.
 TEST(CommandEvent, RunsAtItsTimeInQueueOrderWithScriptLines) {
@@ -46,10 +44,10 @@ TEST(CommandEvent, RunsAtItsTimeInQueueOrderWithScriptLines) {
               "300 dump after.json\n");
     ExeResult r = RunExe({"--headless", "--events", "e.txt", "--until", "2000", "--dump", "end.json"}, dir.path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(Queued(Dump(dir, "before.json")), std::vector<std::string>{"NOW|READ start.app"});
-    EXPECT_EQ(Queued(Dump(dir, "after.json")),
+    EXPECT_EQ(Queued(ReadDump(dir, "before.json")), std::vector<std::string>{"NOW|READ start.app"});
+    EXPECT_EQ(Queued(ReadDump(dir, "after.json")),
               (std::vector<std::string>{"NOW|READ start.app", "NOW|CREATEWINDOW Y, z # w"}));
-    EXPECT_EQ(Titles(Dump(dir, "end.json")), (std::vector<std::string>{"Information", "X", "Y, z # w", "A", "B"}));
+    EXPECT_EQ(Titles(ReadDump(dir, "end.json")), (std::vector<std::string>{"Information", "X", "Y, z # w", "A", "B"}));
 }
 
 TEST(CommandEvent, IsDroppedWhenTheQueueIsFull) {
@@ -61,10 +59,10 @@ TEST(CommandEvent, IsDroppedWhenTheQueueIsFull) {
     dir.Write("e.txt", events);
     ExeResult r = RunExe({"--headless", "--events", "e.txt", "--until", "3000", "--dump", "end.json"}, dir.path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    json full = Dump(dir, "full.json");
+    json full = ReadDump(dir, "full.json");
     EXPECT_EQ(full["state"]["queueCount"], 100);
     EXPECT_EQ(Queued(full).back(), "NOW|BEEP");
-    json end = Dump(dir, "end.json");
+    json end = ReadDump(dir, "end.json");
     EXPECT_EQ(end["beeps"], 100);
     EXPECT_EQ(Titles(end), std::vector<std::string>{"Information"});
 }
@@ -118,8 +116,8 @@ TEST(EventStream, AFifoIsReadAsItComes) {
     ExeResult r = RunExe({"--headless", "--events", "ctl", "--dump", "end.json"}, dir.path());
     writer.join();
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(Titles(Dump(dir, "mid.json")), (std::vector<std::string>{"Information", "Message Box"}));
-    EXPECT_EQ(Dump(dir, "end.json")["time"], 10000);
+    EXPECT_EQ(Titles(ReadDump(dir, "mid.json")), (std::vector<std::string>{"Information", "Message Box"}));
+    EXPECT_EQ(ReadDump(dir, "end.json")["time"], 10000);
 }
 
 // Standard input too; a bad line there is found when it is reached, and ends the run with 2.
@@ -133,11 +131,11 @@ TEST(EventStream, StandardInputIsReadAsItComesAndABadLineEndsTheRun) {
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
     EXPECT_EQ(run("100 command SAY Hi\\n20000 quit\\n"), 0);
-    EXPECT_EQ(Dump(dir, "d.json")["time"], 20000);
-    EXPECT_EQ(Titles(Dump(dir, "d.json")), (std::vector<std::string>{"Information", "Message Box"}));
+    EXPECT_EQ(ReadDump(dir, "d.json")["time"], 20000);
+    EXPECT_EQ(Titles(ReadDump(dir, "d.json")), (std::vector<std::string>{"Information", "Message Box"}));
     EXPECT_EQ(run("100 command SAY Hi\\n3000 jump\\n"), 2);
     EXPECT_NE(ReadFile(dir.File("err.txt")).find("-:2: unknown event 'jump'"), std::string::npos);
-    EXPECT_LT(Dump(dir, "d.json")["time"], 3000);
+    EXPECT_LT(ReadDump(dir, "d.json")["time"], 3000);
 }
 
 TEST(CommandEvent, HeadlessTakesCommandEventsNotTheCommandsOption) {

@@ -38,8 +38,6 @@ bool WholeGif(const std::string& path) {
     return ok;
 }
 
-int64_t DumpTime(const std::string& path) { return nlohmann::json::parse(ReadFile(path))["time"].get<int64_t>(); }
-
 TEST(Outputs, AFailedWriteLeavesThePreviousFilesAndNoTemporary) {
     TempDir dir;
     ASSERT_EQ(RunExe({"--headless", "--until", "3000", "--dump", "d.json", "--screenshot", "s.png", "--gif", "g.gif"},

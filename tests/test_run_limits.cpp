@@ -19,8 +19,6 @@ using namespace testing_support;
 
 namespace {
 
-int64_t DumpTime(const std::string& path) { return nlohmann::json::parse(ReadFile(path))["time"].get<int64_t>(); }
-
 // A start script of 1 TB that takes no disk space: NULs, which the reader drops, for ever.
 void WriteEnormousScript(const TempDir& dir) {
     dir.Write("start.app", "");

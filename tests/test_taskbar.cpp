@@ -37,10 +37,6 @@ std::string Mouse(int ms, int x, int y, int buttons = 0) {
            std::to_string(buttons) + "\n";
 }
 
-nlohmann::json ReadDump(const TempDir& dir, const std::string& name) {
-    return nlohmann::json::parse(ReadFile(dir.File(name)));
-}
-
 class Taskbar : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -78,10 +78,6 @@ std::set<int> ColoursIn(int x1, int y1, int x2, int y2) {
     return seen;
 }
 
-nlohmann::json ReadDump(const TempDir& dir, const std::string& name) {
-    return nlohmann::json::parse(ReadFile(dir.File(name)));
-}
-
 class WindowMoves : public ::testing::Test {
 protected:
     void SetUp() override {

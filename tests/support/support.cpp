@@ -1,4 +1,4 @@
-// Test helpers: temporary folders, in-process headless runs, the executable, PNG reading.
+// Test helpers: temporary folders, in-process headless runs, the executable, PNG and dump reading.
 #include "support/support.h"
 
 #include <png.h>
@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "base/state.h"
 #include "pc/machine.h"
@@ -46,6 +48,12 @@ std::string ReadFile(const std::string& path) {
     s << in.rdbuf();
     return s.str();
 }
+
+nlohmann::json ReadDump(const std::string& path) { return nlohmann::json::parse(ReadFile(path)); }
+
+nlohmann::json ReadDump(const TempDir& dir, const std::string& name) { return ReadDump(dir.File(name)); }
+
+int64_t DumpTime(const std::string& path) { return ReadDump(path)["time"].get<int64_t>(); }
 
 int Pixel(int x, int y) { return pc::M().pixels[y][x]; }
 

@@ -1,4 +1,4 @@
-// Test helpers: temporary folders, in-process headless runs, the executable, PNG reading.
+// Test helpers: temporary folders, in-process headless runs, the executable, PNG and dump reading.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json_fwd.hpp>
 
 #include "front/headless/headless.h"
 
@@ -25,6 +26,11 @@ private:
 };
 
 std::string ReadFile(const std::string& path);
+// A state dump (or any JSON file) parsed: a file in a folder, or one given by its path.
+nlohmann::json ReadDump(const TempDir& dir, const std::string& name);
+nlohmann::json ReadDump(const std::string& path);
+// A dump's "time" alone, for tests that only ask when a run ended.
+int64_t DumpTime(const std::string& path);
 
 // Colour number at a pixel of the machine's screen now.
 int Pixel(int x, int y);
