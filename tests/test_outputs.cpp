@@ -20,15 +20,6 @@ namespace {
 
 constexpr const char* kLongRun = "1000000000";   // ms: hours of real time, so it ends only when stopped
 
-// Files in dir whose names mark them as an output's temporary.
-std::vector<std::string> Temporaries(const std::string& dir) {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().filename().string().find(".tivora-") != std::string::npos)
-            found.push_back(entry.path().filename().string());
-    return found;
-}
-
 bool WholeGif(const std::string& path) {
     int error = 0;
     GifFileType* gif = DGifOpenFileName(path.c_str(), &error);

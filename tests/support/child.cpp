@@ -52,11 +52,18 @@ int Wait(const Child& c, int timeoutMs) {
     return -2;
 }
 
+std::vector<std::string> Temporaries(const std::string& dir) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().filename().string().find(".tivora-") != std::string::npos)
+            found.push_back(entry.path().filename().string());
+    return found;
+}
+
 bool WaitForTemporary(const std::string& dir, int timeoutMs) {
     constexpr int kPollMs = 10;
     for (int waited = 0; waited < timeoutMs; waited += kPollMs) {
-        for (const auto& entry : std::filesystem::directory_iterator(dir))
-            if (entry.path().filename().string().find(".tivora-") != std::string::npos) return true;
+        if (!Temporaries(dir).empty()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
     }
     return false;

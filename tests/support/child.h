@@ -25,6 +25,9 @@ Child Spawn(const std::vector<std::string>& args, const std::string& dir, rlim_t
 // killed and reported as -2, so that a hang fails the test instead of stalling it.
 int Wait(const Child& c, int timeoutMs = 30000);
 
+// The files in dir whose names mark them as an output's temporary.
+std::vector<std::string> Temporaries(const std::string& dir);
+
 // Waits until an output's temporary (".NAME.tivora-XXXXXX") is in dir, which shows that
 // a run has started writing; false after timeoutMs.
 bool WaitForTemporary(const std::string& dir, int timeoutMs = 30000);
