@@ -1,4 +1,4 @@
-// Desktop interaction: the click dispatcher, the context menu the logo animation and shutdown.
+// Desktop interaction: the click dispatcher, the context menu, the logo animation and shutdown.
 #pragma once
 
 void HandleClick();

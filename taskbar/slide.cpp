@@ -16,7 +16,7 @@ constexpr int kSlideWait = 750;        // counts of the busy-wait after each row
 
 constexpr double kLeftButton = 1;
 
-// The only writer of desk.taskbarState.
+// Every change of desk.taskbarState after start-up goes through here.
 void SetTaskbarState(TaskbarState s) { desk.taskbarState = StateNumber(s); }
 }  // namespace
 
