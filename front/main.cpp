@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int kMaxScale = 16;
-constexpr int kOutputFailedExitCode = 1;   // a screenshot, dump or GIF could not be written
 constexpr int kBadOptionsExitCode = 2;
 
 const char* const kHelpFooter =
@@ -56,7 +55,7 @@ int ReportHeadlessOutputs(const front::HeadlessResult& r, const std::vector<fron
         ok = false;
     }
     // A run whose requested output is missing has not done its job: say so in the exit code.
-    return ok ? 0 : kOutputFailedExitCode;
+    return ok ? 0 : front::kOutputFailedExitCode;
 }
 
 int RunHeadlessFromOptions(const front::Options& o) {

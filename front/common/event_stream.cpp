@@ -66,15 +66,11 @@ bool CheckWholeFile(EventStream& s, std::string& error) {
 // A FIFO is opened again without O_NONBLOCK, so that reading waits for its writer
 // rather than finding an end before anyone has written.
 FILE* OpenChecked(const std::string& name, bool& live, std::string& error) {
-    int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = name + ": cannot read the event file: " + Reason(errno);
-        return nullptr;
-    }
     struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        error = name + ": cannot read the event file: " + Reason(errno);
-        ::close(fd);
+    std::string reason;
+    int fd = OpenForReading(name, O_RDONLY, st, reason);
+    if (fd < 0) {
+        error = name + ": cannot read the event file: " + reason;
         return nullptr;
     }
     live = S_ISFIFO(st.st_mode);
@@ -83,14 +79,6 @@ FILE* OpenChecked(const std::string& name, bool& live, std::string& error) {
         error = name + (S_ISDIR(st.st_mode) ? ": is a folder, not an event file"
                                             : ": is not a regular file or a FIFO, so not an event file");
         return nullptr;
-    }
-    if (live) {
-        ::close(fd);
-        fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            error = name + ": cannot read the event file: " + Reason(errno);
-            return nullptr;
-        }
     }
     FILE* f = ::fdopen(fd, "rb");
     if (!f) {
@@ -101,6 +89,22 @@ FILE* OpenChecked(const std::string& name, bool& live, std::string& error) {
 }
 
 }  // namespace
+
+int OpenForReading(const std::string& name, int fifoFlags, struct stat& st, std::string& reason) {
+    int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 && ::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        fd = -1;
+    }
+    if (fd >= 0 && S_ISFIFO(st.st_mode)) {
+        ::close(fd);
+        fd = ::open(name.c_str(), fifoFlags | O_CLOEXEC);
+    }
+    if (fd < 0) reason = Reason(errno);
+    return fd;
+}
 
 bool OpenEventStream(const std::string& name, EventStream& stream, std::string& error) {
     CloseEventStream(stream);

@@ -1,5 +1,7 @@
 // An event file read as the run goes, a line at a time, in memory that does not grow with the file.
 #pragma once
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -30,6 +32,12 @@ struct EventStream {
     std::string error;               // the first bad line or read failure; reading stops there
     std::string line;                // the line being read, at most kMaxEventLine + 1 characters
 };
+
+// Opens name for reading without waiting for a FIFO's writer, and says what it is in st.
+// A FIFO is then opened again with fifoFlags (O_CLOEXEC added): O_RDONLY for reads that
+// wait for its writer, O_RDWR | O_NONBLOCK for reads that never wait and never meet an
+// end. The descriptor, or -1 with the system's reason.
+int OpenForReading(const std::string& name, int fifoFlags, struct stat& st, std::string& reason);
 
 // Opens an event file: a regular file, a FIFO or "-" for standard input. A regular file
 // is read through once first, so that a bad line is reported before the run starts and

@@ -1,6 +1,8 @@
 // The input queue: a ring of mouse states and keys, delivered to the machine in arrival order.
 #include "front/common/input_queue.h"
 
+#include <algorithm>
+
 #include "pc/machine.h"
 
 namespace front {
@@ -24,8 +26,6 @@ struct InputQueue {
 };
 InputQueue queue;
 
-int Clamp(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
-
 QueuedInput* Back() { return queue.count == 0 ? nullptr : &queue.items[(queue.head + queue.count - 1) % kInputQueueCapacity]; }
 
 bool Push(const QueuedInput& item) {
@@ -40,29 +40,20 @@ void Pop() {
     queue.count--;
 }
 
-// The one place the machine's mouse hardware is set.
-void ApplyMouse(const QueuedInput& item) {
-    pc::SetMouseHardware(item.x, item.y, item.buttons);
-}
-
 }  // namespace
 
 void ResetInputQueue(int x, int y, int buttons) {
     queue = InputQueue{};
-    queue.lastX = Clamp(x, 0, pc::kScreenWidth - 1);
-    queue.lastY = Clamp(y, 0, pc::kScreenHeight - 1);
+    queue.lastX = std::clamp(x, 0, pc::kScreenWidth - 1);
+    queue.lastY = std::clamp(y, 0, pc::kScreenHeight - 1);
     queue.lastButtons = buttons & 7;
-    QueuedInput now;
-    now.x = queue.lastX;
-    now.y = queue.lastY;
-    now.buttons = queue.lastButtons;
-    ApplyMouse(now);
+    pc::SetMouseHardware(queue.lastX, queue.lastY, queue.lastButtons);
 }
 
 bool QueueMouseInput(int x, int y, int buttons) {
     QueuedInput item;
-    item.x = Clamp(x, 0, pc::kScreenWidth - 1);
-    item.y = Clamp(y, 0, pc::kScreenHeight - 1);
+    item.x = std::clamp(x, 0, pc::kScreenWidth - 1);
+    item.y = std::clamp(y, 0, pc::kScreenHeight - 1);
     item.buttons = buttons & 7;
     item.buttonChange = item.buttons != queue.lastButtons;
     if (!item.buttonChange && item.x == queue.lastX && item.y == queue.lastY) return true;
@@ -100,7 +91,7 @@ void DeliverDueInput() {
                 queue.changedOnce = true;
                 queue.lastChangeUs = m.timeUs;
             }
-            ApplyMouse(item);
+            pc::SetMouseHardware(item.x, item.y, item.buttons);
         }
         Pop();
     }

@@ -22,20 +22,19 @@ std::string SameFileKey(const std::string& path) {
     return error ? path : p.string();
 }
 
-std::string Named(const NamedOutput& o) { return o.label + " " + ShownValue(o.path); }
-
 // Why this one output cannot be written, or "".
 std::string CheckOne(const NamedOutput& o) {
     struct stat st;
     if (::stat(o.path.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return Named(o) + ": is a folder";
+        if (S_ISDIR(st.st_mode)) return OutputFailure(o.label, o.path, "is a folder");
         // It is replaced by renaming a new file over it, which would remove a device or pipe.
-        if (!S_ISREG(st.st_mode)) return Named(o) + ": is not a regular file";
+        if (!S_ISREG(st.st_mode)) return OutputFailure(o.label, o.path, "is not a regular file");
     }
     OutputFile probe;
     std::string reason;
     if (!OpenOutputFile(o.path, probe, reason))
-        return Named(o) + ": cannot be written in " + ShownValue(OutputFolder(o.path)) + ": " + reason;
+        return OutputFailure(o.label, o.path,
+                             "cannot be written in " + ShownValue(OutputFolder(o.path)) + ": " + reason);
     AbandonOutputFile(probe);
     return "";
 }
@@ -68,7 +67,9 @@ std::string CheckOutputs(const std::vector<NamedOutput>& outputs) {
     for (const NamedOutput& o : outputs) {
         std::string key = SameFileKey(o.path);
         for (size_t k = 0; k < keys.size(); k++)
-            if (keys[k] == key) return Named(o) + ": the same file as " + outputs[k].label + "; each output needs its own name";
+            if (keys[k] == key)
+                return OutputFailure(o.label, o.path,
+                                     "the same file as " + outputs[k].label + "; each output needs its own name");
         keys.push_back(key);
     }
     for (const NamedOutput& o : outputs) {

@@ -5,6 +5,9 @@
 
 namespace front {
 
+// The exit code of a run that could not write a screenshot, dump, GIF or recording it was asked for.
+constexpr int kOutputFailedExitCode = 1;
+
 // The outputs named on the command line; an empty name asks for nothing.
 struct RequestedOutputs {
     std::string screenshot, dump;   // written at the end of the run when named

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "front/common/command_line.h"
 #include "front/common/event_stream.h"
@@ -45,20 +44,18 @@ bool OpenCommandInput(const std::string& name, std::string& error) {
         return true;
     }
     struct stat st;
-    if (::stat(name.c_str(), &st) != 0) {
-        error = name + ": cannot read the command lines: " + std::strerror(errno);
+    std::string reason;
+    int fd = OpenForReading(name, O_RDWR | O_NONBLOCK, st, reason);
+    if (fd < 0) {
+        error = name + ": cannot read the command lines: " + reason;
         return false;
     }
     if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
         error = name + ": is a folder, not a file of command lines";
         return false;
     }
-    int flags = (S_ISFIFO(st.st_mode) ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC;
-    source.fd = ::open(name.c_str(), flags);
-    if (source.fd < 0) {
-        error = name + ": cannot read the command lines: " + std::strerror(errno);
-        return false;
-    }
+    source.fd = fd;
     source.ownFd = true;
     return true;
 }

@@ -8,7 +8,6 @@
 namespace front {
 
 constexpr int kNoDisplayExitCode = 2;
-constexpr int kOutputFailedExitCode = 1;   // a screenshot, dump, GIF or recording could not be written
 constexpr int kEndingPauseMs = 500;   // the blank text screen stays up this long after SHUTDOWN
 
 // The screenshot, dump and GIF it is asked for are written at the end of the run.
