@@ -20,11 +20,15 @@ const char kUsage[] =
     "  --no-probes       skip every figure that runs the executable\n"
     "  --exe PATH        the tivora executable to probe (default: the one built beside this program)\n"
     "  --window-env E    an environment entry for the window's process, e.g. SDL_RENDER_DRIVER=software\n"
-    "  --benchmark_...   Google Benchmark's own flags (defaults: 5 repetitions, 0.1 s each; the median counts)\n";
+    "  --benchmark_...   Google Benchmark's own flags (defaults: 5 repetitions, 0.1 s each after 0.2 s unmeasured; the median counts)\n";
 
 // Enough repetitions for a stable median on a shared machine, short enough for a
-// whole run in about a minute. Flags given on the command line come later and win.
-const char* const kDefaultFlags[] = {"--benchmark_repetitions=5", "--benchmark_min_time=0.1"};
+// whole run in about a minute. Each figure first runs a while unmeasured: on a virtual
+// machine the first few tenths of a second of a fresh process ran up to 1.7x slower, so
+// whichever figure came first was measured slow. Flags given on the command line come
+// later and win.
+const char* const kDefaultFlags[] = {"--benchmark_repetitions=5", "--benchmark_min_time=0.1",
+                                     "--benchmark_min_warmup_time=0.2"};
 
 }  // namespace
 

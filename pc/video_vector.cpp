@@ -49,18 +49,25 @@ __attribute__((target("avx512f"))) void FillRowsAvx512(uint8_t* row, int width, 
     traffic.written += static_cast<uint64_t>(width) * static_cast<uint64_t>(rows);
 }
 
-// Rows of at least 32 pixels: whole vectors, the last one ending at the row's end.
+// Rows of at least 32 pixels, in the same way with 32-byte vectors: a store that spans two
+// cache lines costs two, and a window's rows start anywhere.
 TIVORA_AVX2 void FillRowsAvx2(uint8_t* row, int width, int rows, int colour) {
     const __m256i fill = _mm256_set1_epi8(static_cast<char>(colour));
     for (int y = 0; y < rows; y++, row += kScreenWidth) {
-        for (int i = 0; i + 32 <= width; i += 32) _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), fill);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + width - 32), fill);
+        uint8_t* end = row + width;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row), fill);
+        uint8_t* p = row + (32 - reinterpret_cast<uintptr_t>(row) % 32);
+        for (; p + 32 <= end; p += 32) _mm256_store_si256(reinterpret_cast<__m256i*>(p), fill);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 32), fill);
     }
     traffic.written += static_cast<uint64_t>(width) * static_cast<uint64_t>(rows);
 }
 
-// 32 glyph-row bytes, each repeated for the pixel whose bit it tests, laid on at p.
+// 32 glyph-row bytes, each repeated for the pixel whose bit it tests, laid on at p. Most
+// glyphs leave their top and bottom rows empty, and an empty row of four leaves the screen
+// as it is, so it is not loaded and stored at all.
 TIVORA_AVX2 inline void LayRowAvx2(uint8_t* p, __m256i bytes, __m256i bit, __m256i ink) {
+    if (_mm256_testz_si256(bytes, bytes)) return;
     __m256i set = _mm256_cmpeq_epi8(_mm256_and_si256(bytes, bit), bit);
     __m256i screen = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_xor_si256(screen, _mm256_and_si256(set, ink)));
@@ -121,8 +128,9 @@ __attribute__((target("avx512bw"))) int XorEightsAvx512(uint8_t* first, const ch
             uint8_t* lower = cell + (r + kCellHeight / 2) * kScreenWidth;
             __mmask64 inkUpper = _mm512_test_epi8_mask(_mm512_shuffle_epi8(top, pick), bit);
             __mmask64 inkLower = _mm512_test_epi8_mask(_mm512_shuffle_epi8(bottom, pick), bit);
-            _mm512_storeu_si512(upper, _mm512_xor_si512(_mm512_loadu_si512(upper), _mm512_maskz_mov_epi8(inkUpper, ink)));
-            _mm512_storeu_si512(lower, _mm512_xor_si512(_mm512_loadu_si512(lower), _mm512_maskz_mov_epi8(inkLower, ink)));
+            // As with four cells, an empty row of eight is not loaded and stored.
+            if (inkUpper) _mm512_storeu_si512(upper, _mm512_xor_si512(_mm512_loadu_si512(upper), _mm512_maskz_mov_epi8(inkUpper, ink)));
+            if (inkLower) _mm512_storeu_si512(lower, _mm512_xor_si512(_mm512_loadu_si512(lower), _mm512_maskz_mov_epi8(inkLower, ink)));
         }
     }
     return k;

@@ -35,11 +35,9 @@ void PaintWindow(double slot) {
     DrawBox(r - kMaximiseFrom, t + kMaximiseTop, r - kMaximiseTo, t + kMaximiseTop + 1, kButtonColour);
     // The title goes on after the buttons, so a long one runs across them.
     DrawText(l + kTitleInset, t + kTitleInset, kTitleColour, w->title.View());
-    double owner = RoundHalfEven(slot);
-    for (int i = 1; i <= kLineSlots; i++) {
-        const TextLineRecord* line = LineSlot(i);
-        if (line->owner == owner) DrawText(l + line->dx, t + line->dy, line->colour, line->text.View());
-    }
+    int next = 0;
+    while (const TextLineRecord* line = NextLineOf(slot, &next))
+        DrawText(l + line->dx, t + line->dy, line->colour, line->text.View());
 }
 
 void PaintAllWindows() {

@@ -26,6 +26,17 @@ TextLineRecord* LineSlot(double slot) {
     return i < 0 ? nullptr : &lineTable[i];
 }
 
+const TextLineRecord* NextLineOf(double window, int* slot) {
+    if (!WindowSlot(window)) return nullptr;
+    // A window slot rounds to a whole 1..kWindowSlots, so owners compare as integers.
+    auto owner = static_cast<int16_t>(RoundHalfEven(window));
+    while (*slot < kLineSlots) {
+        const TextLineRecord& line = lineTable[(*slot)++];
+        if (line.owner == owner) return &line;
+    }
+    return nullptr;
+}
+
 void ResetWindowTables() {
     for (auto& w : windowTable) w = WindowRecord{};
     for (auto& l : lineTable) l = TextLineRecord{};

@@ -28,6 +28,10 @@ struct TextLineRecord {
 // number outside 1..kWindowSlots (1..kLineSlots) gives nullptr.
 WindowRecord* WindowSlot(double slot);
 TextLineRecord* LineSlot(double slot);
+// The next line of a window slot after line slot *slot (start at 0), which it moves past
+// that line; nullptr when there is none. Each owner is read when the scan reaches it, so
+// a line given or taken while an earlier one was drawn counts as it stands then.
+const TextLineRecord* NextLineOf(double window, int* slot);
 void ResetWindowTables();
 
 // Tables
