@@ -29,6 +29,9 @@ struct View {
     SDL_Texture* pointer = nullptr;
     SDL_Texture* enlarged = nullptr;   // the sharp fit's whole-number enlargement
     int enlargedScale = 0;
+    bool software = false;             // the renderer draws on the processor
+    SDL_Texture* scaled = nullptr;     // with it, the screen already at the picture's whole scale
+    int scaledScale = 0;
     Fit fit = Fit::Integer;
     Placement place;                   // in output pixels
     double pixelsPerPointX = 1.0, pixelsPerPointY = 1.0;
@@ -88,6 +91,33 @@ bool PointerPlace(int& x, int& y) {
     return m.pointerCounter == 0 && m.mode == pc::ScreenMode::Graphics;
 }
 
+// The colours of the palette as the textures hold them.
+void TextureColours(uint32_t colours[pc::kColours]) {
+    for (int c = 0; c < pc::kColours; c++)
+        colours[c] = 0xFF000000u | (uint32_t{pc::kPalette[c].r} << 16) | (uint32_t{pc::kPalette[c].g} << 8) |
+                     pc::kPalette[c].b;
+}
+
+// Screen rows first..last into the prescaled texture, each pixel repeated `scale` times
+// across and each row `scale` times down.
+void UploadScaledRows(int first, int last, const uint32_t colours[pc::kColours]) {
+    int s = view.scaledScale;
+    SDL_Rect band{0, first * s, pc::kScreenWidth * s, (last - first + 1) * s};
+    void* pixels;
+    int pitch;
+    if (SDL_LockTexture(view.scaled, &band, &pixels, &pitch) != 0) return;
+    auto* out = static_cast<uint8_t*>(pixels);
+    size_t rowBytes = static_cast<size_t>(band.w) * sizeof(uint32_t);
+    for (int y = first; y <= last; y++) {
+        auto* row = reinterpret_cast<uint32_t*>(out);
+        for (int x = 0; x < pc::kScreenWidth; x++)
+            for (int i = 0; i < s; i++) *row++ = colours[pc::M().pixels[y][x] & 15];
+        for (int i = 1; i < s; i++) std::memcpy(out + static_cast<size_t>(i) * pitch, out, rowBytes);
+        out += static_cast<size_t>(s) * pitch;
+    }
+    SDL_UnlockTexture(view.scaled);
+}
+
 // Converts and uploads only the rows that changed since the last upload.
 void UploadScreen() {
     const pc::Machine& m = pc::M();
@@ -98,15 +128,14 @@ void UploadScreen() {
     }
     if (first <= last) {
         uint32_t colours[pc::kColours];
-        for (int c = 0; c < pc::kColours; c++)
-            colours[c] = 0xFF000000u | (uint32_t{pc::kPalette[c].r} << 16) | (uint32_t{pc::kPalette[c].g} << 8) |
-                         pc::kPalette[c].b;
+        TextureColours(colours);
         for (int y = first; y <= last; y++) {
             std::memcpy(uploaded[y], m.pixels[y], pc::kScreenWidth);
             for (int x = 0; x < pc::kScreenWidth; x++) rows[(y - first) * pc::kScreenWidth + x] = colours[m.pixels[y][x] & 15];
         }
         SDL_Rect band{0, first, pc::kScreenWidth, last - first + 1};
         SDL_UpdateTexture(view.screen, &band, rows, pc::kScreenWidth * static_cast<int>(sizeof(uint32_t)));
+        if (view.scaled) UploadScaledRows(first, last, colours);
     }
     view.uploadedAll = true;
     view.uploadedVersion = m.screenVersion;
@@ -147,10 +176,26 @@ void MakeEnlargement() {
     SDL_SetTextureScaleMode(view.enlarged, SDL_ScaleModeLinear);
 }
 
+// A renderer on the processor enlarges a texture pixel by pixel at every present, which
+// was most of a drag's cost; so it gets the screen already enlarged to the picture's whole
+// scale, made again when that changes, and only the rows that changed are enlarged. It is
+// made after the first present, which comes sooner by the renderer's own enlarging.
+void MakeScaledScreen() {
+    int scale = view.place.prescale;
+    if (!view.software || scale <= 1 || view.scaledScale == scale) return;
+    if (view.scaled) SDL_DestroyTexture(view.scaled);
+    view.scaledScale = scale;
+    view.scaled = SDL_CreateTexture(view.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    pc::kScreenWidth * scale, pc::kScreenHeight * scale);
+    if (view.scaled) SDL_SetTextureBlendMode(view.scaled, SDL_BLENDMODE_NONE);
+    ForgetUploadedScreen();   // the new texture is filled whole at the next upload
+}
+
 // The machine's screen and the pointer at the given whole-number scale, from (left, top).
 void DrawScreen(int left, int top, int scale, bool shown, int x, int y) {
     SDL_Rect whole{left, top, pc::kScreenWidth * scale, pc::kScreenHeight * scale};
-    SDL_RenderCopy(view.renderer, view.screen, nullptr, &whole);
+    bool ready = view.scaled && scale == view.scaledScale;
+    SDL_RenderCopy(view.renderer, ready ? view.scaled : view.screen, nullptr, &whole);
     if (!shown) return;
     // Over the picture only: near the right and bottom edges the arrow is cut off.
     SDL_Rect at{left + x * scale, top + y * scale, kPointerWidth * scale, kPointerHeight * scale};
@@ -221,6 +266,8 @@ bool OpenView(int scale, bool fullscreen, Fit fit, std::string& error) {
     SDL_SetWindowMinimumSize(view.window, kMinWindowWidth, kMinWindowHeight);
     view.renderer = MakeRenderer(view.window, error);
     if (!view.renderer || !MakeTextures(error)) return false;
+    SDL_RendererInfo info;
+    view.software = SDL_GetRendererInfo(view.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     view.ownFullscreen = !HostHasWindowManager(view.window);
     if (fullscreen) SetFullscreen(true);
     SDL_ShowWindow(view.window);
@@ -230,6 +277,7 @@ bool OpenView(int scale, bool fullscreen, Fit fit, std::string& error) {
 }
 
 void CloseView() {
+    if (view.scaled) SDL_DestroyTexture(view.scaled);
     if (view.enlarged) SDL_DestroyTexture(view.enlarged);
     if (view.pointer) SDL_DestroyTexture(view.pointer);
     if (view.screen) SDL_DestroyTexture(view.screen);
@@ -304,6 +352,7 @@ bool ViewNeedsPresent() {
 
 void PresentView() {
     if (HostWindowLost()) return;
+    if (view.presentedVersion != kNoVersion) MakeScaledScreen();
     if (view.uploadedVersion != pc::M().screenVersion) UploadScreen();
     int x, y;
     bool shown = PointerPlace(x, y);

@@ -135,6 +135,25 @@ TEST(HostWindow, RightClickOpensTheMenu) {
     EXPECT_EQ(run.Close(), 0);
 }
 
+// After the first picture only the rows that change are enlarged again: the menu opened at
+// scale 2 must show exactly as the machine's screen does.
+TEST(HostWindow, AChangedPartShowsAtScaleAsTheMachinesScreen) {
+    REQUIRE_X_TOOLS();
+    WindowRun run;
+    ASSERT_TRUE(run.Start({"--scale", "2", "--screenshot", "end.png"}));
+    ASSERT_TRUE(run.WaitFor([](const Grab& p) { return p.IsColour(400, 24, kLightBlue); })) << "the desktop";
+    run.Do("mousemove --window " + run.id + " 400 400 mousedown 3 sleep 0.2 mouseup 3");
+    EXPECT_TRUE(run.WaitFor([](const Grab& p) { return p.IsColour(500, 540, kLightGrey); })) << "the menu opened";
+    run.Do("mousemove --window " + run.id + " 640 480");   // where the comparison leaves the pointer out
+    Grab g;
+    EXPECT_TRUE(run.WaitFor([](const Grab& p) { return p.IsColour(640, 480, kBlack) && p.IsColour(500, 540, kLightGrey); }, &g));
+    EXPECT_EQ(run.Close(), 0);
+    testing_support::Picture end = testing_support::ReadPng(run.dir.File("end.png"));
+    ASSERT_EQ(end.width, 640);
+    EXPECT_EQ(end.At(250, 270), kLightGrey);
+    EXPECT_EQ(CountMismatches(g, end, 2, 0, 0), 0) << "pixels differ from the machine's screen";
+}
+
 TEST(HostWindow, KeyBShowsTheTaskbar) {
     REQUIRE_X_TOOLS();
     WindowRun run;
