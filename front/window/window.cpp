@@ -2,6 +2,7 @@
 #include "front/window/window.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -107,6 +108,21 @@ void ChooseDisplayDrivers() {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, wayland ? "x11,wayland,KMSDRM" : "x11,KMSDRM", SDL_HINT_DEFAULT);
 }
 
+// Two things the host's libraries do at start that this window has no use for, each a
+// sizeable part of the time to the first frame. Xlib reads the locale's whole compose
+// table (dead keys, the Compose key): the machine's keyboard takes plain ASCII keys only,
+// and the shell acts on "b" alone, so an empty table is given unless the user names one.
+// Without a session bus, libdbus would start a new bus daemon just for this window, which
+// no screen saver or input method is on: a bus that cannot be reached is named instead.
+void SkipUnusedHostServices() {
+    ::setenv("XCOMPOSEFILE", "/dev/null", 0);
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat st;
+    if (runtime && ::stat((std::string(runtime) + "/bus").c_str(), &st) == 0) return;   // found there by libdbus
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tivora-no-session-bus", 0);
+}
+
 int FailToStart(const std::string& message) {
     std::fprintf(stderr, "tivora: %s\n", message.c_str());
     AbandonRecording();
@@ -123,6 +139,7 @@ int RunWindow(const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");   // our own handlers end the run cleanly
     CatchStopSignals();
     ChooseDisplayDrivers();
+    SkipUnusedHostServices();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "tivora: no display to open a window on; run with --headless instead\n");
         return kNoDisplayExitCode;
