@@ -6,7 +6,8 @@
 namespace bench {
 
 // Headless: exec until start-up has drawn its picture and the first pass begins (the
-// process's end included), and the peak resident memory of a sample run.
+// process's end included), the peak resident memory of a sample run, and how much more a
+// run takes that reads an event file of 10^7 mouse lines than the same run without it.
 void ProbeHeadless(const std::string& exe);
 
 // The window under Xvfb: start to the first presented frame, idle CPU over 10 s, CPU
@@ -18,6 +19,7 @@ void ProbeWindow(const std::string& exe, const std::string& presentProbe, const 
 // Names of the recorded values, shared with the table.
 constexpr const char* kHeadlessStartMs = "headless start ms";
 constexpr const char* kHeadlessRssMb = "headless peak rss";
+constexpr const char* kEventFileRssMb = "event file peak rss above the plain run";
 constexpr const char* kWindowStartMs = "window start ms";
 constexpr const char* kWindowIdleCpu = "window idle cpu";
 constexpr const char* kWindowIdleFrames = "window idle frames per second";
