@@ -42,14 +42,19 @@ void Press(WindowRun& run, int x, int y, int button, const char* holdSeconds) {
            std::to_string(button) + " sleep " + holdSeconds + " mouseup " + std::to_string(button));
 }
 
-TEST(HostWindowRecord, ReplayEndsInTheStateTheWindowShowed) {
-    REQUIRE_X_TOOLS();
-    WindowRun run;
+// A recorded run of the script, with a dump and a screenshot at its end, and the menu opened.
+void StartRecordingWithTheMenuOpen(WindowRun& run) {
     ASSERT_TRUE(run.Start({"--scale", "1", "--record", "rec.txt", "--dump", "window.json", "--screenshot", "window.png"},
                           kScript));
     ASSERT_TRUE(WaitForScript(run));
-    Press(run, 200, 250, 3, "0.2");                     // the menu
+    Press(run, 200, 250, 3, "0.2");
     EXPECT_TRUE(run.Recorded(" mouse 200 250 0\n"));
+}
+
+TEST(HostWindowRecord, ReplayEndsInTheStateTheWindowShowed) {
+    REQUIRE_X_TOOLS();
+    WindowRun run;
+    ASSERT_NO_FATAL_FAILURE(StartRecordingWithTheMenuOpen(run));
     Press(run, 230, 280, 1, "0.1");                     // its "Refresh"
     EXPECT_TRUE(run.Recorded(" mouse 230 280 0\n"));
     // A title bar held and dragged, then let go.
@@ -78,11 +83,7 @@ TEST(HostWindowRecord, ReplayEndsInTheStateTheWindowShowed) {
 TEST(HostWindowRecord, ReplayOfARunThatShutsDownEndsTheSameWay) {
     REQUIRE_X_TOOLS();
     WindowRun run;
-    ASSERT_TRUE(run.Start({"--scale", "1", "--record", "rec.txt", "--dump", "window.json", "--screenshot", "window.png"},
-                          kScript));
-    ASSERT_TRUE(WaitForScript(run));
-    Press(run, 200, 250, 3, "0.2");                     // the menu
-    EXPECT_TRUE(run.Recorded(" mouse 200 250 0\n"));
+    ASSERT_NO_FATAL_FAILURE(StartRecordingWithTheMenuOpen(run));
     Press(run, 230, 340, 1, "0.1");                     // its "ShutDown": two seconds later the end
     ASSERT_EQ(WaitForExit(run.shell), 0) << ReadText(run.dir.File("stderr.txt")) << ReadText(run.dir.File("rec.txt"));
     EXPECT_NE(ReadText(run.dir.File("window.json")).find("\"ended\":true"), std::string::npos);
