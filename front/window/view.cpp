@@ -181,10 +181,12 @@ void MakeEnlargement() {
 // scale, made again when that changes, and only the rows that changed are enlarged. It is
 // made after the first present, which comes sooner by the renderer's own enlarging.
 void MakeScaledScreen() {
-    int scale = view.place.prescale;
-    if (!view.software || scale <= 1 || view.scaledScale == scale) return;
+    int scale = view.place.prescale > 1 ? view.place.prescale : 0;   // at 1 the screen itself serves
+    if (!view.software || view.scaledScale == scale) return;
     if (view.scaled) SDL_DestroyTexture(view.scaled);
+    view.scaled = nullptr;
     view.scaledScale = scale;
+    if (scale == 0) return;
     view.scaled = SDL_CreateTexture(view.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                     pc::kScreenWidth * scale, pc::kScreenHeight * scale);
     if (view.scaled) SDL_SetTextureBlendMode(view.scaled, SDL_BLENDMODE_NONE);
