@@ -2,11 +2,13 @@
 // full screen both ways, the sharp fit, the host cursor over the borders, a quiet start.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "front/window/tests/x_session.h"
@@ -195,6 +197,21 @@ TEST(QuietStart, NoAudioDriverNamedAndNothingOnStandardError) {
     ASSERT_TRUE(run.WaitForDesktop());
     EXPECT_EQ(run.Close(), 0);
     EXPECT_EQ(ReadText(run.dir.File("stderr.txt")), "");
+}
+
+// Without a session bus the window starts none: a dbus-launch found on the path would
+// otherwise be run to start one, only for this window.
+TEST(QuietStart, StartsNoSessionBusWhereThereIsNone) {
+    REQUIRE_X_TOOLS();
+    testing_support::TempDir bin;
+    bin.Write("dbus-launch", "#!/bin/sh\ntouch \"" + bin.File("started") + "\"\nexit 1\n");
+    ASSERT_EQ(::chmod(bin.File("dbus-launch").c_str(), 0755), 0);
+    WindowRun run;
+    std::string path = "PATH=" + bin.path() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+    ASSERT_TRUE(run.Start({"--scale", "1"}, "", true, {path, "DBUS_SESSION_BUS_ADDRESS=", "XDG_RUNTIME_DIR="}));
+    ASSERT_TRUE(run.WaitForDesktop());
+    EXPECT_EQ(run.Close(), 0);
+    EXPECT_NE(::access(bin.File("started").c_str(), F_OK), 0) << "dbus-launch was run";
 }
 
 // Xvfb has no direct rendering: OpenGL there would run on the processor.
