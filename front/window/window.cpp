@@ -38,11 +38,29 @@ struct Turn {
 };
 Turn turn;
 
-void TakeHostEvents() {
-    HandleHostEvents();
+// What has come from outside the host's event queue: command lines and stop signals.
+void TakeOutsideInput() {
     ReadCommandInput();
     if (StopSignalled()) RequestQuit();
     turn.lastPumpUs = WallUs();
+}
+
+void TakeHostEvents() {
+    HandleHostEvents();
+    TakeOutsideInput();
+}
+
+// Waits up to waitMs for a host event. A wait that ends with none has just looked at the
+// host's queue, so it is not asked again: idle, asking twice was most of the window's load.
+void WaitForHostEvents(int waitMs) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, waitMs)) {
+        HandleHostEvent(e);
+        TakeHostEvents();
+    } else {
+        if (HostWindowLost()) RequestQuit();
+        TakeOutsideInput();
+    }
 }
 
 bool PresentDue(int64_t now, int64_t frames) {
@@ -59,10 +77,7 @@ void SleepUntilCaughtUp(int64_t timeUs) {
         if (PresentDue(now, 1)) PresentView();
         int64_t waitUs = ahead;
         if (ViewNeedsPresent()) waitUs = std::min(waitUs, LastPresentUs() + FrameUs() - now);
-        int waitMs = static_cast<int>(std::max<int64_t>(1, (waitUs + 999) / 1000));
-        SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, waitMs)) HandleHostEvent(e);
-        TakeHostEvents();
+        WaitForHostEvents(static_cast<int>(std::max<int64_t>(1, (waitUs + 999) / 1000)));
     }
 }
 
@@ -92,10 +107,7 @@ void ShowEnding() {
     PresentView();
     int64_t end = WallUs() + kEndingPauseMs * int64_t{1000};
     for (int64_t now = WallUs(); now < end && !QuitRequested(); now = WallUs()) {
-        SDL_Event e;
-        int waitMs = static_cast<int>(std::max<int64_t>(1, std::min<int64_t>((end - now) / 1000, 10)));
-        if (SDL_WaitEventTimeout(&e, waitMs)) HandleHostEvent(e);
-        TakeHostEvents();
+        WaitForHostEvents(static_cast<int>(std::max<int64_t>(1, std::min<int64_t>((end - now) / 1000, 10))));
         if (ViewNeedsPresent()) PresentView();
     }
 }

@@ -45,6 +45,32 @@ bool WindowManagerRuns(const std::string& display) {
     return found;
 }
 
+// True once the window manager manages a window mapped now. It names itself on the root
+// before it is ready, and a window mapped in between is never managed, nor shown.
+bool WindowManagerManages(const std::string& display) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return false;
+    Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(d, probe);
+    XFlush(d);
+    Atom state = XInternAtom(d, "WM_STATE", False);
+    bool managed = false;
+    for (int i = 0; i < 40 && !managed; i++) {
+        Atom type;
+        int format;
+        unsigned long count = 0, after;
+        unsigned char* data = nullptr;
+        managed = XGetWindowProperty(d, probe, state, 0, 2, False, state, &type, &format, &count, &after, &data) ==
+                      Success &&
+                  count > 0;
+        if (data) XFree(data);
+        if (!managed) ::usleep(5000);
+    }
+    XDestroyWindow(d, probe);
+    XCloseDisplay(d);
+    return managed;
+}
+
 // True when the cursor the X server shows has a pixel that is not wholly transparent.
 bool CursorVisible(const std::string& display) {
     Display* d = XOpenDisplay(display.c_str());
@@ -72,7 +98,7 @@ public:
             ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        running_ = WaitUntil([&] { return WindowManagerRuns(display); });
+        running_ = WaitUntil([&] { return WindowManagerRuns(display) && WindowManagerManages(display); });
     }
     ~WindowManager() {
         if (pid_ > 0) {
@@ -120,7 +146,7 @@ bool ShowsWholeScale(const Grab& g, int left, int top, int scale) {
 }
 
 TEST_P(OnDisplay, AScaleTooLargeIsLoweredAndTheWindowOpensOnTheDisplay) {
-    ASSERT_TRUE(run.Start({"--scale", "3"}, "", false));
+    ASSERT_TRUE(run.Start({"--scale", "3"}, "", false)) << ReadText(run.dir.File("stderr.txt"));
     EXPECT_TRUE(WaitForSize(run, 1280, 960));
     EXPECT_TRUE(run.WaitFor([](const Grab& g) { return ShowsWholeScale(g, 0, 0, 2); }));
     Size s = WindowSize(run.x.display(), run.id);
@@ -134,7 +160,7 @@ TEST_P(OnDisplay, AScaleTooLargeIsLoweredAndTheWindowOpensOnTheDisplay) {
 }
 
 TEST_P(OnDisplay, FullScreenFillsTheDisplayEnteringAndLeaving) {
-    ASSERT_TRUE(run.Start({"--scale", "2", "--fullscreen"}, "", false));
+    ASSERT_TRUE(run.Start({"--scale", "2", "--fullscreen"}, "", false)) << ReadText(run.dir.File("stderr.txt"));
     for (int round = 0; round < 2; round++) {
         SCOPED_TRACE(round);
         EXPECT_TRUE(WaitForSize(run, 1920, 1080));
