@@ -8,8 +8,22 @@ function(tivora_test_glue target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
 endfunction()
 
+# The two headers every test program parses, which took a third of each one's compiling,
+# are precompiled once by `pch_from` (made by tivora_test_headers) where one is given.
 function(tivora_test_program name source timeout)
   add_executable(${name} ${source})
   tivora_test_glue(${name})
+  if(ARGC GREATER 3)
+    target_precompile_headers(${name} REUSE_FROM ${ARGV3})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${timeout})
+endfunction()
+
+# A target that only precompiles those headers, with the usage requirements of `support`
+# (a precompiled header serves only programs compiled with the same macros).
+function(tivora_test_headers name support)
+  add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  target_link_libraries(${name} PRIVATE ${support})
+  tivora_test_glue(${name})
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <nlohmann/json.hpp>)
 endfunction()

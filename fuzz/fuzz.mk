@@ -10,6 +10,10 @@ FUZZ_TARGETS ?= $(patsubst fuzz/fuzz_%.cpp,%,$(sort $(wildcard fuzz/fuzz_*.cpp))
 FUZZ_SECONDS ?= 600
 FUZZ_WORKERS ?= $(JOBS)
 FUZZ_CI_RUNS ?= 2000
+# Each text input paints a whole random screen twice for each of up to four texts, and the
+# differential test runs in the suite as well: fewer inputs keep its short run as short as
+# the others'.
+FUZZ_CI_RUNS_text ?= 500
 SOAK_MINUTES ?= 60
 SOAK_SEED ?= 1
 FUZZ_CORPUS_SEEDS := $(CURDIR)/tests/fuzz_corpus
@@ -27,8 +31,8 @@ FUZZ_SEEDS = $(abspath $(wildcard $(FUZZ_CORPUS_SEEDS)/$(1)))
 # the seed corpus (every regression case among it); new inputs go to a scratch folder.
 define FUZZ_CI_RUN
 rm -rf $(FUZZ_DIR)/ci-corpus/$(1); mkdir -p $(FUZZ_DIR)/ci-corpus/$(1) $(FUZZ_DIR)/findings; \
-echo "fuzz $(1): $(FUZZ_CI_RUNS) runs"; \
-$(FUZZ_DIR)/fuzz_$(1) $(call FUZZ_FLAGS,$(1)) -seed=1 -runs=$(FUZZ_CI_RUNS) -print_final_stats=1 \
+echo "fuzz $(1): $(or $(FUZZ_CI_RUNS_$(1)),$(FUZZ_CI_RUNS)) runs"; \
+$(FUZZ_DIR)/fuzz_$(1) $(call FUZZ_FLAGS,$(1)) -seed=1 -runs=$(or $(FUZZ_CI_RUNS_$(1)),$(FUZZ_CI_RUNS)) -print_final_stats=1 \
   $(FUZZ_DIR)/ci-corpus/$(1) $(call FUZZ_SEEDS,$(1)) 2>$(FUZZ_DIR)/ci-$(1).log \
   || { tail -n 60 $(FUZZ_DIR)/ci-$(1).log; exit 1; }; \
 grep -E '^stat::number_of_executed_units|^Done' $(FUZZ_DIR)/ci-$(1).log;
