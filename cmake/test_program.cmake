@@ -9,7 +9,8 @@ function(tivora_test_glue target)
 endfunction()
 
 # The two headers every test program parses, which took a third of each one's compiling,
-# are precompiled once by `pch_from` (made by tivora_test_headers) where one is given.
+# are precompiled once, by the target made with tivora_test_headers that an optional
+# fourth argument names.
 function(tivora_test_program name source timeout)
   add_executable(${name} ${source})
   tivora_test_glue(${name})

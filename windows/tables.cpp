@@ -30,7 +30,7 @@ const TextLineRecord* NextLineOf(double window, int* slot) {
     if (!WindowSlot(window)) return nullptr;
     // A window slot rounds to a whole 1..kWindowSlots, so owners compare as integers.
     auto owner = static_cast<int16_t>(RoundHalfEven(window));
-    while (*slot < kLineSlots) {
+    while (*slot >= 0 && *slot < kLineSlots) {
         const TextLineRecord& line = lineTable[(*slot)++];
         if (line.owner == owner) return &line;
     }

@@ -110,8 +110,10 @@ void UploadScaledRows(int first, int last, const uint32_t colours[pc::kColours])
     size_t rowBytes = static_cast<size_t>(band.w) * sizeof(uint32_t);
     for (int y = first; y <= last; y++) {
         auto* row = reinterpret_cast<uint32_t*>(out);
-        for (int x = 0; x < pc::kScreenWidth; x++)
-            for (int i = 0; i < s; i++) *row++ = colours[pc::M().pixels[y][x] & 15];
+        for (int x = 0; x < pc::kScreenWidth; x++) {
+            uint32_t colour = colours[pc::M().pixels[y][x] & 15];
+            for (int i = 0; i < s; i++) *row++ = colour;
+        }
         for (int i = 1; i < s; i++) std::memcpy(out + static_cast<size_t>(i) * pitch, out, rowBytes);
         out += static_cast<size_t>(s) * pitch;
     }

@@ -215,13 +215,18 @@ TEST(HostCursor, ShowsOverTheBordersAndHidesOverThePicture) {
     EXPECT_EQ(run.Close(), 0);
 }
 
+// A run at scale 1 with the given script and environment, from start to its desktop, then closed.
+void RunToTheDesktopAndClose(WindowRun& run, const std::string& script, const std::vector<std::string>& env) {
+    ASSERT_TRUE(run.Start({"--scale", "1"}, script, true, env));
+    ASSERT_TRUE(run.WaitForDesktop());
+    EXPECT_EQ(run.Close(), 0);
+}
+
 // Nothing from the window or its libraries on standard error, sound device or not.
 TEST(QuietStart, NoAudioDriverNamedAndNothingOnStandardError) {
     REQUIRE_X_TOOLS();
     WindowRun run;
-    ASSERT_TRUE(run.Start({"--scale", "1"}, "BEEP\n", true, {"SDL_AUDIODRIVER="}));
-    ASSERT_TRUE(run.WaitForDesktop());
-    EXPECT_EQ(run.Close(), 0);
+    ASSERT_NO_FATAL_FAILURE(RunToTheDesktopAndClose(run, "BEEP\n", {"SDL_AUDIODRIVER="}));
     EXPECT_EQ(ReadText(run.dir.File("stderr.txt")), "");
 }
 
@@ -234,9 +239,7 @@ TEST(QuietStart, StartsNoSessionBusWhereThereIsNone) {
     ASSERT_EQ(::chmod(bin.File("dbus-launch").c_str(), 0755), 0);
     WindowRun run;
     std::string path = "PATH=" + bin.path() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
-    ASSERT_TRUE(run.Start({"--scale", "1"}, "", true, {path, "DBUS_SESSION_BUS_ADDRESS=", "XDG_RUNTIME_DIR="}));
-    ASSERT_TRUE(run.WaitForDesktop());
-    EXPECT_EQ(run.Close(), 0);
+    ASSERT_NO_FATAL_FAILURE(RunToTheDesktopAndClose(run, "", {path, "DBUS_SESSION_BUS_ADDRESS=", "XDG_RUNTIME_DIR="}));
     EXPECT_NE(::access(bin.File("started").c_str(), F_OK), 0) << "dbus-launch was run";
 }
 
@@ -244,9 +247,7 @@ TEST(QuietStart, StartsNoSessionBusWhereThereIsNone) {
 TEST(Renderer, IsSdlsSoftwareOneUnderXvfbAsTivoraVerboseSays) {
     REQUIRE_X_TOOLS();
     WindowRun run;
-    ASSERT_TRUE(run.Start({"--scale", "1"}, "", true, {"TIVORA_VERBOSE=1"}));
-    ASSERT_TRUE(run.WaitForDesktop());
-    EXPECT_EQ(run.Close(), 0);
+    ASSERT_NO_FATAL_FAILURE(RunToTheDesktopAndClose(run, "", {"TIVORA_VERBOSE=1"}));
     EXPECT_EQ(ReadText(run.dir.File("stderr.txt")), "tivora: renderer software (the display has no direct rendering)\n");
 }
 
