@@ -6,15 +6,11 @@
 #include "commands/commands.h"
 #include "desktop/desktop.h"
 #include "pc/measures.h"
-#include "screen/palette.h"
 #include "screen/screen.h"
 #include "taskbar/taskbar.h"
 #include "windows/windows.h"
 
 namespace {
-
-constexpr double kTextColour = kBrown;     // the colour of every added line
-constexpr double kNewWindowLayer = 10;
 
 constexpr const char* kErrorBoxTitle = "RADU - Error!";
 const char* const kErrorBoxLines[] = {
@@ -56,9 +52,9 @@ bool HasPrefix(std::string_view line, std::string_view keywordAndBlank) {
 std::string_view From(std::string_view line, size_t k) { return line.substr(k - 1); }
 
 void OpenErrorBox() {
-    CreateWindow(kErrorBoxLeft, kErrorBoxTop, kErrorBoxWidth, kErrorBoxHeight, kNewWindowLayer, kErrorBoxTitle);
+    CreateWindow(kErrorBoxLeft, kErrorBoxTop, kErrorBoxWidth, kErrorBoxHeight, kBackLayer, kErrorBoxTitle);
     double w = HighestUsedSlot();
-    for (const char* text : kErrorBoxLines) AddTextLine(kTextColour, text, w);
+    for (const char* text : kErrorBoxLines) AddTextLine(kTextLineColour, text, w);
     ActivateWindow(HighestUsedSlot());
 }
 
@@ -67,8 +63,8 @@ void OpenMessageBox(std::string_view text) {
     int16_t w;
     if (!FitsInt16(width, w)) return RaiseError();   // a queued line is too short for this
     CreateWindow(kMessageBoxCentre - (w / 2 + kMessageBoxMargin), kMessageBoxTop, w + kMessageBoxMargin,
-                 kMessageBoxHeight, kNewWindowLayer, kMessageBoxTitle);
-    AddTextLine(kTextColour, text, HighestUsedSlot());
+                 kMessageBoxHeight, kBackLayer, kMessageBoxTitle);
+    AddTextLine(kTextLineColour, text, HighestUsedSlot());
     ActivateWindow(HighestUsedSlot());
 }
 
@@ -97,12 +93,12 @@ void SayInCommand(std::string_view line) {
     std::string text;
     if (line.size() + 1 < kSayInTextStart) RaiseError();
     else text = From(line, kSayInTextStart);
-    AddTextLine(kTextColour, text, window);
+    AddTextLine(kTextLineColour, text, window);
     PaintAllWindows();
 }
 
 void CreateWindowCommand(std::string_view title) {
-    CreateWindow(kPlainWindowLeft, kPlainWindowTop, kPlainWindowWidth, kPlainWindowHeight, kNewWindowLayer, title);
+    CreateWindow(kPlainWindowLeft, kPlainWindowTop, kPlainWindowWidth, kPlainWindowHeight, kBackLayer, title);
     ActivateWindow(FindWindowByTitle(title));
 }
 

@@ -7,8 +7,6 @@
 #include "windows/windows.h"
 
 namespace {
-constexpr double kScreenRight = 640;
-constexpr double kScreenBottom = 480;
 constexpr double kLetterInk = kWhite;     // laid on by exclusive-or, shows dark grey on the strip
 
 // The wipe eats the grey taskbar from both ends until only the middle is left.

@@ -9,7 +9,7 @@ constexpr int kCurtainWait = 100;      // counts of the busy-wait after each row
 }  // namespace
 
 void Shutdown() {
-    MouseCall(2);
+    HidePointer();
     for (double y = desk.maxY; y >= 0; y--) {
         DrawLine(0, y, desk.maxX, y, kCurtainColour);
         BusyWait(kCurtainWait);

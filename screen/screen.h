@@ -3,7 +3,13 @@
 #include <string>
 #include <string_view>
 
+#include "pc/measures.h"
 #include "pc/put_mode.h"
+
+// The screen's far edges, one past its last column and its last row: what the shell draws
+// to when it means "to the edge" (lines and boxes are clipped there).
+constexpr double kScreenRight = pc::kScreenWidth;
+constexpr double kScreenBottom = pc::kScreenHeight;
 
 // Display. Coordinates, radii and colours are rounded halves to even; a coordinate
 // that does not fit in 16 bits is a run-time error. Corners are inclusive, in any order.
@@ -28,8 +34,12 @@ void CaptureBlock(double x1, double y1, double x2, double y2, BlockBuffer buffer
 using pc::PutMode;
 void PutBlock(double x, double y, BlockBuffer buffer, PutMode mode);
 
-// Mouse: 1 shows the pointer, 2 hides it, 3 reads buttons and position into the
-// desktop state, clamped to 0..maxX and 0..maxY. Other numbers do nothing.
+// Mouse: the driver's three functions. Hiding and showing nest: a show undoes one hide.
+// ReadMouse reads buttons and position into the desktop state, clamped to 0..maxX and 0..maxY.
+void ShowPointer();
+void HidePointer();
+void ReadMouse();
+// The same by the driver's function number: 1 show, 2 hide, 3 read. Other numbers do nothing.
 void MouseCall(double function);
 void WaitButtonRelease();
 

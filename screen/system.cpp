@@ -8,31 +8,48 @@
 #include "pc/machine.h"
 #include "screen/screen.h"
 
-void MouseCall(double function) {
+namespace {
+constexpr double kShowFunction = 1;
+constexpr double kHideFunction = 2;
+constexpr double kReadFunction = 3;
+}  // namespace
+
+void ShowPointer() {
     pc::EnterService();
     pc::Machine& m = pc::M();
-    if (function == 1) {
-        if (m.pointerCounter < 0) m.pointerCounter++;
-        if (m.pointerCounter == 0) m.screenVersion++;   // the presented picture changes
-    }
-    if (function == 2) {
-        if (m.pointerCounter == 0) m.screenVersion++;
-        if (m.pointerCounter > -32768) m.pointerCounter--;
-    }
-    if (function == 3) {
-        pc::ElapseUs(pc::kMouseReadUs);
-        desk.mouseButtons = static_cast<int16_t>(m.hwButtons);
-        desk.mouseX = static_cast<int16_t>(m.hwMouseX);
-        desk.mouseY = static_cast<int16_t>(m.hwMouseY);
-        if (desk.mouseX > desk.maxX) desk.mouseX = desk.maxX;
-        if (desk.mouseY > desk.maxY) desk.mouseY = desk.maxY;
-        if (desk.mouseX < 0) desk.mouseX = 0;
-        if (desk.mouseY < 0) desk.mouseY = 0;
-    }
+    if (m.pointerCounter < 0) m.pointerCounter++;
+    if (m.pointerCounter == 0) m.screenVersion++;   // the presented picture changes
+}
+
+void HidePointer() {
+    pc::EnterService();
+    pc::Machine& m = pc::M();
+    if (m.pointerCounter == 0) m.screenVersion++;
+    if (m.pointerCounter > -32768) m.pointerCounter--;
+}
+
+void ReadMouse() {
+    pc::EnterService();
+    pc::Machine& m = pc::M();
+    pc::ElapseUs(pc::kMouseReadUs);
+    desk.mouseButtons = static_cast<int16_t>(m.hwButtons);
+    desk.mouseX = static_cast<int16_t>(m.hwMouseX);
+    desk.mouseY = static_cast<int16_t>(m.hwMouseY);
+    if (desk.mouseX > desk.maxX) desk.mouseX = desk.maxX;
+    if (desk.mouseY > desk.maxY) desk.mouseY = desk.maxY;
+    if (desk.mouseX < 0) desk.mouseX = 0;
+    if (desk.mouseY < 0) desk.mouseY = 0;
+}
+
+void MouseCall(double function) {
+    if (function == kShowFunction) ShowPointer();
+    else if (function == kHideFunction) HidePointer();
+    else if (function == kReadFunction) ReadMouse();
+    else pc::EnterService();   // an unknown function is still a call of the driver
 }
 
 void WaitButtonRelease() {
-    while (desk.mouseButtons != 0) MouseCall(3);
+    while (desk.mouseButtons != 0) ReadMouse();
 }
 
 std::string PollKey() {

@@ -11,6 +11,10 @@
 #include "windows/windows.h"
 
 namespace {
+// The window that introduces the shell, created straight on the top layer.
+constexpr double kInformationLeft = 1, kInformationTop = 1;
+constexpr double kInformationWidth = 320, kInformationHeight = 150;
+constexpr double kInformationSlot = 1;   // the first window of a fresh table
 const char* const kInformationLines[] = {
     "This is TIVORa III",
     "====================",
@@ -21,7 +25,7 @@ const char* const kInformationLines[] = {
 }  // namespace
 
 void PollMouse() {
-    MouseCall(3);
+    ReadMouse();
     HandleClick();
     UpdateTaskbarVisibility();
 }
@@ -40,16 +44,16 @@ void Main() {
     InstallTrap();
     SetGraphicsScreen();
     // The error trap is armed from here on: every failure goes to RaiseError.
-    desk.maxX = 640;
-    desk.maxY = 480;
+    desk.maxX = kScreenRight;
+    desk.maxY = kScreenBottom;
     desk.taskbarState = StateNumber(TaskbarState::Hidden);
     desk.secondsCounter = 0;
     RedrawDesktop();
-    CreateWindow(1, 1, 320, 150, 1, "Information");
-    for (const char* line : kInformationLines) AddTextLine(6, line, 1);
+    CreateWindow(kInformationLeft, kInformationTop, kInformationWidth, kInformationHeight, kTopLayer, "Information");
+    for (const char* line : kInformationLines) AddTextLine(kTextLineColour, line, kInformationSlot);
     EnqueueCommand("NOW", "READ start.app");
     RedrawDesktop();
-    MouseCall(1);
+    ShowPointer();
     for (;;) RunMainLoopPass();
 }
 

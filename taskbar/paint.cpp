@@ -14,8 +14,6 @@ constexpr double kTextColour = kWhite;  // laid on by exclusive-or: dark grey on
 
 // The strip: a grey top row, a white row under it, and a grey band to the bottom edge.
 constexpr double kStripTop = kTaskbarTop;
-constexpr double kStripWidth = 640;
-constexpr double kStripBottom = 480;
 
 // The clock box at the right end, and where its text goes.
 constexpr double kClockLeft = 570, kClockTop = 461, kClockRight = 638, kClockBottom = 476;
@@ -53,9 +51,9 @@ std::string Part(const std::string& text, size_t from, size_t n) {
 }  // namespace
 
 void PaintTaskbar() {
-    DrawLine(0, kStripTop, kStripWidth, kStripTop, kLightGrey);
-    DrawLine(0, kStripTop + 1, kStripWidth, kStripTop + 1, kWhite);
-    FillBox(0, kStripTop + 2, kStripWidth, kStripBottom, kLightGrey);
+    DrawLine(0, kStripTop, kScreenRight, kStripTop, kLightGrey);
+    DrawLine(0, kStripTop + 1, kScreenRight, kStripTop + 1, kWhite);
+    FillBox(0, kStripTop + 2, kScreenRight, kScreenBottom, kLightGrey);
     // Dark top and left, white bottom and right: the clock box looks sunken.
     DrawBox(kClockLeft, kClockTop, kClockRight, kClockBottom, kDarkGrey);
     DrawLine(kClockLeft, kClockBottom, kClockRight, kClockBottom, kWhite);

@@ -10,8 +10,6 @@
 
 namespace {
 constexpr double kBarColour = kLightGrey;
-constexpr double kScreenRight = 640;
-constexpr double kScreenBottom = 480;  // the first step of sliding in lies just below the screen
 constexpr int kSlideWait = 750;        // counts of the busy-wait after each row
 
 constexpr double kLeftButton = 1;
@@ -20,8 +18,8 @@ constexpr double kLeftButton = 1;
 void SetTaskbarState(TaskbarState s) { desk.taskbarState = StateNumber(s); }
 }  // namespace
 
-// The grey grows upward from the bottom edge, one row per step. The pointer stays
-// visible: its callers paint the bar's contents afterwards.
+// The grey grows upward from the bottom edge, one row per step; the first step lies just
+// below the screen. The pointer stays visible: its callers paint the bar's contents afterwards.
 void SlideTaskbarIn() {
     for (double y = kScreenBottom; y >= kTaskbarTop; y--) {
         FillBox(0, y, kScreenRight, kScreenBottom, kBarColour);
@@ -31,12 +29,12 @@ void SlideTaskbarIn() {
 
 // Desktop blue covers the bar from its top row downward.
 void SlideTaskbarOut() {
-    MouseCall(2);
+    HidePointer();
     for (double y = kTaskbarTop; y <= kScreenBottom; y++) {
         FillBox(0, y, kScreenRight, kTaskbarTop, kDesktopBlue);
         BusyWait(kSlideWait);
     }
-    MouseCall(1);
+    ShowPointer();
 }
 
 // One row of the state table per call; the new state is set before any animation, so
@@ -54,9 +52,9 @@ void UpdateTaskbarVisibility() {
         if (y > kTaskbarBandEdge) {
             SetTaskbarState(TaskbarState::ShownByPointer);
             SlideTaskbarIn();
-            MouseCall(2);
+            HidePointer();
             PaintTaskbar();
-            MouseCall(1);
+            ShowPointer();
         }
         return;
     }

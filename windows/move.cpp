@@ -10,11 +10,10 @@
 
 namespace {
 constexpr double kSilhouetteColour = kWhite;
-constexpr double kScreenRight = 640;
 
 // The minimise animation clears down to just above the taskbar strip and lets the
 // silhouette fall until its top edge has passed the bottom of the screen.
-constexpr double kFallLimit = 480;
+constexpr double kFallLimit = kScreenBottom;
 constexpr double kFirstSpeed = 1;        // hundredths of a pixel per step
 constexpr double kSpeedScale = 100;
 // The speed grows by the single-precision value of 1.05 per step.
@@ -45,7 +44,7 @@ void CloseWindow(double slot) {
 void MinimiseWindow(double slot) {
     const WindowRecord* w = WindowSlot(slot);
     if (!w) return;   // no such slot: nothing to animate
-    MouseCall(2);
+    HidePointer();
     SlideTaskbarIn();
     PaintTaskbar();
     FillBox(0, 0, kScreenRight, kAboveTaskbar, kDesktopBlue);
@@ -65,7 +64,7 @@ void MinimiseWindow(double slot) {
     }
     PaintTaskbar();
     SlideTaskbarOut();
-    MouseCall(1);
+    ShowPointer();
 }
 
 // A white silhouette follows the pointer while button 1 alone is held; the window is
@@ -75,16 +74,16 @@ void DragWindow(double slot) {
     if (!w) return;   // no such slot: nothing to drag
     const double width = w->width;
     const double height = w->height;
-    MouseCall(3);
+    ReadMouse();
     const double offX = desk.mouseX - w->left;
     const double offY = desk.mouseY - w->top;
-    MouseCall(2);
+    HidePointer();
     FillBox(0, 0, kScreenRight, kDragClearBottom, kDesktopBlue);
     // The last silhouette starts at the top-left corner, so the first reading draws one at
     // once unless the window stands exactly there; its erase falls on cleared desktop.
     double px = 0, py = 0;
     while (desk.mouseButtons == kButtonOneAlone) {
-        MouseCall(3);
+        ReadMouse();
         const double nx = desk.mouseX - offX;
         const double ny = desk.mouseY - offY;
         if (nx == px && ny == py) continue;   // the pointer stands still: draw nothing
@@ -97,14 +96,14 @@ void DragWindow(double slot) {
     StoreInt16(w->left, desk.mouseX - offX);
     StoreInt16(w->top, desk.mouseY - offY);
     RedrawDesktop();
-    MouseCall(1);
+    ShowPointer();
 }
 
 // A short click only activates (done by the caller); holding button 1 alone for the
 // whole run of readings starts the drag, with the grab offset taken at that moment.
 void HoldToDrag(double slot) {
     for (int i = 0; i < kHoldReadings; i++) {
-        MouseCall(3);
+        ReadMouse();
         if (desk.mouseButtons != kButtonOneAlone) return;
     }
     DragWindow(slot);

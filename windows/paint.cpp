@@ -8,7 +8,6 @@
 #include "windows/windows.h"
 
 namespace {
-constexpr int kBackLayer = 10;          // windows further back than this are not painted
 constexpr double kOutlineColour = kGreen;
 constexpr double kButtonColour = kDarkGrey;
 constexpr double kFrameColour = kLightGrey;
@@ -87,11 +86,11 @@ void ActivateWindow(double slot) {
 void ClearDesktop() { FillBox(0, 0, desk.maxX, desk.maxY, kDesktopBlue); }
 
 void RedrawDesktop() {
-    MouseCall(2);
+    HidePointer();
     ClearDesktop();
     if (desk.taskbarState > StateNumber(TaskbarState::Hidden)) PaintTaskbar();
     PaintAllWindows();
-    MouseCall(1);
+    ShowPointer();
     ForgetContextMenu();   // the clear has wiped the context menu away
 }
 

@@ -5,10 +5,16 @@
 
 #include "base/numbers.h"
 #include "base/state.h"
+#include "screen/palette.h"
 
 constexpr int kWindowSlots = 10;
 constexpr int kLineSlots = 50;
 constexpr int kTopLayer = 1;   // the active window's layer; 0 marks a free slot
+// New windows start on the back layer and are then activated; a window pushed further
+// back than it is not painted.
+constexpr int kBackLayer = 10;
+// The colour of every text line the shell adds to a window.
+constexpr double kTextLineColour = kBrown;
 
 struct WindowRecord {
     int16_t left = 0, top = 0, height = 0, width = 0;
