@@ -4,7 +4,6 @@
 #include "commands/commands.h"
 #include "desktop/desktop.h"
 #include "desktop/menu_layout.h"
-#include "screen/screen.h"
 #include "taskbar/taskbar.h"
 #include "windows/frame_layout.h"
 #include "windows/windows.h"
@@ -15,14 +14,6 @@ constexpr double kBothButtons = 3;
 
 // A maximised window leaves the taskbar's rows free.
 constexpr double kMaximiseRoomBelow = 20;
-
-// "Add Window": a small window somewhere near the top-left corner.
-constexpr double kAddedSpread = 100;
-constexpr double kAddedWidth = 150;
-constexpr double kAddedHeight = 100;
-constexpr double kAddedLayer = 10;
-
-constexpr double kShutdownDelaySeconds = 2;
 
 // Strict on both sides: a point on a border belongs to neither side.
 bool Between(double low, double v, double high) { return low < v && v < high; }
@@ -63,41 +54,6 @@ bool ScanWindow(int s) {
     return false;
 }
 
-// The due tag of the second the counter will really reach after the delay: past the
-// wrap it counts on from 1, so the shutdown is never queued for a second that never comes.
-std::string ShutdownTag() {
-    double due = desk.secondsCounter + kShutdownDelaySeconds;
-    if (due > kSecondsCounterWrap) due -= kSecondsCounterWrap;
-    return NumberText(due);
-}
-
-void AddWindow() {
-    RollUpMenu();
-    SeedRandom(SecondsSinceMidnight());
-    double a = RandomUnit() * kAddedSpread;
-    double b = RandomUnit() * kAddedSpread;
-    CreateWindow(a, b, kAddedWidth, kAddedHeight, kAddedLayer, "Window");
-    ActivateWindow(HighestUsedSlot());
-}
-
-void Refresh() {
-    RollUpMenu();
-    RedrawDesktop();
-}
-
-void ShowBar() {
-    RollUpMenu();
-    RedrawDesktop();
-    PinAndShowTaskbar();
-}
-
-// No repaint: the roll-up has erased the menu, and the shutdown follows shortly.
-void ShutDown() {
-    RollUpMenu();
-    EnqueueCommand("NOW", "SAY Shutting down now!");
-    EnqueueCommand(ShutdownTag(), "SHUTDOWN");
-}
-
 void CloseMenu() {
     desk.menuOpen = 0;
     RollUpMenu();
@@ -109,26 +65,17 @@ bool InMenuRow(int row) {
     return Between(top, desk.mouseY, top + kMenuRowHeight);
 }
 
+// The first item whose band holds the point is chosen, after the menu has rolled up;
+// any other point, the empty row included, closes the menu.
 void ChooseMenuItem() {
     if (Between(desk.menuX, desk.mouseX, desk.menuX + kMenuSize)) {
-        if (InMenuRow(kAddWindowRow)) {
-            AddWindow();
-            return;
-        }
-        if (InMenuRow(kRefreshRow)) {
-            Refresh();
-            return;
-        }
-        if (InMenuRow(kShowBarRow)) {
-            ShowBar();
-            return;
-        }
-        if (InMenuRow(kShutDownRow)) {
-            ShutDown();
+        for (const MenuItem& item : MenuItems()) {
+            if (!InMenuRow(item.row)) continue;
+            RollUpMenu();
+            item.choose();
             return;
         }
     }
-    // Outside the items, the empty row included.
     CloseMenu();
 }
 }  // namespace

@@ -6,9 +6,9 @@
 #include "screen/screen.h"
 
 namespace {
-// A menu opens only where its whole square lies on the 640 x 480 screen.
-constexpr double kMenuLeftLimit = 640 - kMenuSize;
-constexpr double kMenuTopLimit = 480 - kMenuSize;
+// A menu opens only where its whole square lies on the screen.
+constexpr double kMenuLeftLimit = kScreenRight - kMenuSize;
+constexpr double kMenuTopLimit = kScreenBottom - kMenuSize;
 constexpr double kMenuPaper = kLightGrey;
 constexpr double kMenuEdge = kDarkGrey;
 constexpr double kMenuInk = kWhite;   // laid on by exclusive-or, shows dark grey
@@ -16,8 +16,8 @@ constexpr double kMenuInk = kWhite;   // laid on by exclusive-or, shows dark gre
 constexpr double kRollUpMargin = 3;
 constexpr int kRollUpStepWait = 250;
 
-void DrawItem(double mx, double my, int row, const char* text) {
-    DrawText(mx + kMenuTextInset, my + row * kMenuRowHeight + kMenuTextInset, kMenuInk, text);
+void DrawItem(double mx, double my, const MenuItem& item) {
+    DrawText(mx + kMenuTextInset, my + item.row * kMenuRowHeight + kMenuTextInset, kMenuInk, item.label);
 }
 }  // namespace
 
@@ -27,19 +27,16 @@ void OpenContextMenu() {
     if (!(desk.mouseX < kMenuLeftLimit)) return;
     double mx = desk.mouseX;
     double my = desk.mouseY;
-    MouseCall(2);
+    HidePointer();
     FillBox(mx, my, mx + kMenuSize, my + kMenuSize, kMenuPaper);
     DrawBox(mx, my, mx + kMenuSize, my + kMenuSize, kMenuEdge);
-    DrawItem(mx, my, kAddWindowRow, "Add Window");
-    DrawItem(mx, my, kRefreshRow, "Refresh");
-    DrawItem(mx, my, kShowBarRow, "Show Bar");
-    DrawItem(mx, my, kShutDownRow, "ShutDown");
+    for (const MenuItem& item : MenuItems()) DrawItem(mx, my, item);
     desk.menuX = static_cast<float>(mx);
     desk.menuY = static_cast<float>(my);
     // The menu stays where it was drawn while the button is held and the pointer moves.
     WaitButtonRelease();
     desk.menuOpen = 1;
-    MouseCall(1);
+    ShowPointer();
 }
 
 void ForgetContextMenu() { desk.menuOpen = 0; }
