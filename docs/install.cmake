@@ -23,9 +23,9 @@ install(TARGETS tivora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # `man tivora` and the desktop's menu entry, which starts the shell among the examples.
 tivora_install_with_prefix(docs/tivora.1 ${CMAKE_INSTALL_MANDIR}/man1)
 tivora_install_with_prefix(docs/tivora.desktop ${CMAKE_INSTALL_DATADIR}/applications)
-# The icon is made by `make pictures`; an install without it is still whole.
+# The icon is made by `make pictures` and kept in the tree.
 install(FILES docs/pictures/tivora-icon.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps
-        RENAME tivora.png OPTIONAL)
+        RENAME tivora.png)
 
 install(FILES docs/guide.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tivora/examples FILES_MATCHING PATTERN "*.app")
