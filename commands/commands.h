@@ -20,7 +20,9 @@ struct QueueEntry {
 const QueueEntry* QueueSlot(double position);
 void ResetCommandQueue();
 
+// An entry that finds every place taken is dropped without a word; QueueIsFull says beforehand.
 void EnqueueCommand(std::string_view due, std::string_view command);
+bool QueueIsFull();
 void RemoveCommand(double position);
 void RunDueCommands();
 void TickSeconds();

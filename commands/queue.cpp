@@ -35,6 +35,8 @@ void EnqueueCommand(std::string_view due, std::string_view command) {
     e->due.Set(due);
 }
 
+bool QueueIsFull() { return !EntryAt(desk.queueCount + 1); }
+
 // The entries behind the removed one move up and keep their order; the place that
 // falls out of use keeps a copy of the last entry.
 void RemoveCommand(double position) {

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/state.h"
 #include "commands/commands.h"
 #include "front/common/command_line.h"
+#include "front/web/page_commands.h"
 #include "support/support.h"
 
 using namespace testing_support;
@@ -54,6 +57,44 @@ TEST(QueueCommandLine, IsDroppedWhenTheQueueIsFull) {
     EXPECT_EQ(desk.queueCount, kQueueSize);
     EXPECT_EQ(QueueSlot(kQueueSize)->command.Get(), "SAY last");
     EXPECT_STREQ(front::CommandLineReason(CommandLineResult::QueueFull), "the command queue is full");
+}
+
+// The window cleans each line once as it arrives, and queues it as it is: a line that
+// holds a line break is no command there.
+TEST(CleanCommandLine, GivesNothingForALineWithALineBreak) {
+    EXPECT_EQ(front::CleanCommandLine("  SAY a, b  "), "SAY a, b");
+    EXPECT_EQ(front::CleanCommandLine("SAY a\rb"), "");
+    EXPECT_EQ(front::CleanCommandLine("SAY a\n"), "");
+}
+
+std::vector<std::pair<int, CommandLineResult>> answers;
+void Note(int id, CommandLineResult result) { answers.emplace_back(id, result); }
+
+// The page holds lines for the next service call and answers each under its own number,
+// in the order they came, however often its ring of places has gone round.
+TEST(PageCommands, AnswersEachHeldLineUnderItsNumberInOrder) {
+    ResetForUnitTest();
+    answers.clear();
+    using R = CommandLineResult;
+    for (int round = 0; round < 3; round++) {
+        const int base = round * 100;
+        for (int i = 0; i < front::kPageCommandCapacity - 1; i++) ASSERT_TRUE(front::HoldPageCommand(base + i, "  "));
+        ASSERT_TRUE(front::HoldPageCommand(base + 99, "BEEP"));
+        EXPECT_FALSE(front::HoldPageCommand(base + 98, "BEEP")) << "round " << round;
+        answers.clear();
+        if (round == 1) front::DropPageCommands(Note);
+        else front::HandOverPageCommands(Note);
+        ASSERT_EQ(answers.size(), static_cast<size_t>(front::kPageCommandCapacity));
+        for (int i = 0; i < front::kPageCommandCapacity - 1; i++)
+            EXPECT_EQ(answers[i], std::make_pair(base + i, round == 1 ? R::NotRunning : R::Empty));
+        EXPECT_EQ(answers.back(), std::make_pair(base + 99, round == 1 ? R::NotRunning : R::Queued));
+        // Holding one line less than the ring makes the next round start part way round it.
+        front::HoldPageCommand(base + 50, "BEEP");
+        answers.clear();
+        front::HandOverPageCommands(Note);
+        EXPECT_EQ(answers, (std::vector<std::pair<int, R>>{{base + 50, R::Queued}}));
+    }
+    EXPECT_EQ(desk.queueCount, 5);   // the BEEPs of the rounds that handed over, and every single line
 }
 
 }  // namespace

@@ -4,13 +4,17 @@
 #include <string>
 
 #include "base/numbers.h"
-#include "base/state.h"
 #include "commands/commands.h"
 
 namespace front {
 
+namespace {
+bool HoldsLineBreak(std::string_view line) { return line.find_first_of("\r\n") != std::string_view::npos; }
+}  // namespace
+
 std::string CleanCommandLine(std::string_view line) {
     std::string text;
+    if (HoldsLineBreak(line)) return text;
     text.reserve(line.size() < kTextField ? line.size() : kTextField);
     size_t i = 0;
     while (i < line.size() && (line[i] == ' ' || line[i] == '\0')) i++;   // leading blanks
@@ -20,14 +24,17 @@ std::string CleanCommandLine(std::string_view line) {
     return text;
 }
 
-CommandLineResult QueueCommandLine(std::string_view line) {
-    if (line.find_first_of("\r\n") != std::string_view::npos) return CommandLineResult::LineBreak;
-    const std::string command = CleanCommandLine(line);
+CommandLineResult QueueCleanCommandLine(std::string_view command) {
     if (command.empty()) return CommandLineResult::Empty;
     // The queue drops an entry that finds no place without a word; say so here.
-    if (desk.queueCount >= kQueueSize) return CommandLineResult::QueueFull;
+    if (QueueIsFull()) return CommandLineResult::QueueFull;
     EnqueueCommand("NOW", command);
     return CommandLineResult::Queued;
+}
+
+CommandLineResult QueueCommandLine(std::string_view line) {
+    if (HoldsLineBreak(line)) return CommandLineResult::LineBreak;
+    return QueueCleanCommandLine(CleanCommandLine(line));
 }
 
 const char* CommandLineReason(CommandLineResult result) {
@@ -40,6 +47,10 @@ const char* CommandLineReason(CommandLineResult result) {
             return "a command line cannot hold a line break";
         case CommandLineResult::QueueFull:
             return "the command queue is full";
+        case CommandLineResult::NotRunning:
+            return "the shell is not running";
+        case CommandLineResult::TooManyWaiting:
+            return "too many commands are waiting for the shell";
     }
     return "";
 }

@@ -5,13 +5,12 @@ window.tivora = window.tivora || {};
 
 (function () {
   const kHistorySize = 100;
-  const kPollMs = 16;    // how often the page asks after a line still waiting for the shell
   const kQueued = 0;     // the shell's command queue took the line
-  const kWaiting = -1;   // held for the machine's next service call
 
   // position runs over the history; at its length it stands for the line being typed,
-  // kept in draft while Up and Down show earlier ones.
-  const state = { module: null, field: null, history: [], position: 0, draft: "", waiting: [], timer: 0 };
+  // kept in draft while Up and Down show earlier ones. waiting maps the number of each line
+  // handed to the module to what is done with its answer.
+  const state = { module: null, field: null, history: [], position: 0, draft: "", waiting: new Map(), lastId: 0 };
 
   function Remember(line) {
     const history = state.history;
@@ -31,29 +30,33 @@ window.tivora = window.tivora || {};
     state.field.setSelectionRange(end, end);
   }
 
-  // The module's words for an answer, a string of one byte per character in its memory.
-  function Reason(answer) {
+  // A text of one byte per character in the module's memory, ending at a zero byte.
+  function TextAt(address) {
     const heap = state.module.HEAPU8;
-    const start = state.module._WebCommandReason(answer);
-    let end = start;
+    let end = address;
     while (heap[end] !== 0) end++;
-    return String.fromCharCode(...heap.subarray(start, end));
+    return String.fromCharCode(...heap.subarray(address, end));
   }
 
-  function Report(line, answer) {
-    tivora.page.ShowStatus(answer === kQueued ? "Command queued: " + line.trim() :
-      "Command not run: " + Reason(answer) + ".");
+  // The module's one answer about a line: at once when it refuses the line, otherwise at the
+  // machine's next service call, when the shell's queue takes the line or not.
+  function OnAnswer(id, result, reasonAddress) {
+    const then = state.waiting.get(id);
+    if (!then) return;
+    state.waiting.delete(id);
+    then(result, TextAt(reasonAddress));
   }
 
-  // Answers come at the machine's service calls; the page asks only while a line waits.
-  function Poll() {
-    state.timer = 0;
-    while (state.waiting.length > 0) {
-      const answer = state.module._WebCommandResult(state.waiting[0].ticket);
-      if (answer === kWaiting) break;
-      Report(state.waiting.shift().line, answer);
-    }
-    if (state.waiting.length > 0) state.timer = setTimeout(Poll, kPollMs);
+  // Hands one line to the running shell; then(result, reason) learns what became of it.
+  function Queue(line, then) {
+    const id = ++state.lastId;
+    state.waiting.set(id, then);
+    const bytes = tivora.page.TextBytes(line);
+    tivora.page.CallWithText((address, length) => state.module._WebQueueCommand(address, length, id), bytes);
+  }
+
+  function Report(line, result, reason) {
+    tivora.page.ShowStatus(result === kQueued ? "Command queued: " + line.trim() : "Command not run: " + reason + ".");
   }
 
   function Run() {
@@ -61,13 +64,7 @@ window.tivora = window.tivora || {};
     const line = state.field.value;
     Remember(line);
     state.field.value = "";
-    const ticket = tivora.page.CallWithText(state.module._WebQueueCommand, tivora.page.TextBytes(line));
-    if (ticket < 0) {
-      Report(line, ticket);
-      return;
-    }
-    state.waiting.push({ ticket, line });
-    if (!state.timer) state.timer = setTimeout(Poll, kPollMs);
+    Queue(line, (result, reason) => Report(line, result, reason));
   }
 
   function OnKeyDown(event) {
@@ -87,6 +84,7 @@ window.tivora = window.tivora || {};
 
   function Start(module) {
     state.module = module;
+    module.tivoraCommandAnswered = OnAnswer;
     state.field.disabled = false;
     document.getElementById("run").disabled = false;
   }
@@ -95,5 +93,5 @@ window.tivora = window.tivora || {};
   state.field.addEventListener("keydown", OnKeyDown);
   document.getElementById("commandbar").addEventListener("submit", OnSubmit);
 
-  tivora.command = { Start, state };
+  tivora.command = { Start, Queue, state };
 })();

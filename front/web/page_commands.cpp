@@ -1,83 +1,56 @@
-// Holds the page's command lines in arrival order and keeps the answer of each for the page to read.
+// Holds the page's command lines in arrival order until a service call hands them to the shell.
 #include "front/web/page_commands.h"
 
 #include <array>
-#include <climits>
+#include <utility>
 #include <string>
-
-#include "front/common/command_line.h"
 
 namespace front {
 namespace {
 
 struct PageCommand {
-    int ticket = 0;
+    int id = 0;
     std::string line;
-    int answer = kCommandUnknown;
 };
 
-// A ring: the line of ticket t lives in slot t % kPageCommandCapacity, and its answer stays
-// there until a later ticket takes the slot.
+// A ring of the lines waiting, oldest first.
 struct PageCommands {
     std::array<PageCommand, kPageCommandCapacity> slots;
-    int lastTicket = 0;     // the newest line held
-    int handedTicket = 0;   // every line up to this one has its answer
+    int first = 0;   // the slot of the oldest line
+    int count = 0;
 };
 PageCommands commands;
 
-PageCommand& SlotOf(int ticket) { return commands.slots[static_cast<size_t>(ticket % kPageCommandCapacity)]; }
-
-// The oldest line still held, taken out of the ring's waiting part; nullptr when none is.
-PageCommand* TakeOldest() {
-    if (commands.handedTicket >= commands.lastTicket) return nullptr;
-    return &SlotOf(++commands.handedTicket);
-}
-
-void Answer(PageCommand& command, int answer) {
-    command.answer = answer;
-    std::string().swap(command.line);   // a pasted flood of text is not kept
+// The oldest line, taken out of the ring: its number and its text.
+PageCommand TakeOldest() {
+    PageCommand& slot = commands.slots[static_cast<size_t>(commands.first)];
+    PageCommand command{slot.id, std::move(slot.line)};
+    std::string().swap(slot.line);   // a pasted flood of text is not kept
+    commands.first = (commands.first + 1) % kPageCommandCapacity;
+    commands.count--;
+    return command;
 }
 
 }  // namespace
 
-int HoldPageCommand(std::string_view line) {
-    if (commands.lastTicket - commands.handedTicket >= kPageCommandCapacity) return kCommandTooMany;
-    if (commands.lastTicket == INT_MAX) return kCommandTooMany;   // tickets never wrap
-    int ticket = ++commands.lastTicket;
-    PageCommand& command = SlotOf(ticket);
-    command.ticket = ticket;
-    command.line.assign(line);
-    command.answer = kCommandWaiting;
-    return ticket;
+bool HoldPageCommand(int id, std::string_view line) {
+    if (commands.count >= kPageCommandCapacity) return false;
+    PageCommand& slot = commands.slots[static_cast<size_t>((commands.first + commands.count) % kPageCommandCapacity)];
+    slot.id = id;
+    slot.line.assign(line);
+    commands.count++;
+    return true;
 }
 
-void HandOverPageCommands() {
-    while (PageCommand* command = TakeOldest()) Answer(*command, static_cast<int>(QueueCommandLine(command->line)));
-}
-
-void DropPageCommands() {
-    while (PageCommand* command = TakeOldest()) Answer(*command, kCommandNotRunning);
-}
-
-int PageCommandResult(int ticket) {
-    if (ticket < 1 || ticket > commands.lastTicket) return kCommandUnknown;
-    const PageCommand& command = SlotOf(ticket);
-    return command.ticket == ticket ? command.answer : kCommandUnknown;
-}
-
-const char* PageCommandReason(int answer) {
-    switch (answer) {
-        case kCommandWaiting:
-            return "waiting for the shell";
-        case kCommandNotRunning:
-            return "the shell is not running";
-        case kCommandTooMany:
-            return "too many commands are waiting for the shell";
-        case kCommandUnknown:
-            return "no such command";
-        default:
-            return CommandLineReason(static_cast<CommandLineResult>(answer));
+void HandOverPageCommands(PageCommandAnswer answer) {
+    while (commands.count > 0) {
+        PageCommand command = TakeOldest();
+        answer(command.id, QueueCommandLine(command.line));
     }
+}
+
+void DropPageCommands(PageCommandAnswer answer) {
+    while (commands.count > 0) answer(TakeOldest().id, CommandLineResult::NotRunning);
 }
 
 }  // namespace front

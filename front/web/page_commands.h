@@ -2,30 +2,24 @@
 #pragma once
 #include <string_view>
 
+#include "front/common/command_line.h"
+
 namespace front {
 
 // How many lines may wait for a service call at once; a service call comes every few
 // milliseconds, so only a flood of lines from a script on the page ever meets this bound.
 constexpr int kPageCommandCapacity = 16;
 
-// Answers about a line besides the values of CommandLineResult (all 0 and up).
-constexpr int kCommandWaiting = -1;      // not handed to the shell yet
-constexpr int kCommandNotRunning = -2;   // no shell was running to take it; nothing queued
-constexpr int kCommandTooMany = -3;      // kPageCommandCapacity lines were already waiting
-constexpr int kCommandUnknown = -4;      // no such line, or its answer is no longer kept
+// Told what became of a held line: the page's number for it, and the result.
+using PageCommandAnswer = void (*)(int id, CommandLineResult result);
 
-// Holds a line for the next service call. Returns its ticket (1 and up) to ask
-// PageCommandResult about, or kCommandTooMany.
-int HoldPageCommand(std::string_view line);
-// Hands every held line to the shell's command queue in the order they came; called at a
-// service call, where the shell may be given a command line.
-void HandOverPageCommands();
-// Answers every held line with kCommandNotRunning: the run they waited for is over.
-void DropPageCommands();
-
-// kCommandWaiting, a CommandLineResult value, kCommandNotRunning or kCommandUnknown.
-int PageCommandResult(int ticket);
-// A short reason for an answer other than a queued line, for the page's status line.
-const char* PageCommandReason(int answer);
+// Holds a line, under the page's number for it, for the next service call. False when
+// kPageCommandCapacity lines are waiting already: then nothing is held.
+bool HoldPageCommand(int id, std::string_view line);
+// Hands every held line to the shell's command queue in the order they came, answering
+// each; called at a service call, where the shell may be given a command line.
+void HandOverPageCommands(PageCommandAnswer answer);
+// Answers every held line with NotRunning: the run they waited for is over.
+void DropPageCommands(PageCommandAnswer answer);
 
 }  // namespace front

@@ -76,6 +76,16 @@ EM_JS(void, Wake, (), {
     if (wake) wake();
 });
 
+// What became of the page's command line number id, with the words for it: the page's one
+// way to learn it, at once for a refusal and at the service call for a held line.
+EM_JS(void, TellCommandAnswer, (int id, int result, const char* reason), {
+    if (Module.tivoraCommandAnswered) Module.tivoraCommandAnswered(id, result, reason);
+});
+
+void AnswerCommand(int id, front::CommandLineResult result) {
+    TellCommandAnswer(id, static_cast<int>(result), front::CommandLineReason(result));
+}
+
 // The page stops its frames while the machine sleeps idle; they start again here.
 EM_JS(void, ResumeFrames, (), {
     if (Module.tivoraResumeFrames) Module.tivoraResumeFrames();
@@ -137,7 +147,7 @@ void WebTurn() {
     if (web.restartPending) throw pc::MachineStopped{};
     if (Replaying()) return;
     front::DeliverDueInput();
-    front::HandOverPageCommands();
+    front::HandOverPageCommands(AnswerCommand);
     pc::Machine& m = pc::M();
     double now = emscripten_get_now();
     NoteActivity(now);
@@ -179,7 +189,7 @@ void RunShellOnce() {
     web.replaying = false;
     front::RunShell(WebTurn);
     web.state = RunState::Ended;
-    front::DropPageCommands();
+    front::DropPageCommands(AnswerCommand);
 }
 
 }  // namespace
@@ -207,23 +217,23 @@ EMSCRIPTEN_KEEPALIVE int WebPushKey(int code) {
     return queued ? 1 : 0;
 }
 
-// A command line of length bytes, for the running shell's command queue. It is held until
-// the machine's next service call, where it joins the queue as a script line would; a
-// sleeping machine wakes for it. Returns a ticket (1 and up) for WebCommandResult, or a
-// refusal as a negative answer: no shell running, or too many lines waiting.
-EMSCRIPTEN_KEEPALIVE int WebQueueCommand(const char* text, int length) {
-    if (web.state != RunState::Running || web.restartPending) return front::kCommandNotRunning;
-    int ticket = front::HoldPageCommand(std::string_view(text, length > 0 ? static_cast<size_t>(length) : 0));
-    if (ticket < 0) return ticket;
+// A command line of length bytes for the running shell's command queue, under the page's
+// number id for it. It is held until the machine's next service call, where it joins the
+// queue as one command; a sleeping machine wakes for it. The answer comes by
+// Module.tivoraCommandAnswered: during this call when the line is refused (no shell
+// running, too many lines waiting), otherwise at that service call.
+EMSCRIPTEN_KEEPALIVE void WebQueueCommand(const char* text, int length, int id) {
+    if (web.state != RunState::Running || web.restartPending) {
+        AnswerCommand(id, front::CommandLineResult::NotRunning);
+        return;
+    }
+    if (!front::HoldPageCommand(id, std::string_view(text, length > 0 ? static_cast<size_t>(length) : 0))) {
+        AnswerCommand(id, front::CommandLineResult::TooManyWaiting);
+        return;
+    }
     web.lastActivityMs = emscripten_get_now();
     Wake();
-    return ticket;
 }
-
-// What became of a ticket's line: -1 while it waits for its service call, then 0 when the
-// shell queued it, or another answer that WebCommandReason puts in words.
-EMSCRIPTEN_KEEPALIVE int WebCommandResult(int ticket) { return front::PageCommandResult(ticket); }
-EMSCRIPTEN_KEEPALIVE const char* WebCommandReason(int answer) { return front::PageCommandReason(answer); }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* WebScreen() { return &pc::M().pixels[0][0]; }
 EMSCRIPTEN_KEEPALIVE const pc::Rgb* WebPalette() { return pc::kPalette; }

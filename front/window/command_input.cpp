@@ -27,10 +27,11 @@ struct CommandInput {
 };
 CommandInput source;
 
+// A carriage return before the line feed ends the line with it; one inside the line makes
+// it hold a line break, and so no command.
 void TakeLine() {
     if (!source.line.empty() && source.line.back() == '\r') source.line.pop_back();
-    // A line holding a line break would be refused; a carriage return inside ends nothing.
-    std::string command = source.line.find('\r') == std::string::npos ? CleanCommandLine(source.line) : "";
+    std::string command = CleanCommandLine(source.line);
     source.line.clear();
     if (!command.empty()) QueueCommandInput(command);
 }

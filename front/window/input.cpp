@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "front/common/command_line.h"
 #include "front/common/events.h"
 #include "front/common/outputs.h"
 #include "front/window/clock.h"
@@ -261,7 +262,9 @@ void HandleHostEvents() {
 void ApplyDueInputs(int64_t timeUs) {
     while (!input.pending.empty() && EventIsDue(input.pending.front().event, timeUs)) {
         const Pending& p = input.pending.front();
-        ApplyInputEvent(p.event);
+        // The window's command lines were cleaned as they arrived: the queue takes them as they are.
+        if (p.event.kind == Event::Kind::Command) QueueCleanCommandLine(p.event.command);
+        else ApplyInputEvent(p.event);
         RecordEvent(p.event);
         input.pending.pop_front();
     }

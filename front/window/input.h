@@ -22,7 +22,7 @@ void HandleHostEvent(const SDL_Event& e);
 // Every waiting host event.
 void HandleHostEvents();
 
-// Queues a command line (cleaned, not empty) for the shell's command queue; it takes
+// Queues a command line (cleaned by CleanCommandLine, not empty) for the shell's command queue; it takes
 // effect, and is recorded, at its time as the other inputs do.
 void QueueCommandInput(const std::string& command);
 

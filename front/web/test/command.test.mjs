@@ -89,13 +89,10 @@ describe("the page's command line", { timeout: 4 * 60 * 1000 }, () => {
     }
 
     // The field cannot hold a line break, but the page's way in refuses one all the same.
-    const lineBreak = await page.evaluate(async () => {
-      const bytes = new TextEncoder().encode("SAY a\r\nb");
-      const ticket = tivora.page.CallWithText(Module._WebQueueCommand, bytes);
-      while (Module._WebCommandResult(ticket) === -1) await new Promise((resolve) => setTimeout(resolve, 10));
-      return Module._WebCommandResult(ticket);
-    });
-    assert.equal(lineBreak, 2);
+    const lineBreak = await page.evaluate(() => new Promise((resolve) => {
+      tivora.command.Queue("SAY a\r\nb", (result, reason) => resolve({ result, reason }));
+    }));
+    assert.deepEqual(lineBreak, { result: 2, reason: "a command line cannot hold a line break" });
 
     // More lines in one go than the page holds for a service call: the rest are refused.
     const flooded = await page.evaluate((count) => {
@@ -130,6 +127,28 @@ describe("the page's command line", { timeout: 4 * 60 * 1000 }, () => {
     await page.fill("#command", "SAY Hello");
     await page.press("#command", "Enter");
     await WaitForStatus(page, "Command not run: the shell is not running.");
+    await CloseShell(shell);
+  });
+
+  test("each line's answer comes back to it, a refusal during the call and the rest at the service call", async () => {
+    const shell = await OpenShell(run.browser, run.server.url);
+    const { page } = shell;
+    await WaitForPixels(page, kFreshDesktop);
+    const answers = await page.evaluate((count) => new Promise((resolve) => {
+      const lines = ["SAY Hello", "   ", "SAY a\nb"];
+      while (lines.length < count + 1) lines.push("nothing");
+      const got = [];
+      let during = true;
+      lines.forEach((line, i) => tivora.command.Queue(line, (result) => {
+        got.push({ i, result, during });
+        if (got.length === lines.length) resolve(got);
+      }));
+      during = false;
+    }), kPageCapacity);
+    const refused = answers.filter((a) => a.during);
+    assert.deepEqual(refused, [{ i: kPageCapacity, result: 5, during: true }]);
+    assert.deepEqual(answers.filter((a) => !a.during).slice(0, 3).map((a) => [a.i, a.result]), [[0, 0], [1, 1], [2, 2]]);
+    await WaitForPixels(page, kHelloTitleBar);
     await CloseShell(shell);
   });
 });
