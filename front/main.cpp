@@ -26,8 +26,9 @@ const char* const kHelpFooter =
     "when the window is closed, or on SIGINT or SIGTERM, with exit code 0; without a display\n"
     "it exits with code 2.\n"
     "\n"
-    "Keys of the window: Alt+Enter switches full screen on and off; Ctrl+F5 saves the screen\n"
-    "as tivora-NNN.png in the current folder. Every other key goes to the shell.\n"
+    "Keys of the window: Alt+Enter switches full screen on and off; Ctrl+F6 switches between\n"
+    "the integer and the sharp fit; Ctrl+F5 saves the screen as tivora-NNN.png in the current\n"
+    "folder. Every other key goes to the shell.\n"
     "\n"
     "A recording (--record) is an event file with a leading clock line; replay it with\n"
     "  tivora --headless --events FILE --dump F.json --screenshot F.png\n"
@@ -111,7 +112,7 @@ std::string CheckOptionValues(const CLI::App& app, const front::Options& o, cons
 void AddCommandsOption(CLI::App& app, front::Options& o) {
     app.add_option("--commands", o.commandsFile,
                    "Window: read command lines from FILE, a FIFO or - (standard input) while the shell runs; "
-                   "each line is queued as a start-script line would be")
+                   "each line is queued as one command, due NOW, never split at a comma")
         ->type_name("FILE");
 }
 
