@@ -44,7 +44,7 @@ build: deps-build
 	cmake --build $(BUILD) -j $(JOBS) --target tivora
 
 run: build
-	cd examples && ../$(BUILD)/tivora
+	cd examples && $(abspath $(BUILD))/tivora
 
 # Every test, then the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: deps-test
