@@ -38,8 +38,9 @@ build: deps-build
 	$(call CONFIGURE,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS))
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The examples' start script; screenshots and recordings (Ctrl+F5, Ctrl+F7) land here, not in examples/.
 run: build
-	cd examples && ../$(BUILD)/tivora
+	$(BUILD)/tivora examples
 
 # Every test, then the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: deps-test
