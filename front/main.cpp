@@ -171,8 +171,8 @@ int main(int argc, char** argv) {
         ->type_name("FILE");
     app.add_flag("--gif-pointer", o.gifPointer, "Draw the mouse pointer into the GIF's frames");
     app.add_option("--scale", o.scale,
-                   "Window: show each screen pixel as N x N pixels (default: the largest whole number that "
-                   "fits in 90% of the display)")
+                   "Window: show each screen pixel as N x N pixels (default: as the last run left it, else the "
+                   "largest whole number that fits in 90% of the display)")
         ->type_name("N")
         ->check(CLI::Range(1, front::kMaxScale));
     app.add_flag("--fullscreen", o.fullscreen, "Window: start in full screen (Alt+Enter switches)");

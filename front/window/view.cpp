@@ -72,7 +72,7 @@ int ChooseScale(int asked, bool quiet) {
     if (asked <= largest) return asked;
     if (!quiet)
         std::fprintf(stderr, "tivora: --scale %d does not fit the display (%d x %d); using --scale %d\n", asked,
-                 bounds.w, bounds.h, largest);
+                     bounds.w, bounds.h, largest);
     return largest;
 }
 
