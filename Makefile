@@ -43,8 +43,9 @@ build: deps-build
 	$(call CONFIGURE,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS))
 	cmake --build $(BUILD) -j $(JOBS) --target tivora
 
+# The examples' start script; screenshots and recordings (Ctrl+F5, Ctrl+F7) land here, not in examples/.
 run: build
-	cd examples && $(abspath $(BUILD))/tivora
+	$(abspath $(BUILD))/tivora examples
 
 # Every test, then the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: deps-test

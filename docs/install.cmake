@@ -1,4 +1,4 @@
-# What `cmake --install` puts where: the program, its manual page, desktop entry, icon, guide and examples.
+# What `cmake --install` puts where: the program, its manual page, desktop entry, script type, icon, guide and examples.
 include(GNUInstallDirs)
 
 set(TIVORA_DEFAULT_PREFIX "/usr/local/")
@@ -23,6 +23,9 @@ install(TARGETS tivora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # `man tivora` and the desktop's menu entry, which starts the shell among the examples.
 tivora_install_with_prefix(docs/tivora.1 ${CMAKE_INSTALL_MANDIR}/man1)
 tivora_install_with_prefix(docs/tivora.desktop ${CMAKE_INSTALL_DATADIR}/applications)
+# The .app scripts' MIME type, which the entry opens (Debian's package updates the MIME
+# database by its trigger; after `make install`, update-mime-database does).
+install(FILES docs/tivora.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 # The icon is made by `make pictures` and kept in the tree.
 install(FILES docs/pictures/tivora-icon.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps
         RENAME tivora.png)

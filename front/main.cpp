@@ -8,6 +8,7 @@
 #include "front/common/message_text.h"
 #include "front/common/option_values.h"
 #include "front/common/output_check.h"
+#include "front/common/start_script.h"
 #include "front/common/stop_signal.h"
 #include "front/headless/headless.h"
 #include "front/options.h"
@@ -17,24 +18,42 @@
 
 namespace {
 
-constexpr int kMaxScale = 16;
 constexpr int kBadOptionsExitCode = 2;
 
-const char* const kHelpFooter =
+const char* const kHelpStart =
+    "The shell starts with the script start.app of the current folder. Given FILE.app, it\n"
+    "starts with that script instead, and finds the files it reads beside it; given a FOLDER,\n"
+    "it starts with that folder's start.app. Relative output names stay relative to the\n"
+    "current folder.\n"
+    "\n"
     "Without --headless the shell runs in a window titled \"TIVORa III\", on the same virtual\n"
     "clock as the headless runner, paced by the wall clock. It ends with the SHUTDOWN command,\n"
     "when the window is closed, or on SIGINT or SIGTERM, with exit code 0; without a display\n"
     "it exits with code 2.\n"
-    "\n"
-    "Keys of the window: Alt+Enter switches full screen on and off; Ctrl+F6 switches between\n"
-    "the integer and the sharp fit; Ctrl+F5 saves the screen as tivora-NNN.png in the current\n"
-    "folder. Every other key goes to the shell.\n"
-    "\n"
+    "\n";
+
+const char* const kWindowHelp =
+    "Every other key goes to the shell. Pictures and recordings are saved in the current\n"
+    "folder, or where it cannot be written in the pictures folder (XDG_PICTURES_DIR) or the\n"
+    "home folder; standard error and the title say where. A .app file dropped on the window\n"
+    "restarts the shell with it. Scale, fit and full screen are kept for the next run in\n"
+    "$XDG_CONFIG_HOME/tivora/window.ini (~/.config/tivora/window.ini); the options win.\n"
+    "\n";
+
+const char* const kHelpEnd =
     "A recording (--record) is an event file with a leading clock line; replay it with\n"
-    "  tivora --headless --events FILE --dump F.json --screenshot F.png\n"
+    "  tivora --headless --events FILE --dump F.json --screenshot F.png [FILE.app]\n"
     "A headless run stops at its quit event, at SHUTDOWN, or at --until; an event file\n"
     "without a quit event stops at 10000 ms unless --until is given. --clock, when given,\n"
     "wins over the recorded clock line.";
+
+std::string HelpFooter() {
+    std::string footer = kHelpStart;
+#ifdef TIVORA_HAVE_WINDOW
+    footer += "Keys of the window:\n" + front::HostKeyList() + kWindowHelp;
+#endif
+    return footer + kHelpEnd;
+}
 
 int Fail(const std::string& message) {
     std::cerr << "tivora: " << front::EscapedText(message) << "\n";
@@ -123,17 +142,17 @@ std::string CommandsOptionProblem(const front::Options& o) {
 }
 
 bool WindowOptionsGiven(const front::Options& o) {
-    return o.scale != 0 || o.fullscreen || !o.fit.empty() || !o.recordFile.empty();
+    return o.scale != 0 || o.fullscreen || o.windowed || !o.fit.empty() || !o.recordFile.empty();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"tivora: a small graphical desktop shell on its own virtual PC (640 x 480, 16 colours).\n"
-                 "Reads start.app from the current directory as its start script and runs in a window,\n"
-                 "or with --headless without one."};
+                 "Reads start.app from the current directory (or the script or folder given) as its start\n"
+                 "script and runs in a window, or with --headless without one."};
     app.set_version_flag("--version", std::string("tivora ") + front::kVersion);
-    app.footer(kHelpFooter);
+    app.footer(HelpFooter());
     front::Options o;
     std::string clock;
     std::string until;
@@ -152,11 +171,12 @@ int main(int argc, char** argv) {
         ->type_name("FILE");
     app.add_flag("--gif-pointer", o.gifPointer, "Draw the mouse pointer into the GIF's frames");
     app.add_option("--scale", o.scale,
-                   "Window: show each screen pixel as N x N pixels (default: the largest whole number that "
-                   "fits in 90% of the display)")
+                   "Window: show each screen pixel as N x N pixels (default: as the last run left it, else the "
+                   "largest whole number that fits in 90% of the display)")
         ->type_name("N")
-        ->check(CLI::Range(1, kMaxScale));
+        ->check(CLI::Range(1, front::kMaxScale));
     app.add_flag("--fullscreen", o.fullscreen, "Window: start in full screen (Alt+Enter switches)");
+    app.add_flag("--windowed", o.windowed, "Window: start in a window, even when the last run ended in full screen");
     app.add_option("--fit", o.fit,
                    "Window: integer (default) scales by a whole number; sharp fills the window at 4:3 from the "
                    "largest whole-number enlargement, smoothed once (Ctrl+F6 switches)")
@@ -165,6 +185,9 @@ int main(int argc, char** argv) {
                    "Window: write the run's mouse and key input as an event file for --headless --events")
         ->type_name("FILE");
     AddCommandsOption(app, o);
+    app.add_option("script", o.start,
+                   "The start script, or the folder whose start.app starts the shell (default: the current folder)")
+        ->type_name("FILE.app|FOLDER");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -181,8 +204,13 @@ int main(int argc, char** argv) {
             return Fail("--clock: bad time '" + front::ShownValue(clock) + "', expected HH:MM:SS or HH:MM:SS.hh");
     }
     if (std::string problem = CommandsOptionProblem(o); !problem.empty()) return Fail(problem);
+    if (o.fullscreen && o.windowed) return Fail("--fullscreen and --windowed exclude each other");
+    front::StartPlace start;
+    if (std::string error; !front::FindStartPlace(o.start, start, error)) return Fail(error);
     if (o.headless) {
-        if (WindowOptionsGiven(o)) return Fail("--scale, --fullscreen, --fit and --record are for the window, not --headless");
+        if (WindowOptionsGiven(o))
+            return Fail("--scale, --fullscreen, --windowed, --fit and --record are for the window, not --headless");
+        front::UseStartPlace(start);
         return RunHeadlessFromOptions(o);
     }
 #ifdef TIVORA_HAVE_WINDOW
@@ -191,16 +219,19 @@ int main(int argc, char** argv) {
     if (std::string problem = CheckRunOutputs(o, {}); !problem.empty()) return Fail(problem);
     front::WindowOptions w;
     w.scale = o.scale;
-    w.fullscreen = o.fullscreen;
-    if (!o.fit.empty()) front::FitFromName(o.fit, w.fit);
+    if (o.fullscreen || o.windowed) w.fullscreen = o.fullscreen;
+    if (front::Fit fit; !o.fit.empty() && front::FitFromName(o.fit, fit)) w.fit = fit;
+    w.start = start;
     w.record = o.recordFile;
     w.commands = o.commandsFile;
     static_cast<front::RequestedOutputs&>(w) = o;
     return front::RunWindow(w);
 #else
-    if (WindowOptionsGiven(o)) return Fail("--scale, --fullscreen, --fit and --record need the window, which this build lacks");
+    if (WindowOptionsGiven(o))
+        return Fail("--scale, --fullscreen, --windowed, --fit and --record need the window, which this build lacks");
     if (!o.commandsFile.empty()) return Fail("--commands needs the window, which this build lacks");
     std::cerr << "tivora: no window front end in this build; running headless (--headless)\n";
+    front::UseStartPlace(start);
     return RunHeadlessFromOptions(o);
 #endif
 }

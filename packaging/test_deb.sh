@@ -13,7 +13,7 @@ contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in ./usr/bin/tivora ./usr/share/man/man1/tivora.1.gz ./usr/share/applications/tivora.desktop \
             ./usr/share/icons/hicolor/64x64/apps/tivora.png ./usr/share/doc/tivora/guide.md \
             ./usr/share/doc/tivora/copyright ./usr/share/doc/tivora/changelog.gz \
-            ./usr/share/tivora/examples/start.app; do
+            ./usr/share/tivora/examples/start.app ./usr/share/mime/packages/tivora.xml; do
   grep -qx -- "$path" <<<"$contents" || fail "$path is missing"
 done
 grep -q '^\./usr/local/' <<<"$contents" && fail "files under /usr/local"
@@ -31,6 +31,8 @@ trap 'rm -rf "$scratch"' EXIT
 dpkg-deb -x "$deb" "$scratch"
 grep -qx 'Path=/usr/share/tivora/examples' "$scratch/usr/share/applications/tivora.desktop" ||
   fail "the desktop entry does not start among the installed examples"
+grep -qx 'MimeType=text/x-tivora-script;' "$scratch/usr/share/applications/tivora.desktop" ||
+  fail "the desktop entry does not open .app scripts"
 "$scratch/usr/bin/tivora" --version | grep -q '^tivora ' || fail "the packed executable does not run"
 file "$scratch/usr/bin/tivora" | grep -q 'not stripped' && fail "the executable is not stripped"
 

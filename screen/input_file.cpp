@@ -8,6 +8,7 @@
 
 #include "base/numbers.h"
 #include "base/trap_hook.h"
+#include "pc/disk.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
 
@@ -49,7 +50,8 @@ void OpenInputFile(std::string_view name) {
     pc::Machine& m = pc::M();
     // A NUL inside the name would cut it short and open some other file.
     if (m.input || name.empty() || name.find('\0') != std::string_view::npos) return RaiseError();
-    std::string path(name);
+    // Found on the machine's disk: in its folder, or at the file a mapped name stands for.
+    std::string path = pc::DiskPath(name);
     // Non-blocking, so that a pipe or device name cannot stall the shell; only regular
     // files can be read as scripts.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -1,6 +1,8 @@
 // Start-up, the endless polling main loop, its passes, and the reset.
 #include "shell/shell.h"
 
+#include <string>
+
 #include "base/state.h"
 #include "commands/commands.h"
 #include "desktop/desktop.h"
@@ -51,7 +53,7 @@ void Main() {
     RedrawDesktop();
     CreateWindow(kInformationLeft, kInformationTop, kInformationWidth, kInformationHeight, kTopLayer, "Information");
     for (const char* line : kInformationLines) AddTextLine(kTextLineColour, line, kInformationSlot);
-    EnqueueCommand("NOW", "READ start.app");
+    EnqueueCommand("NOW", std::string("READ ").append(kStartScriptName));
     RedrawDesktop();
     ShowPointer();
     for (;;) RunMainLoopPass();

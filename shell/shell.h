@@ -1,5 +1,9 @@
 // Shell core: start-up, the main loop and its passes, and the reset.
 #pragma once
+#include <string_view>
+
+// The start script: start-up queues READ of this name, so it is the first file read.
+constexpr std::string_view kStartScriptName = "start.app";
 
 // Installs the error trap, starts the shell and runs its main loop; leaves only by the
 // machine stopping (pc::MachineStopped), which ends the program.

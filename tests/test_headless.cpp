@@ -3,6 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <set>
+
 #include "base/state.h"
 #include "front/common/events.h"
 #include "pc/machine.h"
@@ -123,12 +126,48 @@ TEST(Headless, BadOptionsAndEventFilesExitTwoWithOneLine) {
         {{"--headless", "--frobnicate"}, "frobnicate"},
         {{"--headless", "--events", "bad.txt"}, "bad.txt:2: unknown event 'fly'"},
         {{"--headless", "--events", "none.txt"}, "none.txt: cannot read the event file"},
+        {{"--headless", "none.app"}, "none.app: No such file or directory"},
+        {{"--headless", "/dev/null"}, "/dev/null: is neither a script file nor a folder"},
+        {{"--headless", "bad.txt", "none.app"}, "none.app"},
+        {{"--headless", "--windowed"}, "for the window"},
+        {{"--fullscreen", "--windowed"}, "--fullscreen and --windowed exclude each other"},
     };
     for (const Case& c : cases) {
         ExeResult r = RunExe(c.args, dir.path());
         EXPECT_EQ(r.exitCode, 2) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+// The script named is the start script and reads the files beside its real self; a folder
+// named is where the shell starts; without either, the current folder's start.app.
+TEST(Headless, AScriptOrFolderNamedIsWhereTheShellStarts) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("sub"));
+    dir.Write("start.app", "MSGBOX\r\n");
+    dir.Write("sub/start.app", "CREATEWINDOW Folder\r\n");
+    dir.Write("sub/demo.app", "CREATEWINDOW Notes\r\nREAD other.app\r\n");
+    dir.Write("sub/other.app", "SAY Hi\r\n");
+    std::filesystem::create_symlink("sub/demo.app", dir.File("link.app"));
+    struct Case { std::string argument; std::set<std::string> titles; };
+    const Case cases[] = {
+        {"sub/demo.app", {"Information", "Notes", "Message Box"}},
+        {"link.app", {"Information", "Notes", "Message Box"}},
+        {"sub", {"Information", "Folder"}},
+        {"", {"Information", "RADU - Error!"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--headless", "--until", "2000", "--dump", "d.json"};
+        if (!c.argument.empty()) args.push_back(c.argument);
+        ExeResult r = RunExe(args, dir.path());
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        std::set<std::string> titles;
+        json dump = json::parse(ReadFile(dir.File("d.json")));
+        for (const auto& w : dump["windows"])
+            if (!w["title"].get<std::string>().empty()) titles.insert(w["title"]);
+        EXPECT_EQ(titles, c.titles) << c.argument;
     }
 }
 

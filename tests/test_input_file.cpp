@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "base/state.h"
+#include "pc/disk.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
 #include "support/support.h"
@@ -89,6 +90,34 @@ TEST(InputFile, OnlyReadableRegularFilesOpen) {
         EXPECT_EQ(desk.errorCount, before + (c.opens ? 0 : 1)) << c.name;
         CloseInputFile();
     }
+}
+
+// The disk a front end lends the machine: a folder for relative names, and one name mapped
+// to another file, exactly that name and no other spelling of it.
+TEST(InputFile, NamesAreFoundInTheDisksFolderOrAtTheMappedFile) {
+    struct Case { const char* name; const char* path; };
+    const Case cases[] = {
+        {"start.app", "/m/demo.app"}, {"x.app", "/f/x.app"},         {"/abs/y.app", "/abs/y.app"},
+        {"./start.app", "/f/./start.app"}, {"START.APP", "/f/START.APP"}, {"sub/z.app", "/f/sub/z.app"},
+    };
+    pc::SetDiskFolder("/f");
+    pc::MapDiskName("start.app", "/m/demo.app");
+    for (const Case& c : cases) EXPECT_EQ(pc::DiskPath(c.name), c.path) << c.name;
+    pc::MapDiskName("start.app", "");
+    EXPECT_EQ(pc::DiskPath("start.app"), "/f/start.app");
+    pc::ResetDisk();
+    EXPECT_EQ(pc::DiskPath("x.app"), "x.app");
+
+    // Through the input channel: the mapped file is what opens.
+    ResetForUnitTest();
+    TempDir dir;
+    dir.Write("demo.app", "BEEP\r\n");
+    pc::MapDiskName("start.app", dir.File("demo.app"));
+    OpenInputFile("start.app");
+    EXPECT_EQ(ReadInputItem(), "BEEP");
+    CloseInputFile();
+    pc::ResetDisk();
+    EXPECT_EQ(desk.errorCount, 0);
 }
 
 TEST(InputFile, ChannelStateFailures) {

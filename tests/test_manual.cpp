@@ -91,7 +91,8 @@ TEST(ManPage, RendersWithoutWarnings) {
 
 TEST(DesktopEntry, IsValidAndStartsTheShell) {
     std::string entry = ReadFile(kDesktopEntry);
-    for (const char* line : {"\nName=TIVORa III\n", "\nExec=tivora\n", "\nTerminal=false\n", "\nType=Application\n"})
+    for (const char* line : {"\nName=TIVORa III\n", "\nExec=tivora %f\n", "\nTerminal=false\n", "\nType=Application\n",
+                             "\nMimeType=text/x-tivora-script;\n"})
         EXPECT_NE(entry.find(line), std::string::npos) << line;
     if (!HaveTool("desktop-file-validate")) GTEST_SKIP() << "desktop-file-validate is not installed";
     Shell r = RunShell("desktop-file-validate '" + kDesktopEntry + "'");
@@ -122,6 +123,13 @@ TEST(Install, PutsEverythingWhereMenusAndManFindIt) {
     EXPECT_NE(entry.find("\nPath=" + prefix + "/share/tivora/examples\n"), std::string::npos) << entry;
     if (fs::exists(TIVORA_SOURCE_DIR "/docs/pictures/tivora-icon.png")) {
         EXPECT_TRUE(fs::exists(prefix + "/share/icons/hicolor/64x64/apps/tivora.png"));
+    }
+    // The scripts' type, which the entry opens: the MIME database made from it maps *.app to it.
+    ASSERT_TRUE(fs::exists(prefix + "/share/mime/packages/tivora.xml"));
+    if (HaveTool("update-mime-database")) {
+        Shell mime = RunShell("update-mime-database '" + prefix + "/share/mime'");
+        EXPECT_EQ(mime.exitCode, 0) << mime.out;
+        EXPECT_NE(ReadFile(prefix + "/share/mime/globs2").find(":text/x-tivora-script:*.app\n"), std::string::npos);
     }
 
     if (!HaveTool("man")) GTEST_SKIP() << "man is not installed (tools/deps.sh docs)";

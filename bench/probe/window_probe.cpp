@@ -227,7 +227,9 @@ void ProbeWindow(const std::string& exe, const std::string& presentProbe, const 
     WriteScratchFile("window/start.app", kSampleScript);
     s.log = s.dir + "/frames.log";
     s.errors = s.dir + "/stderr.log";
-    s.env = {"DISPLAY=" + s.display, "LD_PRELOAD=" + presentProbe, "TIVORA_PRESENT_LOG=" + s.log};
+    // A config folder of its own: the user's kept window settings (full screen, say) are not measured.
+    s.env = {"DISPLAY=" + s.display, "LD_PRELOAD=" + presentProbe, "TIVORA_PRESENT_LOG=" + s.log,
+             "XDG_CONFIG_HOME=" + s.dir + "/config"};
     s.env.insert(s.env.end(), extraEnv.begin(), extraEnv.end());
     MeasureWindow(exe, s);
     ::kill(xserver, SIGTERM);

@@ -11,6 +11,7 @@
 #include "front/common/run.h"
 #include "front/web/page_commands.h"
 #include "pc/machine.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -32,7 +33,6 @@ constexpr double kIdleWakeMs = 250.0;
 // A replay checks the wall clock only this often, by service calls, so that it stays cheap
 // and still gives way if the shell stops spending machine time.
 constexpr int kReplayCheckCalls = 1024;
-constexpr const char* kScriptName = "start.app";
 
 enum class RunState { Waiting = 0, Running = 1, Ended = 2 };
 
@@ -170,7 +170,7 @@ void WebTurn() {
 }
 
 void WriteScript(const std::string& text) {
-    std::FILE* f = std::fopen(kScriptName, "wb");
+    std::FILE* f = std::fopen(std::string(kStartScriptName).c_str(), "wb");
     if (!f) return;   // the shell then reports the missing script through its error trap
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);

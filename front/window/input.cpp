@@ -2,15 +2,14 @@
 #include "front/window/input.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <deque>
-#include <filesystem>
 #include <string>
 
 #include "front/common/command_line.h"
 #include "front/common/events.h"
-#include "front/common/outputs.h"
 #include "front/window/clock.h"
+#include "front/window/drop.h"
+#include "front/window/host_keys.h"
 #include "front/window/host_x11.h"
 #include "front/window/record.h"
 #include "front/window/view.h"
@@ -35,6 +34,7 @@ struct Input {
     int64_t lastQueuedMs = 0;            // inputs are queued in time order
     int64_t lastMouseMs = 0;
     bool quit = false;
+    bool restart = false;                // the quit ends this run only: the shell starts again
     bool quitTimed = false;
     int64_t quitMs = 0;
     int64_t quitAskedUs = 0;             // wall clock
@@ -143,24 +143,8 @@ int ControlCode(SDL_Keycode key) {
 }
 
 void HandleKeyDown(const SDL_KeyboardEvent& k) {
+    if (HandleHostKey(k)) return;
     SDL_Keycode key = k.keysym.sym;
-    bool alt = (k.keysym.mod & KMOD_ALT) != 0, ctrl = (k.keysym.mod & KMOD_CTRL) != 0;
-    if (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) {
-        if (!k.repeat) ToggleFullscreen();
-        return;
-    }
-    if (ctrl && key == SDLK_F6) {
-        if (!k.repeat) CycleFit();
-        return;
-    }
-    if (ctrl && key == SDLK_F5) {
-        std::string name;
-        if (!k.repeat) {
-            if (SaveNumberedScreenshot(name)) std::fprintf(stderr, "tivora: screen saved as %s\n", name.c_str());
-            else std::fprintf(stderr, "tivora: the screen could not be saved\n");
-        }
-        return;
-    }
     if (int code = ControlCode(key)) {
         char text[1] = {static_cast<char>(code)};
         QueueKey(text, 1);
@@ -243,6 +227,10 @@ void HandleHostEvent(const SDL_Event& e) {
         case SDL_KEYDOWN:
             HandleKeyDown(e.key);
             break;
+        case SDL_DROPFILE:
+            TakeDroppedFile(e.drop.file);
+            SDL_free(e.drop.file);
+            break;
         case SDL_TEXTINPUT:
             // Printable ASCII only; other characters have no place on the machine's keyboard.
             for (const char* c = e.text.text; *c; c++)
@@ -273,8 +261,25 @@ void ApplyDueInputs(int64_t timeUs) {
 void RequestQuit() {
     if (!input.quit) input.quitAskedUs = WallUs();
     input.quit = true;
+    input.restart = false;   // a real quit wins over a restart asked for before it
 }
 bool QuitRequested() { return input.quit; }
+
+void RequestRestart() {
+    if (input.quit) return;
+    RequestQuit();
+    input.restart = true;
+}
+bool RestartRequested() { return input.restart; }
+
+void RestartInput() {
+    StartInput();
+    // The fresh machine's mouse starts at the centre: it goes where the host's pointer is.
+    if (!MouseIsOverView()) return;
+    int x, y;
+    SDL_GetMouseState(&x, &y);
+    MoveMouse(x, y);
+}
 
 bool QuitIsDue(int64_t timeUs) {
     if (!input.quit) return false;
@@ -289,18 +294,6 @@ bool QuitIsDue(int64_t timeUs) {
     quit.kind = Event::Kind::Quit;
     RecordEvent(quit);
     return true;
-}
-
-bool SaveNumberedScreenshot(std::string& name) {
-    for (int n = 0; n < kMaxScreenshotFiles; n++) {
-        char candidate[32];
-        std::snprintf(candidate, sizeof candidate, "tivora-%03d.png", n);
-        std::error_code ec;
-        if (std::filesystem::exists(candidate, ec) || ec) continue;
-        name = candidate;
-        return WriteOutput(OutputKind::Screenshot, name);
-    }
-    return false;
 }
 
 }  // namespace front

@@ -7,8 +7,6 @@
 
 namespace front {
 
-constexpr int kMaxScreenshotFiles = 1000;   // tivora-000.png to tivora-999.png
-
 // Nothing waits, no quit is asked for, and the mouse is where the machine starts it.
 void StartInput();
 
@@ -17,7 +15,7 @@ void StartInput();
 void SetArrivalCall(int64_t timeUs, int64_t previousUs);
 
 // One host event: mouse and keyboard input is queued for the machine; window changes,
-// closing and the host keys (Alt+Enter, Ctrl+F5, Ctrl+F6) are handled here.
+// closing, dropped files and the host keys (host_keys.h) are handled here.
 void HandleHostEvent(const SDL_Event& e);
 // Every waiting host event.
 void HandleHostEvents();
@@ -32,12 +30,17 @@ void ApplyDueInputs(int64_t timeUs);
 // The window was closed or the process told to stop; no input is taken after that.
 void RequestQuit();
 bool QuitRequested();
+// Ends this run as a quit does, for the shell to start afresh (a dropped script); a
+// quit asked for before or after wins.
+void RequestRestart();
+bool RestartRequested();
+// Input for the fresh machine after a restart: nothing waits, and the mouse is where the
+// host's pointer is.
+void RestartInput();
+
 // The run stops where a replay of its recording stops: at the quit's time, the first
 // input time after the request. True (and the quit recorded) once that time has come;
 // every input before it has then been applied.
 bool QuitIsDue(int64_t timeUs);
-
-// Saves the screen as the first free tivora-NNN.png of the current folder.
-bool SaveNumberedScreenshot(std::string& name);
 
 }  // namespace front

@@ -12,13 +12,13 @@
 #include "front/window/clock.h"
 #include "front/window/host_x11.h"
 #include "front/window/renderer.h"
+#include "front/window/title.h"
 #include "pc/machine.h"
 
 namespace front {
 
 namespace {
 
-constexpr const char* kTitle = "TIVORa III";
 constexpr uint64_t kNoVersion = 0;   // a machine's screen version is never 0
 constexpr uint32_t kClear = 0x00000000u, kOutline = 0xFF000000u, kFill = 0xFFFFFFFFu;   // the pointer's ARGB
 
@@ -36,6 +36,7 @@ struct View {
     Placement place;                   // in output pixels
     double pixelsPerPointX = 1.0, pixelsPerPointY = 1.0;
     bool fullscreen = false;
+    int windowedScale = 1;             // the window's whole scale when last out of full screen
     bool ownFullscreen = false;        // made by hand: no window manager to ask
     SDL_Rect windowed{0, 0, 0, 0};     // where the window stood before its own full screen
     int cursorShown = -1;              // the host cursor: -1 not yet set
@@ -61,7 +62,7 @@ SDL_Rect UsableBounds() {
     return bounds;
 }
 
-int ChooseScale(int asked) {
+int ChooseScale(int asked, bool quiet) {
     SDL_Rect bounds = UsableBounds();
     if (asked <= 0) {
         return LargestScaleWithin(static_cast<int>(bounds.w * kDisplayShare),
@@ -69,8 +70,9 @@ int ChooseScale(int asked) {
     }
     int largest = LargestScaleWithin(bounds.w, bounds.h);
     if (asked <= largest) return asked;
-    std::fprintf(stderr, "tivora: --scale %d does not fit the display (%d x %d); using --scale %d\n", asked,
-                 bounds.w, bounds.h, largest);
+    if (!quiet)
+        std::fprintf(stderr, "tivora: --scale %d does not fit the display (%d x %d); using --scale %d\n", asked,
+                     bounds.w, bounds.h, largest);
     return largest;
 }
 
@@ -242,6 +244,11 @@ void SetOwnFullscreen(bool on) {
     }
 }
 
+// Whether the window is full screen now: a window manager may have changed it by its own keys.
+bool IsFullscreen() {
+    return view.ownFullscreen ? view.fullscreen : (SDL_GetWindowFlags(view.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
 void SetFullscreen(bool on) {
     view.fullscreen = on;
     if (view.ownFullscreen) SetOwnFullscreen(on);
@@ -250,19 +257,20 @@ void SetFullscreen(bool on) {
 
 }  // namespace
 
-bool OpenView(int scale, bool fullscreen, Fit fit, std::string& error) {
+bool OpenView(const ViewStart& start, std::string& error) {
     view = View{};
-    view.fit = fit;
+    view.fit = start.fit;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    scale = ChooseScale(scale);
+    int scale = ChooseScale(start.scale, start.scaleRemembered);
+    view.windowedScale = scale;
     // Wholly on the display: centred in the area a window may take, its top left never outside.
     SDL_Rect bounds = UsableBounds();
     int width = pc::kScreenWidth * scale, height = pc::kScreenHeight * scale;
     int left = bounds.x + std::max(0, (bounds.w - width) / 2), top = bounds.y + std::max(0, (bounds.h - height) / 2);
     // Hidden until its renderer is made: making one may replace the window by another.
     uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
-    view.window = SDL_CreateWindow(kTitle, left, top, width, height, flags);
+    view.window = SDL_CreateWindow(kWindowTitle, left, top, width, height, flags);
     if (!view.window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -273,7 +281,7 @@ bool OpenView(int scale, bool fullscreen, Fit fit, std::string& error) {
     SDL_RendererInfo info;
     view.software = SDL_GetRendererInfo(view.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     view.ownFullscreen = !HostHasWindowManager(view.window);
-    if (fullscreen) SetFullscreen(true);
+    if (start.fullscreen) SetFullscreen(true);
     SDL_ShowWindow(view.window);
     GuardHostWindow(view.window);
     UpdateLetterbox();
@@ -292,6 +300,10 @@ void CloseView() {
 
 uint32_t ViewWindowId() { return view.window ? SDL_GetWindowID(view.window) : 0; }
 
+void SetViewTitle(const std::string& title) {
+    if (view.window && !HostWindowLost()) SDL_SetWindowTitle(view.window, title.c_str());
+}
+
 void UpdateLetterbox() {
     int outW = 0, outH = 0, winW = 0, winH = 0;
     SDL_GetRendererOutputSize(view.renderer, &outW, &outH);
@@ -301,6 +313,7 @@ void UpdateLetterbox() {
     view.pixelsPerPointX = winW > 0 ? static_cast<double>(outW) / winW : 1.0;
     view.pixelsPerPointY = winH > 0 ? static_cast<double>(outH) / winH : 1.0;
     UpdateFrameRate();
+    if (!IsFullscreen()) view.windowedScale = LargestScaleWithin(winW, winH);
     int mouseX, mouseY;
     SDL_GetMouseState(&mouseX, &mouseY);
     UpdateHostCursor(mouseX, mouseY);
@@ -308,10 +321,7 @@ void UpdateLetterbox() {
 }
 
 void ToggleFullscreen() {
-    // A window manager may have taken full screen away by its own keys.
-    bool full = view.ownFullscreen ? view.fullscreen
-                                   : (SDL_GetWindowFlags(view.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SetFullscreen(!full);
+    SetFullscreen(!IsFullscreen());
     UpdateLetterbox();
 }
 
@@ -321,6 +331,9 @@ void CycleFit() {
 }
 
 Fit CurrentFit() { return view.fit; }
+bool ViewFullscreen() { return view.window && IsFullscreen(); }
+int WindowedScale() { return view.windowedScale; }
+int DefaultScale() { return ChooseScale(0, true); }
 
 void UpdateHostCursor(int windowX, int windowY) {
     double x = windowX * view.pixelsPerPointX, y = windowY * view.pixelsPerPointY;

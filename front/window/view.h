@@ -12,12 +12,21 @@ constexpr int kMinWindowHeight = 480;
 constexpr double kDisplayShare = 0.9;     // the default scale fills at most this much of the display
 constexpr int kDefaultRefreshHz = 60;
 
-// Opens the window titled "TIVORa III" at the given scale (0: the largest whole number that
-// fits the display; a scale too large for it is lowered, saying so), wholly on the display,
-// optionally full screen. On failure returns false with a message.
-bool OpenView(int scale, bool fullscreen, Fit fit, std::string& error);
+// How the window opens: at a scale (0: the largest whole number that fits the display),
+// optionally full screen, with a fit.
+struct ViewStart {
+    int scale = 0;
+    bool scaleRemembered = false;   // from the last run: lowered to fit the display without a word
+    bool fullscreen = false;
+    Fit fit = Fit::Integer;
+};
+
+// Opens the window titled "TIVORa III" wholly on the display; a scale asked for that is too
+// large for the display is lowered, saying so. On failure returns false with a message.
+bool OpenView(const ViewStart& start, std::string& error);
 void CloseView();
 uint32_t ViewWindowId();
+void SetViewTitle(const std::string& title);
 
 // Recomputes the picture's place and scale from the window's size in pixels; called on
 // every resize, change of display or pixel density, and switch of full screen.
@@ -26,6 +35,11 @@ void ToggleFullscreen();
 // Switches between the whole-number and the sharp fit.
 void CycleFit();
 Fit CurrentFit();
+bool ViewFullscreen();
+// The whole-number scale of the window's size when it was last out of full screen.
+int WindowedScale();
+// The scale a window opens at when none is asked for, on the display it is on.
+int DefaultScale();
 // The host's cursor shows over the borders and hides over the picture (the machine draws its own).
 void UpdateHostCursor(int windowX, int windowY);
 // The screen texture was lost (a renderer reset): upload it again at the next present.

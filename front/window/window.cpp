@@ -11,16 +11,21 @@
 #include <vector>
 
 #include "front/common/gif.h"
+#include "front/common/message_text.h"
 #include "front/common/output_file.h"
 #include "front/common/outputs.h"
 #include "front/common/run.h"
 #include "front/common/stop_signal.h"
 #include "front/window/clock.h"
 #include "front/window/command_input.h"
+#include "front/window/drop.h"
 #include "front/window/host_x11.h"
 #include "front/window/input.h"
 #include "front/window/record.h"
+#include "front/window/save_keys.h"
+#include "front/window/settings.h"
 #include "front/window/sound.h"
+#include "front/window/title.h"
 #include "front/window/view.h"
 #include "pc/machine.h"
 
@@ -92,6 +97,7 @@ void WindowTurn() {
     SetArrivalCall(t, turn.previousUs);
     int64_t now = WallUs();
     if (now - turn.lastPumpUs >= kPumpIntervalUs) TakeHostEvents();
+    UpdateTitle(now);
     for (; turn.beepsPlayed < m.beeps; turn.beepsPlayed++) PlayBeep();
     if (!QuitRequested()) {
         if (advanced && MachineAheadUs(t) >= kPaceChunkUs) SleepUntilCaughtUp(t);
@@ -145,6 +151,56 @@ int FailToStart(const std::string& message) {
     return kNoDisplayExitCode;
 }
 
+// How the window opens: as the options say, and where they say nothing, as the last run left it.
+ViewStart ChooseViewStart(const WindowOptions& o) {
+    WindowSettings last = LoadWindowSettings();
+    ViewStart v;
+    v.scale = o.scale != 0 ? o.scale : last.scale;
+    v.scaleRemembered = o.scale == 0 && last.scale != 0;
+    v.fullscreen = o.fullscreen.value_or(last.fullscreen.value_or(false));
+    v.fit = o.fit.value_or(last.fit.value_or(Fit::Integer));
+    return v;
+}
+
+// Keeps how the window was left for the next run. A scale that is the display's own
+// default is kept as none, so that the next run, perhaps on another display, picks its own.
+void KeepSettings() {
+    WindowSettings s;
+    int scale = WindowedScale();
+    s.scale = scale == DefaultScale() ? 0 : scale;
+    s.fit = CurrentFit();
+    s.fullscreen = ViewFullscreen();
+    std::string error;
+    if (!SaveWindowSettings(s, error))
+        std::fprintf(stderr, "tivora: the window's settings could not be kept in %s: %s\n",
+                     WindowSettingsPath().c_str(), error.c_str());
+}
+
+// A restart ends what records the run (an event file replays one run from its start):
+// the --record file, the --gif and a Ctrl+F7 GIF are finished and put in place; the
+// screenshot and dump wait for the last run's end. False when one could not be written.
+bool FinishRecordingsForRestart(const WindowOptions& options, RequestedOutputs& left,
+                                std::vector<std::string>& failures) {
+    bool ok = true;
+    FinishScreenRecording();
+    std::string reason;
+    if (!left.gif.empty()) {
+        if (!GifRecording() || !FinishGif(&reason)) {
+            if (!reason.empty()) failures.push_back(OutputFailure("--gif", left.gif, reason));
+            ok = false;
+        }
+        left.gif.clear();
+    }
+    if (Recording()) {
+        if (!CloseRecording(&reason)) {
+            failures.push_back(OutputFailure("--record", options.record, reason));
+            ok = false;
+        }
+        std::fprintf(stderr, "tivora: --record %s holds the run up to the restart\n", ShownValue(options.record).c_str());
+    }
+    return ok;
+}
+
 }  // namespace
 
 int RunWindow(const WindowOptions& options) {
@@ -162,28 +218,48 @@ int RunWindow(const WindowOptions& options) {
     std::string error;
     if (!options.commands.empty() && !OpenCommandInput(options.commands, error)) return FailToStart(error);
     OpenSound();
-    if (!OpenView(options.scale, options.fullscreen, options.fit, error)) return FailToStart(error);
+    if (!OpenView(ChooseViewStart(options), error)) return FailToStart(error);
 
-    double startSeconds = WallSecondsOfDay();
-    RecordClock(startSeconds);
-    StartShell(startSeconds);
-    StartInput();
-    turn = Turn{};
-    StartPace();
-    StartOutputs(options);
-    RunShell(WindowTurn);
+    ResetTitle();
+
+    RequestedOutputs left = options;   // what is still to be written at the end
+    bool written = true;
+    std::vector<std::string> failures;
+    StartPlace place = options.start;
+    for (bool first = true;; first = false) {
+        UseStartPlace(place);
+        if (first && place.script.empty() && StartScriptMissing())
+            std::fprintf(stderr, "tivora: %s\n", MissingStartScriptHint(place).c_str());
+        double startSeconds = WallSecondsOfDay();
+        if (first) RecordClock(startSeconds);
+        StartShell(startSeconds);
+        if (first) StartInput();
+        else RestartInput();
+        turn = Turn{};
+        StartPace();
+        if (first) StartOutputs(options);
+        RunShell(WindowTurn);
+        if (!RestartRequested()) break;
+        written &= FinishRecordingsForRestart(options, left, failures);
+        place = TakeRestartPlace();
+        std::fprintf(stderr, "tivora: the shell starts again with %s\n", EscapedText(place.script).c_str());
+        ShowTitleNote("started " + ShownValue(StartPlaceName(place)));
+    }
     if (pc::M().ended) RecordShellEnd(pc::M().timeUs);
     if (pc::M().ended && !QuitRequested()) ShowEnding();
     CloseCommandInput();
 
-    bool written = WriteOutputs(options);
-    std::vector<std::string> failures = TakeOutputFailures();
+    FinishScreenRecording();
+    written &= WriteOutputs(left);
+    std::vector<std::string> late = TakeOutputFailures();
+    failures.insert(failures.end(), late.begin(), late.end());
     if (!CloseRecording(&reason)) {
         failures.push_back(OutputFailure("--record", options.record, reason));
         written = false;
     }
     for (const std::string& failure : failures) std::fprintf(stderr, "tivora: %s\n", failure.c_str());
     CloseSound();
+    KeepSettings();
     // A window destroyed under us is left to the process's end: SDL's own tidying would
     // touch it again, and Xlib ends the process on such an error.
     if (!HostWindowLost()) {

@@ -1,10 +1,17 @@
-// The window's parts that need no display: input timing, recording lines, the beep, the start clock, the fit.
+// The window's parts that need no display: input timing, recording lines, the beep, the start clock, the fit,
+// the settings file, the user's folders and where a save goes.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "front/common/events.h"
 #include "front/window/clock.h"
 #include "front/window/fit.h"
+#include "front/window/save_place.h"
+#include "front/window/settings.h"
 #include "front/window/sound.h"
+#include "front/window/user_folders.h"
+#include "support/support.h"
 
 namespace {
 
@@ -126,6 +133,77 @@ TEST(Fit, PlacesThePictureInTheOutput) {
     }
     EXPECT_EQ(front::LargestScaleWithin(1920, 1080), 2);
     EXPECT_EQ(front::LargestScaleWithin(100, 100), 1);
+}
+
+// What a hand-edited or damaged settings file gives: each good value, nothing for a bad one.
+TEST(WindowSettings, ReadsGoodValuesAndPassesOverTheRest) {
+    using front::Fit;
+    struct Case { const char* text; int scale; std::optional<Fit> fit; std::optional<bool> fullscreen; };
+    const Case cases[] = {
+        {"scale = 3\nfit = sharp\nfullscreen = yes\n", 3, Fit::Sharp, true},
+        {"[window]\r\n  scale=2  \r\n# fit = sharp\n; fullscreen = yes\nfullscreen=false", 2, {}, false},
+        {"scale = 0\nscale = 17\nscale = -1\nscale = 2x\nfit = round\nfullscreen = maybe\n", 0, {}, {}},
+        {"scale = 4\nscale = auto\n", 0, {}, {}},   // the last line wins
+        {"colour = blue\n= 3\nscale\n", 0, {}, {}},
+        {"", 0, {}, {}},
+    };
+    for (const Case& c : cases) {
+        front::WindowSettings s = front::ParseWindowSettings(c.text);
+        EXPECT_EQ(s.scale, c.scale) << c.text;
+        EXPECT_EQ(s.fit, c.fit) << c.text;
+        EXPECT_EQ(s.fullscreen, c.fullscreen) << c.text;
+    }
+    front::WindowSettings written{5, Fit::Integer, false};
+    front::WindowSettings back = front::ParseWindowSettings(front::FormatWindowSettings(written));
+    EXPECT_EQ(back.scale, 5);
+    EXPECT_EQ(back.fit, Fit::Integer);
+    EXPECT_EQ(back.fullscreen, false);
+}
+
+TEST(UserFolders, ThePicturesFolderIsReadFromUserDirs) {
+    struct Case { const char* text; const char* want; };
+    const Case cases[] = {
+        {"XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/home/u/Bilder"},
+        {"  XDG_PICTURES_DIR=\"/srv/pictures/\"  \n", "/srv/pictures"},
+        {"XDG_PICTURES_DIR=\"$HOME/\"\n", ""},              // the home folder itself
+        {"XDG_PICTURES_DIR=\"Pictures\"\n", ""},             // relative: not a place
+        {"XDG_PICTURES_DIR=$HOME/Pictures\n", ""},           // unquoted: not the file's form
+        {"# XDG_PICTURES_DIR=\"$HOME/Old\"\n", ""},
+        {"XDG_PICTURES_DIR=\"$HOME/A\"\nXDG_PICTURES_DIR=\"$HOME/B\"\n", "/home/u/B"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(front::PicturesFolderIn(c.text, "/home/u"), c.want) << c.text;
+}
+
+// A save goes to the first folder that takes it, at its first free number, and says why the
+// folders before it were passed over; when none takes it, why each failed.
+TEST(SavePlace, TakesTheFirstFolderThatCanBeWrittenAtItsFirstFreeNumber) {
+    testing_support::TempDir dir;
+    ::mkdir(dir.File("full").c_str(), 0755);
+    ::mkdir(dir.File("open").c_str(), 0755);
+    dir.Write("open/tivora-000.png", "");
+    dir.Write("open/tivora-001.png", "");
+    std::vector<std::string> tried;
+    auto write = [&](const std::string& path, std::string& reason) {
+        tried.push_back(path);
+        if (path.find("/full/") != std::string::npos) {
+            reason = "No space left on device";
+            return false;
+        }
+        return true;
+    };
+    front::SaveOutcome o = front::SaveNumbered({dir.File("full"), dir.File("open")}, "png", write);
+    EXPECT_TRUE(o.saved);
+    EXPECT_EQ(o.path, dir.File("open/tivora-002.png"));
+    EXPECT_EQ(o.passedOver, dir.File("full") + ": No space left on device");
+    EXPECT_EQ(tried, (std::vector<std::string>{dir.File("full/tivora-000.png"), dir.File("open/tivora-002.png")}));
+
+    o = front::SaveNumbered({dir.File("full"), dir.File("missing")}, "gif",
+                            [](const std::string&, std::string& reason) {
+                                reason = "Permission denied";
+                                return false;
+                            });
+    EXPECT_FALSE(o.saved);
+    EXPECT_EQ(o.passedOver, dir.File("full") + ": Permission denied; " + dir.File("missing") + ": Permission denied");
 }
 
 }  // namespace

@@ -182,7 +182,16 @@ TEST(HostWindow, HostKeysAreNotPassedOn) {
     if (shot.width == 640) {
         EXPECT_EQ(shot.At(600, 400), kBlue);
     }
-    // Alt+Enter switches full screen on and off (which needs a window manager to show).
+    // Ctrl+F7 records the screen as a GIF in the current folder, a second press stops it.
+    run.Do("key ctrl+F7 sleep 0.2 mousemove --window " + run.id + " 300 200 sleep 0.2 key ctrl+F7");
+    EXPECT_TRUE(WaitUntil([&] { return ReadText(run.dir.File("stderr.txt")).find("recording saved") != std::string::npos; }));
+    testing_support::DecodedGif gif = testing_support::ReadGif(run.dir.File("tivora-000.gif"));
+    ASSERT_EQ(gif.last.size(), 640u * 480u);
+    EXPECT_EQ(gif.last[400 * 640 + 600], kBlue);
+    // F1 lists the keys; Alt+Enter switches full screen on and off (which needs a window
+    // manager to show).
+    run.Do("key F1");
+    EXPECT_TRUE(WaitUntil([&] { return ReadText(run.dir.File("stderr.txt")).find("  Ctrl+F7 ") != std::string::npos; }));
     run.Do("key alt+Return");
     run.Do("key alt+Return");
     run.Do("key x");

@@ -2,6 +2,7 @@
 #include "front/window/tests/x_session.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,14 +78,17 @@ std::string Run(const std::string& display, const std::string& command, int* sta
 void Xdo(const std::string& display, const std::string& args) { Run(display, "xdotool " + args); }
 
 Shell StartShell(const std::string& display, const std::string& dir, const std::vector<std::string>& args,
-                 const std::vector<std::string>& env) {
+                 const std::vector<std::string>& env, const ShellPlace& place) {
     Shell s;
     s.dir = dir;
     s.pid = ::fork();
     if (s.pid == 0) {
-        if (::chdir(dir.c_str()) != 0) ::_exit(127);
-        int out = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int out = ::open((dir + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = ::open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (::chdir(place.cwd.empty() ? dir.c_str() : (dir + "/" + place.cwd).c_str()) != 0) ::_exit(127);
+        if (place.uid >= 0 && (::setgroups(0, nullptr) != 0 || ::setgid(static_cast<gid_t>(place.uid)) != 0 ||
+                               ::setuid(static_cast<uid_t>(place.uid)) != 0))
+            ::_exit(126);
         int null = ::open("/dev/null", O_RDONLY);
         ::dup2(null, 0);
         ::dup2(out, 1);
@@ -96,6 +100,8 @@ Shell StartShell(const std::string& display, const std::string& dir, const std::
         }
         ::unsetenv("WAYLAND_DISPLAY");
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::setenv("HOME", dir.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (dir + "/.config").c_str(), 1);
         // In a sanitizer build the libraries under the window (the GL driver, which is
         // unloaded before the leak check can name it, and D-Bus) keep memory to the end:
         // memory errors are still caught, leaks are left to the in-process tests.
@@ -207,7 +213,7 @@ bool WindowRun::Start(const std::vector<std::string>& args, const std::string& s
                       const std::vector<std::string>& env) {
     dir.Write("start.app", script);
     if (!x.ok()) return false;
-    shell = StartShell(x.display(), dir.path(), args, env);
+    shell = StartShell(x.display(), dir.path(), args, env, place);
     id = FindWindow(x.display());
     if (id.empty()) return false;
     if (move) Do("windowmove " + id + " 0 0");   // wholly on the screen, whatever size it takes
@@ -215,6 +221,12 @@ bool WindowRun::Start(const std::vector<std::string>& args, const std::string& s
 }
 
 Grab WindowRun::Picture() { return GrabWindow(x.display(), id, dir.path()); }
+
+std::string WindowRun::Title() {
+    std::string title = Run(x.display(), "xdotool getwindowname " + id);
+    while (!title.empty() && title.back() == '\n') title.pop_back();
+    return title;
+}
 
 bool WindowRun::WaitForDesktop() {
     Do("mousemove --window " + id + " 320 240");

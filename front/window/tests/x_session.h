@@ -53,9 +53,18 @@ struct Shell {
     std::string dir;
 };
 
-// Each of env's entries NAME=VALUE is set for the process, NAME= unset.
+// Where and as whom the process runs: in a folder of dir (default dir itself), as another
+// user (uid and gid; -1 for the test's own). Its standard output and error go to dir.
+struct ShellPlace {
+    std::string cwd;
+    int uid = -1;
+};
+
+// Each of env's entries NAME=VALUE is set for the process, NAME= unset. HOME and
+// XDG_CONFIG_HOME are dir and dir/.config unless env says otherwise, so that no run reads
+// or keeps the user's own window settings.
 Shell StartShell(const std::string& display, const std::string& dir, const std::vector<std::string>& args,
-                 const std::vector<std::string>& env = {});
+                 const std::vector<std::string>& env = {}, const ShellPlace& place = {});
 // The exit code, or -1 when the process has not ended in time (it is then killed).
 int WaitForExit(Shell& s, int timeoutMs = kWaitMs);
 // Ends a shell that a failed test left running.
@@ -93,12 +102,15 @@ struct WindowRun {
     XServer x;
     Shell shell;
     std::string id;
+    ShellPlace place;   // set before Start
     explicit WindowRun(const char* screenSize = kScreenSize) : x(screenSize) {}
     ~WindowRun() { StopShell(shell); }
     // Moved to the screen's top left unless it is to stay where it opened.
     bool Start(const std::vector<std::string>& args, const std::string& script = "", bool move = true,
                const std::vector<std::string>& env = {});
     Grab Picture();
+    // The window's title now.
+    std::string Title();
     // Start-up is over once the Information window and the pointer are on the screen.
     bool WaitForDesktop();
     bool WaitFor(const std::function<bool(const Grab&)>& check, Grab* last = nullptr);

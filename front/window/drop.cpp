@@ -1,0 +1,52 @@
+// Takes files dropped on the window: a script becomes the start script of a fresh run, anything else is declined.
+#include "front/window/drop.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <strings.h>
+
+#include "front/common/message_text.h"
+#include "front/window/input.h"
+#include "front/window/title.h"
+
+namespace front {
+
+namespace {
+
+constexpr const char* kScriptExtension = ".app";
+
+StartPlace next;   // where the run that follows a restart starts
+
+void Decline(const std::string& path, const std::string& why, const std::string& note) {
+    std::fprintf(stderr, "tivora: %s\n", why.c_str());
+    ShowTitleNote(note + " " + ShownValue(std::filesystem::path(path).filename().string()));
+}
+
+}  // namespace
+
+bool IsScriptName(const std::string& path) {
+    size_t n = std::string(kScriptExtension).size();
+    return path.size() > n && ::strcasecmp(path.c_str() + path.size() - n, kScriptExtension) == 0;
+}
+
+void TakeDroppedFile(const char* path) {
+    if (!path || RestartRequested() || QuitRequested()) return;   // several dropped at once: the first counts
+    std::string name = path;
+    if (!IsScriptName(name)) return Decline(name, "dropped " + EscapedText(name) + " is not a .app script", "not a script:");
+    StartPlace place;
+    std::string error;
+    if (!FindStartPlace(name, place, error) || place.script.empty()) {
+        if (error.empty()) error = EscapedText(name) + ": is a folder";
+        return Decline(name, "dropped " + error, "cannot open");
+    }
+    next = place;
+    RequestRestart();
+}
+
+StartPlace TakeRestartPlace() {
+    StartPlace place = next;
+    next = StartPlace{};
+    return place;
+}
+
+}  // namespace front

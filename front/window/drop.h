@@ -1,0 +1,19 @@
+// A .app file dropped on the window: the shell starts afresh with it as its start script.
+#pragma once
+#include <string>
+
+#include "front/common/start_script.h"
+
+namespace front {
+
+// A file dropped on the window (its host path). A readable .app file ends the run for a
+// restart with it; anything else is only reported, on standard error and in the title.
+void TakeDroppedFile(const char* path);
+
+// The place the next run starts from, once the run has ended for a restart.
+StartPlace TakeRestartPlace();
+
+// True for a name ending in ".app", in any case.
+bool IsScriptName(const std::string& path);
+
+}  // namespace front

@@ -1,0 +1,32 @@
+// The host folder and the one mapped name through which the machine's input channel finds its files.
+#include "pc/disk.h"
+
+namespace pc {
+
+namespace {
+struct Disk {
+    std::string folder;                 // "" : the process's current folder
+    std::string mappedName, mappedPath; // opening mappedName opens mappedPath
+};
+Disk disk;
+}  // namespace
+
+void SetDiskFolder(const std::string& folder) { disk.folder = folder; }
+const std::string& DiskFolder() { return disk.folder; }
+
+void MapDiskName(const std::string& name, const std::string& path) {
+    disk.mappedName = path.empty() ? "" : name;
+    disk.mappedPath = path;
+}
+
+std::string DiskPath(std::string_view name) {
+    if (!disk.mappedName.empty() && name == disk.mappedName) return disk.mappedPath;
+    if (disk.folder.empty() || name.empty() || name.front() == '/') return std::string(name);
+    std::string path = disk.folder;
+    if (path.back() != '/') path += '/';
+    return path.append(name);
+}
+
+void ResetDisk() { disk = Disk{}; }
+
+}  // namespace pc

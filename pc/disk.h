@@ -1,0 +1,24 @@
+// The machine's disk as the host lends it: the folder its file names are found in, and one name that stands for another file.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace pc {
+
+// Relative names are found in this folder; "" (the default) is the process's own current
+// folder. Like a disk, it is set up by the front end and stays as it is across power-ons.
+void SetDiskFolder(const std::string& folder);
+const std::string& DiskFolder();
+
+// Opening `name` (exactly that name) opens the file at `path` instead, as given; an empty
+// path drops the mapping. A front end names its start script so, and the shell, which
+// always reads the same name first, is none the wiser.
+void MapDiskName(const std::string& name, const std::string& path);
+
+// The host path the machine opens for a name given to its input channel.
+std::string DiskPath(std::string_view name);
+
+// No folder and no mapping: the process's current folder, names as they are.
+void ResetDisk();
+
+}  // namespace pc
