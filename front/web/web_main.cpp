@@ -171,7 +171,7 @@ void RunShellOnce() {
     front::StartShell(LocalSecondsOfDay());
     // The mouse stays where the user left it; a fresh machine must not jump it to the centre.
     int x, y, buttons;
-    front::QueuedMouse(x, y, buttons);
+    front::OfferedMouse(x, y, buttons);
     front::ResetInputQueue(x, y, buttons);
     web.runNumber++;
     web.state = RunState::Running;

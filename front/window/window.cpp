@@ -89,7 +89,6 @@ void WindowTurn() {
     // Only when the machine's time has moved on has the shell finished the picture of the
     // moment before: drawing takes no machine time, so presents wait for that.
     bool advanced = t != turn.previousUs;
-    SetArrivalCall(t, turn.previousUs);
     int64_t now = WallUs();
     if (now - turn.lastPumpUs >= kPumpIntervalUs) TakeHostEvents();
     for (; turn.beepsPlayed < m.beeps; turn.beepsPlayed++) PlayBeep();
@@ -97,7 +96,7 @@ void WindowTurn() {
         if (advanced && MachineAheadUs(t) >= kPaceChunkUs) SleepUntilCaughtUp(t);
         if (PresentDue(WallUs(), advanced ? 1 : kStallFrames)) PresentView();
     }
-    ApplyDueInputs(t);
+    DeliverInput(t, turn.previousUs);
     turn.previousUs = t;
     if (QuitIsDue(t)) throw pc::MachineStopped{};
 }
