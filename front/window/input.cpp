@@ -1,4 +1,4 @@
-// Translates SDL's mouse, keyboard and window events into the machine's inputs at replayable times.
+// Translates SDL's mouse, keyboard and window events into the machine's input queue, recorded as a replay meets them.
 #include "front/window/input.h"
 
 #include <cstdio>
@@ -154,13 +154,14 @@ void HandleWindowEvent(const SDL_WindowEvent& w) {
         case SDL_WINDOWEVENT_EXPOSED:
             ExposeView();
             break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_FOCUS_LOST: {
             // A release that happens elsewhere never reaches us: let go of every button now.
             SetButtons(0);
             int x, y, buttons;
             OfferedMouse(x, y, buttons);
             QueueMouse(x, y, 0);
             break;
+        }
         default:
             break;
     }
