@@ -24,6 +24,7 @@ struct Machine {
     // Mouse driver and the hardware behind it
     int pointerCounter = -1;               // pointer on screen only while 0
     int hwMouseX = 320, hwMouseY = 240, hwButtons = 0;  // what the hardware reports
+    uint64_t mouseReads = 0;               // readings the driver has taken (function 3)
     // Keyboard buffer, a ring of key texts (one or two characters each)
     char keys[kKeyBufferSize][2] = {};
     int keyLength[kKeyBufferSize] = {};

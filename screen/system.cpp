@@ -35,6 +35,7 @@ void ReadMouse() {
     desk.mouseButtons = static_cast<int16_t>(m.hwButtons);
     desk.mouseX = static_cast<int16_t>(m.hwMouseX);
     desk.mouseY = static_cast<int16_t>(m.hwMouseY);
+    m.mouseReads++;   // counted, so that what feeds the hardware knows a reading has seen it
     if (desk.mouseX > desk.maxX) desk.mouseX = desk.maxX;
     if (desk.mouseY > desk.maxY) desk.mouseY = desk.maxY;
     if (desk.mouseX < 0) desk.mouseX = 0;

@@ -9,14 +9,26 @@ window.tivora = window.tivora || {};
   // browser, so that the keyboard can still move the focus off the screen.
   const kControlKeys = { Enter: 13, Backspace: 8, Escape: 27 };
 
+  const kDroppedStatus = "Input came faster than the shell could take it; some clicks or keys were dropped.";
+
   const mouse = { x: 320, y: 240, buttons: 0 };
   let module = null;
   let canvas = null;
+  let droppedSaid = false;
 
-  // Every change is queued in order by the machine's front end, which holds each press
-  // long enough for the shell to see it, however quickly the release follows.
+  // The bridge answers 0 when its input queue was full and dropped what it was given:
+  // whole clicks, or a key. Said once on the status line.
+  function Heed(queued) {
+    if (queued || droppedSaid) return;
+    droppedSaid = true;
+    tivora.page.ShowStatus(kDroppedStatus);
+  }
+
+  // Every change is queued in order by the machine's front end, which shows each press
+  // where it was made and holds it long enough for the shell to see it, however quickly
+  // a move or the release follows (front/common/input_queue.h).
   function Send() {
-    if (module) module._WebSetMouse(mouse.x, mouse.y, mouse.buttons);
+    if (module) Heed(module._WebSetMouse(mouse.x, mouse.y, mouse.buttons));
   }
 
   // Client coordinates to machine pixels, kept on the screen as a mouse driver keeps them.
@@ -78,7 +90,7 @@ window.tivora = window.tivora || {};
   }
 
   function PushKey(code) {
-    if (module && code > 0) module._WebPushKey(code);
+    if (module && code > 0) Heed(module._WebPushKey(code));
   }
 
   function OnKeyDown(event) {

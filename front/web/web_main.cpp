@@ -181,7 +181,7 @@ void RunShellOnce() {
     front::StartShell(LocalSecondsOfDay());
     // The mouse stays where the user left it; a fresh machine must not jump it to the centre.
     int x, y, buttons;
-    front::QueuedMouse(x, y, buttons);
+    front::OfferedMouse(x, y, buttons);
     front::ResetInputQueue(x, y, buttons);
     web.runNumber++;
     web.state = RunState::Running;
@@ -197,8 +197,9 @@ void RunShellOnce() {
 extern "C" {
 
 // The page's way in: input devices, the screen's memory and the run's state.
-// Each input is queued, reaches the machine in order at its service calls, and wakes a
-// sleeping machine. False when the queue is full.
+// Each input is queued (front/common/input_queue.h), reaches the machine in order at its
+// service calls, and wakes a sleeping machine. 0 when the full queue dropped it: a key,
+// or a change of the buttons, whose release then goes with it.
 EMSCRIPTEN_KEEPALIVE int WebSetMouse(int x, int y, int buttons) {
     web.lastActivityMs = emscripten_get_now();
     bool queued = front::QueueMouseInput(x, y, buttons);

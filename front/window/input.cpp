@@ -1,12 +1,15 @@
-// Translates SDL's mouse, keyboard and window events into the machine's inputs at replayable times.
+// Translates SDL's mouse, keyboard and window events into the machine's input queue, recorded as a replay meets them.
 #include "front/window/input.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <string>
 
 #include "front/common/command_line.h"
 #include "front/common/events.h"
+#include "front/common/input_queue.h"
+#include "front/common/outputs.h"
 #include "front/window/clock.h"
 #include "front/window/drop.h"
 #include "front/window/host_keys.h"
@@ -20,70 +23,38 @@ namespace front {
 namespace {
 
 constexpr int kLeftButton = 1, kRightButton = 2, kMiddleButton = 4;
-constexpr int64_t kButtonHoldMs = 3;   // the shortest time a press or release stands
 constexpr int64_t kQuitGraceUs = 500000;  // a safety net: normally the quit comes within milliseconds
 
-// One input waiting for its time: a mouse state, a key or a command line.
-struct Pending {
-    Event event;
-};
-
 struct Input {
-    std::deque<Pending> pending;
-    int64_t arrivalMs = 0;               // the time input arriving now takes at the earliest
-    int64_t lastQueuedMs = 0;            // inputs are queued in time order
-    int64_t lastMouseMs = 0;
+    std::deque<std::string> commands;    // command lines waiting for a call where input may go
     bool quit = false;
     bool restart = false;                // the quit ends this run only: the shell starts again
-    bool quitTimed = false;
-    int64_t quitMs = 0;
     int64_t quitAskedUs = 0;             // wall clock
+    int64_t callMs = -1;                 // where a replay meets the present call, -1 where none does
     int buttons = 0;                     // the host's buttons as the driver's mask
-    int queuedX = 320, queuedY = 240, queuedButtons = 0;   // the mouse as last queued
+    bool droppedSaid = false;
 };
 Input input;
 
-// The time of the next input: never before one already queued.
-int64_t NextInputMs(int64_t atLeastMs) {
-    input.lastQueuedMs = std::max({input.arrivalMs, input.lastQueuedMs, atLeastMs});
-    return input.lastQueuedMs;
+// The input queue drops input only when it comes faster than the shell takes it: said once.
+void SayIfDropped(bool queued) {
+    if (queued || input.droppedSaid) return;
+    input.droppedSaid = true;
+    std::fprintf(stderr, "tivora: input came faster than the shell could take it; some clicks or keys were dropped\n");
 }
 
 void QueueMouse(int x, int y, int buttons) {
-    if (input.quit) return;
-    if (x == input.queuedX && y == input.queuedY && buttons == input.queuedButtons) return;
-    // A change of the buttons stands for some machine time even when the host's press and
-    // release came together, so the shell's next reading cannot miss the click.
-    bool pressChange = buttons != input.queuedButtons;
-    int64_t ms = NextInputMs(pressChange ? input.lastMouseMs + kButtonHoldMs : 0);
-    input.queuedX = x;
-    input.queuedY = y;
-    input.queuedButtons = buttons;
-    input.lastMouseMs = ms;
-    // Mouse states of one millisecond with the same buttons replace each other: only the
-    // last is ever read.
-    if (!pressChange && !input.pending.empty() && input.pending.back().event.kind == Event::Kind::Mouse &&
-        input.pending.back().event.timeMs == ms) {
-        input.pending.pop_back();
-    }
-    Pending p;
-    p.event.timeMs = ms;
-    p.event.kind = Event::Kind::Mouse;
-    p.event.x = x;
-    p.event.y = y;
-    p.event.buttons = buttons;
-    input.pending.push_back(p);
+    if (!input.quit) SayIfDropped(QueueMouseInput(x, y, buttons));
 }
 
 void QueueKey(const char* text, int length) {
-    if (input.quit) return;
-    Pending p;
-    p.event.timeMs = NextInputMs(0);
-    p.event.kind = Event::Kind::Key;
-    p.event.key = text[0];
-    p.event.keySecond = length > 1 ? text[1] : 0;
-    p.event.keyLength = length > 1 ? 2 : 1;
-    input.pending.push_back(p);
+    if (!input.quit) SayIfDropped(QueueKeyInput(text, length));
+}
+
+// Every input is recorded at the call it reaches the machine at.
+void RecordDelivered(Event& e) {
+    e.timeMs = input.callMs;
+    RecordEvent(e);
 }
 
 void MoveMouse(int windowX, int windowY) {
@@ -171,11 +142,14 @@ void HandleWindowEvent(const SDL_WindowEvent& w) {
         case SDL_WINDOWEVENT_EXPOSED:
             ExposeView();
             break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_FOCUS_LOST: {
             // A release that happens elsewhere never reaches us: let go of every button now.
             SetButtons(0);
-            QueueMouse(input.queuedX, input.queuedY, 0);
+            int x, y, buttons;
+            OfferedMouse(x, y, buttons);
+            QueueMouse(x, y, 0);
             break;
+        }
         default:
             break;
     }
@@ -183,18 +157,14 @@ void HandleWindowEvent(const SDL_WindowEvent& w) {
 
 }  // namespace
 
-void StartInput() { input = Input{}; }
-
-void QueueCommandInput(const std::string& command) {
-    if (input.quit) return;
-    Pending p;
-    p.event.timeMs = NextInputMs(0);
-    p.event.kind = Event::Kind::Command;
-    p.event.command = command;
-    input.pending.push_back(p);
+void StartInput() {
+    input = Input{};
+    ResetInputQueue(pc::M().hwMouseX, pc::M().hwMouseY, 0);
 }
 
-void SetArrivalCall(int64_t timeUs, int64_t previousUs) { input.arrivalMs = InputTimeMs(timeUs, previousUs); }
+void QueueCommandInput(const std::string& command) {
+    if (!input.quit) input.commands.push_back(command);
+}
 
 void HandleHostEvent(const SDL_Event& e) {
     switch (e.type) {
@@ -247,14 +217,17 @@ void HandleHostEvents() {
     if (HostWindowLost()) RequestQuit();
 }
 
-void ApplyDueInputs(int64_t timeUs) {
-    while (!input.pending.empty() && EventIsDue(input.pending.front().event, timeUs)) {
-        const Pending& p = input.pending.front();
+void DeliverInput(int64_t timeUs, int64_t previousUs) {
+    input.callMs = ReplayedAtMs(timeUs, previousUs);
+    if (input.callMs < 0 || input.quit) return;
+    DeliverDueInput(RecordDelivered);
+    for (; !input.commands.empty(); input.commands.pop_front()) {
+        Event e;
+        e.kind = Event::Kind::Command;
+        e.command = input.commands.front();
         // The window's command lines were cleaned as they arrived: the queue takes them as they are.
-        if (p.event.kind == Event::Kind::Command) QueueCleanCommandLine(p.event.command);
-        else ApplyInputEvent(p.event);
-        RecordEvent(p.event);
-        input.pending.pop_front();
+        QueueCleanCommandLine(e.command);
+        RecordDelivered(e);
     }
 }
 
@@ -283,15 +256,15 @@ void RestartInput() {
 
 bool QuitIsDue(int64_t timeUs) {
     if (!input.quit) return false;
-    if (!input.quitTimed) {
-        input.quitTimed = true;
-        input.quitMs = NextInputMs(0);
-    }
-    // A shell that no longer moves the machine's clock on is stopped all the same.
-    if (input.quitMs * 1000 > timeUs && WallUs() - input.quitAskedUs < kQuitGraceUs) return false;
     Event quit;
-    quit.timeMs = input.quitMs;
     quit.kind = Event::Kind::Quit;
+    quit.timeMs = input.callMs;
+    if (quit.timeMs < 0) {
+        // A shell that no longer moves the machine's clock on is stopped all the same, and
+        // a replay at the next call it could meet.
+        if (WallUs() - input.quitAskedUs < kQuitGraceUs) return false;
+        quit.timeMs = InputTimeMs(timeUs, timeUs);
+    }
     RecordEvent(quit);
     return true;
 }

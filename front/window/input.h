@@ -1,4 +1,4 @@
-// Host input for the machine: SDL events become timed mouse and key inputs; host keys act at once.
+// Host input for the machine: SDL events feed the machine's input queue; host keys act at once.
 #pragma once
 #include <SDL.h>
 
@@ -10,22 +10,22 @@ namespace front {
 // Nothing waits, no quit is asked for, and the mouse is where the machine starts it.
 void StartInput();
 
-// The service call in progress and the one before it (-1 for none): input that arrives
-// now takes the time by which a replay meets it at the same point of the run.
-void SetArrivalCall(int64_t timeUs, int64_t previousUs);
-
-// One host event: mouse and keyboard input is queued for the machine; window changes,
-// closing, dropped files and the host keys (host_keys.h) are handled here.
+// One host event: mouse and keyboard input joins the input queue (input_queue.h), which
+// says once on standard error when it had to drop some; window changes, closing, dropped
+// files and the host keys (host_keys.h) are handled here.
 void HandleHostEvent(const SDL_Event& e);
 // Every waiting host event.
 void HandleHostEvents();
 
-// Queues a command line (cleaned by CleanCommandLine, not empty) for the shell's command queue; it takes
-// effect, and is recorded, at its time as the other inputs do.
+// Queues a command line (cleaned by CleanCommandLine, not empty) for the shell's command
+// queue; it takes effect, and is recorded, at the next call where input may go.
 void QueueCommandInput(const std::string& command);
 
-// Applies every queued input whose time has come, recording what a replay can repeat.
-void ApplyDueInputs(int64_t timeUs);
+// At the service call at timeUs (the one before at previousUs, -1 for none): hands the
+// machine the input that may go now and records it, but only where a replay of the
+// recording meets this very call (a whole millisecond lies since the call before);
+// elsewhere the input waits for the next such call.
+void DeliverInput(int64_t timeUs, int64_t previousUs);
 
 // The window was closed or the process told to stop; no input is taken after that.
 void RequestQuit();
@@ -38,9 +38,9 @@ bool RestartRequested();
 // host's pointer is.
 void RestartInput();
 
-// The run stops where a replay of its recording stops: at the quit's time, the first
-// input time after the request. True (and the quit recorded) once that time has come;
-// every input before it has then been applied.
+// The run stops where a replay of its recording stops: at the first call after the
+// request where input may go, which the quit is recorded at. True once that call has
+// come; input still waiting then is left.
 bool QuitIsDue(int64_t timeUs);
 
 }  // namespace front

@@ -48,6 +48,11 @@ void RecordClock(double secondsOfDay) { WriteLine("clock " + FormatClock(seconds
 
 void RecordEvent(const Event& e) { WriteLine(FormatEvent(e)); }
 
+int64_t ReplayedAtMs(int64_t timeUs, int64_t previousUs) {
+    int64_t ms = timeUs / 1000;
+    return ms * 1000 > previousUs ? ms : -1;
+}
+
 // Without an end line a replay would stop at the runner's default limit instead.
 void RecordShellEnd(int64_t timeUs) {
     Event end;

@@ -15,6 +15,11 @@ bool Recording();
 // The first line: the time of day the machine's clock started at.
 void RecordClock(double secondsOfDay);
 void RecordEvent(const Event& e);
+// The time, in whole milliseconds, at which a replay applies an event at this very service
+// call (at timeUs, the call before it at previousUs, -1 for none): the last whole
+// millisecond since the call before. -1 when there is none, so that no replay can apply an
+// input at this call and the window's input waits for a later one.
+int64_t ReplayedAtMs(int64_t timeUs, int64_t previousUs);
 // The shell ended itself (SHUTDOWN) after its last service call at timeUs: a quit
 // just after it, which a replay never reaches, lets the replay run to that end.
 void RecordShellEnd(int64_t timeUs);

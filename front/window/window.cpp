@@ -94,7 +94,6 @@ void WindowTurn() {
     // Only when the machine's time has moved on has the shell finished the picture of the
     // moment before: drawing takes no machine time, so presents wait for that.
     bool advanced = t != turn.previousUs;
-    SetArrivalCall(t, turn.previousUs);
     int64_t now = WallUs();
     if (now - turn.lastPumpUs >= kPumpIntervalUs) TakeHostEvents();
     UpdateTitle(now);
@@ -103,7 +102,7 @@ void WindowTurn() {
         if (advanced && MachineAheadUs(t) >= kPaceChunkUs) SleepUntilCaughtUp(t);
         if (PresentDue(WallUs(), advanced ? 1 : kStallFrames)) PresentView();
     }
-    ApplyDueInputs(t);
+    DeliverInput(t, turn.previousUs);
     turn.previousUs = t;
     if (QuitIsDue(t)) throw pc::MachineStopped{};
 }

@@ -7,7 +7,7 @@ import { after, before, describe, test } from "node:test";
 import { StartServer } from "./server.mjs";
 import {
   ClickAt, CloseShell, kColour, kHeight, kWaitMs, kWidth, LaunchBrowser, MenuPixels, OpenShell, PagePoint, RestartWith,
-  WaitForPixels, WaitForRun,
+  WaitForPixels, WaitForRun, WaitForStatus,
 } from "./helpers.mjs";
 
 const kServeLimitMs = 5 * 60 * 1000;
@@ -15,6 +15,7 @@ const kWebRoot = process.env.WEB_ROOT || new URL("../../../build-web", import.me
 const kMostPageBytes = 100 * 1024;     // the whole page, gzipped
 const kHelloTitleBar = [[284, 101, kColour.lightBlue], [300, 101, kColour.lightBlue], [330, 101, kColour.lightBlue]];
 const kPhone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true };
+const kWelcomeTitle = (dy) => [[300, 108 + dy, kColour.lightBlue], [360, 108 + dy, kColour.lightBlue]];
 const kMenuGone = (x, y) => [[x + 90, y + 70, kColour.blue], [x + 5, y, kColour.blue], [x + 50, y, kColour.blue]];
 // The logo ends with a light-grey strip down the screen's right edge.
 const kLogoStrip = [[636, 300, kColour.lightGrey], [636, 470, kColour.lightGrey]];
@@ -207,6 +208,78 @@ describe("the tivora page on every device", { timeout: 4 * 60 * 1000 }, () => {
     steps.push({ points: [], waitMs: 0 });
     await Touch(page, steps);
     await WaitForPixels(page, [[210, 5, kColour.lightBlue], [10, 5, kColour.blue]]);
+    await CloseShell(shell);
+  });
+
+  // The example's box "Welcome, drag me around!" spans (204, 100) to (416, 150); the shell
+  // takes hold of a window a quarter second after the press on its title bar (rows 101 to
+  // 119), and from the position the pointer has then. Each drag below presses on the title
+  // bar with the first move at once into the body, holds still, then moves 200 pixels down.
+  test("a press with its first move in the same task drags the example's box", async () => {
+    const shell = await OpenShell(browser, server.url, { script: null });
+    const { page } = shell;
+    await WaitForPixels(page, kWelcomeTitle(0));
+    const points = [await PagePoint(page, 300, 108), await PagePoint(page, 300, 125), await PagePoint(page, 300, 325)];
+    const Dispatch = (steps) => page.evaluate((list) => {
+      const canvas = document.getElementById("screen");
+      for (const { type, x, y, buttons } of list) {
+        canvas.dispatchEvent(new PointerEvent(type, {
+          clientX: x, clientY: y, pointerId: 1, pointerType: "mouse", isPrimary: true, bubbles: true, button: 0, buttons,
+        }));
+      }
+    }, steps);
+    await Dispatch([{ type: "pointerdown", ...points[0], buttons: 1 }, { type: "pointermove", ...points[1], buttons: 1 }]);
+    await page.waitForTimeout(500);
+    await Dispatch([{ type: "pointermove", ...points[2], buttons: 1 }]);
+    await page.waitForTimeout(200);
+    await Dispatch([{ type: "pointerup", ...points[2], buttons: 0 }]);
+    await WaitForPixels(page, [...kWelcomeTitle(200), [300, 108, kColour.white]]);
+    await CloseShell(shell);
+  });
+
+  test("a finger on a phone drags the example's box straight down", async () => {
+    const shell = await OpenShell(browser, server.url, { script: null, device: { ...kPhone, deviceScaleFactor: 3 } });
+    const { page } = shell;
+    await WaitForPixels(page, kWelcomeTitle(0));
+    const steps = [{ points: [await PagePoint(page, 300, 108)], waitMs: 30 }];
+    // Past the distance a finger may wander and still count as held still.
+    steps.push({ points: [await PagePoint(page, 300, 135)], waitMs: 500 });
+    for (let y = 155; y <= 335; y += 20) steps.push({ points: [await PagePoint(page, 300, y)], waitMs: 30 });
+    steps.push({ points: [], waitMs: 0 });
+    await Touch(page, steps);
+    await WaitForPixels(page, [...kWelcomeTitle(200), [300, 108, kColour.white]]);
+    await CloseShell(shell);
+  });
+
+  test("300 clicks in one task leave no button held, and the page says input was dropped", async () => {
+    const shell = await OpenShell(browser, server.url, { script: null });
+    const { page } = shell;
+    await WaitForPixels(page, kWelcomeTitle(0));
+    const at = await PagePoint(page, 300, 108);
+    await page.evaluate(({ x, y }) => {
+      const canvas = document.getElementById("screen");
+      const common = { clientX: x, clientY: y, pointerId: 1, pointerType: "mouse", isPrimary: true, bubbles: true, button: 0 };
+      canvas.dispatchEvent(new PointerEvent("pointermove", { ...common, buttons: 0 }));
+      for (let i = 0; i < 300; i++) {
+        canvas.dispatchEvent(new PointerEvent("pointerdown", { ...common, buttons: 1 }));
+        canvas.dispatchEvent(new PointerEvent("pointerup", { ...common, buttons: 0 }));
+      }
+    }, at);
+    await WaitForStatus(page, "Input came faster than the shell could take it; some clicks or keys were dropped.");
+    // The same straight through the bridge, which answers for each whether it took it.
+    const refused = await page.evaluate(() => {
+      const module = window.Module;
+      let n = 0;
+      for (let i = 0; i < 300; i++) n += (module._WebSetMouse(300, 108, 1) ? 0 : 1) + (module._WebSetMouse(300, 108, 0) ? 0 : 1);
+      return n;
+    });
+    assert.ok(refused > 0);
+    // Once the clicks have drained (in about a second), a button left held would have the
+    // shell take hold of the box and clear the desktop to drag it; the pointer goes aside.
+    await page.waitForTimeout(2500);
+    const aside = await PagePoint(page, 500, 400);
+    await page.mouse.move(aside.x, aside.y);
+    await WaitForPixels(page, [...kWelcomeTitle(0), [100, 50, kColour.white], [500, 300, kColour.blue]]);
     await CloseShell(shell);
   });
 
