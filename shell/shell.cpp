@@ -1,6 +1,8 @@
 // Start-up, the endless polling main loop, its passes, and the reset.
 #include "shell/shell.h"
 
+#include <string>
+
 #include "base/state.h"
 #include "commands/commands.h"
 #include "desktop/desktop.h"
@@ -47,7 +49,7 @@ void Main() {
     RedrawDesktop();
     CreateWindow(1, 1, 320, 150, 1, "Information");
     for (const char* line : kInformationLines) AddTextLine(6, line, 1);
-    EnqueueCommand("NOW", "READ start.app");
+    EnqueueCommand("NOW", std::string("READ ") + kStartScript);
     RedrawDesktop();
     MouseCall(1);
     for (;;) RunMainLoopPass();
