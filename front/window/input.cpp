@@ -261,8 +261,8 @@ void HandleHostEvents() {
 void ApplyDueInputs(int64_t timeUs) {
     while (!input.pending.empty() && EventIsDue(input.pending.front().event, timeUs)) {
         const Pending& p = input.pending.front();
-        ApplyInputEvent(p.event);
-        RecordEvent(p.event);
+        // A command that the full queue dropped had no effect: its replay would be dropped too.
+        if (ApplyInputEvent(p.event)) RecordEvent(p.event);
         input.pending.pop_front();
     }
 }

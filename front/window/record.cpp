@@ -1,4 +1,4 @@
-// Writes recorded events line by line, in the event file's own text form, to a temporary renamed at the end.
+// Writes recorded events in the event file's own text form, buffered, to a temporary renamed at the end.
 #include "front/window/record.h"
 
 #include <unistd.h>
@@ -12,19 +12,27 @@
 namespace front {
 
 namespace {
+// A write to the file for every line cost a system call each: a stream of commands kept
+// the window busy with them. Lines gather in this buffer instead.
+constexpr size_t kRecordBuffer = 65536;
+
 struct Recorder {
     OutputFile output;    // the temporary ".NAME.tivora-XXXXXX" beside the target
     FILE* file = nullptr;
     std::string reason;   // why the first failed write failed
+    bool unflushed = false;
+    int64_t flushedUs = 0;
 };
 Recorder rec;
 
+void NoteWriteFailure() {
+    if (rec.reason.empty()) rec.reason = std::strerror(errno);
+}
+
 void WriteLine(const std::string& line) {
     if (!rec.file) return;
-    // Line by line to the temporary, so that after a crash or a kill what was recorded
-    // so far is still there, under the temporary's name, and replays.
-    if (std::fputs(line.c_str(), rec.file) < 0 || std::fputc('\n', rec.file) == EOF || std::fflush(rec.file) != 0)
-        if (rec.reason.empty()) rec.reason = std::strerror(errno);
+    if (std::fputs(line.c_str(), rec.file) < 0 || std::fputc('\n', rec.file) == EOF) NoteWriteFailure();
+    rec.unflushed = true;
 }
 }  // namespace
 
@@ -39,7 +47,17 @@ bool OpenRecording(const std::string& path, std::string* error) {
         AbandonOutputFile(rec.output);
         return false;
     }
+    std::setvbuf(rec.file, nullptr, _IOFBF, kRecordBuffer);
     return true;
+}
+
+void FlushRecordingWhenDue(int64_t nowUs) {
+    if (!rec.file || !rec.unflushed || nowUs - rec.flushedUs < kRecordFlushUs) return;
+    // So that after a crash or a kill what was recorded is still there, under the
+    // temporary's name, and replays.
+    if (std::fflush(rec.file) != 0) NoteWriteFailure();
+    rec.unflushed = false;
+    rec.flushedUs = nowUs;
 }
 
 bool Recording() { return rec.file != nullptr; }

@@ -91,6 +91,7 @@ void WindowTurn() {
     bool advanced = t != turn.previousUs;
     SetArrivalCall(t, turn.previousUs);
     int64_t now = WallUs();
+    FlushRecordingWhenDue(now);
     if (now - turn.lastPumpUs >= kPumpIntervalUs) TakeHostEvents();
     for (; turn.beepsPlayed < m.beeps; turn.beepsPlayed++) PlayBeep();
     if (!QuitRequested()) {
