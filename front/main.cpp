@@ -155,8 +155,10 @@ int main(int argc, char** argv) {
                    "Headless: end the run when the virtual clock reaches MS milliseconds (default 10000, or "
                    "none when the event file has a quit event)")
         ->type_name("MS");
-    app.add_option("--screenshot", o.screenshot, "Write the screen as a 16-colour PNG at the end of the run");
-    app.add_option("--dump", o.dump, "Write the shell's whole state as JSON at the end of the run");
+    app.add_option("--screenshot", o.screenshot,
+                   "Write the screen as a 16-colour PNG at the end of the run (- for standard output)");
+    app.add_option("--dump", o.dump,
+                   "Write the shell's whole state as JSON at the end of the run (- for standard output)");
     app.add_option("--gif", o.gif,
                    "Record the run as an animated 16-colour GIF: a frame whenever the screen changed, at most one "
                    "per 20 ms of the machine's time")

@@ -1,4 +1,4 @@
-// What an output may name and how its file is replaced: never an input, modes and owners kept, links followed, long names, standard output.
+// What an output may name and how it replaces a file: no input, modes, owners and links kept, long names, stdout.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

@@ -119,13 +119,15 @@ std::string CheckOutput(OutputCheck& check, const NamedOutput& o) {
     std::string key = SameFileKey(o.path);
     auto earlier = check.accepted.find(key);
     if (earlier != check.accepted.end())
-        return OutputFailure(o.label, o.path, "the same file as " + earlier->second + "; each output needs its own name");
+        return OutputFailure(o.label, o.path,
+                             "the same file as " + earlier->second + "; each output needs its own name");
     struct stat st;
     if (RegularFileIdentity(o.path, true, st))
         for (const OutputCheck::Input& input : check.inputs)
             if (input.device == st.st_dev && input.inode == st.st_ino)
                 return OutputFailure(o.label, o.path,
-                                     "is a file the run reads (" + input.label + "); an output needs a file of its own");
+                                     "is a file the run reads (" + input.label +
+                                         "); an output needs a file of its own");
     std::string problem = CheckWritable(o);
     if (problem.empty()) check.accepted.emplace(key, o.label);
     return problem;

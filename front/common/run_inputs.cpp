@@ -80,10 +80,11 @@ std::vector<NamedInput> RunInputs(const std::string& eventsFile, const std::stri
     std::vector<std::pair<std::string, std::string>> scripts{{kStartScript, ""}};   // a name, and who READs it
     std::set<std::string> seen{kStartScript};
     for (size_t next = 0; next < scripts.size(); next++) {
-        const auto [name, reader] = scripts[next];
-        inputs.push_back({reader.empty() ? "the start script " + name
-                                         : "the script " + ShownValue(name) + ", which " + ShownValue(reader) + " READs",
-                          name});
+        const auto [name, reader] = scripts[next];   // a copy: the list grows below
+        const std::string label = reader.empty()
+                                      ? "the start script " + name
+                                      : "the script " + ShownValue(name) + ", which " + ShownValue(reader) + " READs";
+        inputs.push_back({label, name});
         for (std::string& read : ScriptsRead(name))
             if (scripts.size() < kScannedScripts && seen.insert(read).second)
                 scripts.emplace_back(std::move(read), name);
