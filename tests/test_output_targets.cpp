@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 
@@ -26,18 +25,9 @@ constexpr uid_t kOtherUser = 65533, kTestUser = 65534;   // ids no file of the t
 ExeResult RunThroughShell(const TempDir& dir, const std::string& prefix, const std::string& args,
                           const std::string& redirect = "") {
     const std::string errFile = dir.File(".stderr");
-    std::string cmd = "cd '" + dir.path() + "' && " + prefix + " '" TIVORA_EXE "' " + args + " 2>'" + errFile +
-                      "' </dev/null " + redirect;
-    ExeResult r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    for (size_t n; (n = std::fread(buf.data(), 1, buf.size(), p)) > 0;) r.out.append(buf.data(), n);
-    int status = ::pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = ReadFile(errFile);
-    std::remove(errFile.c_str());
-    return r;
+    return RunShellLine("cd '" + dir.path() + "' && " + prefix + " '" TIVORA_EXE "' " + args + " 2>'" + errFile +
+                            "' </dev/null " + redirect,
+                        errFile);
 }
 
 struct stat StatOf(const std::string& path) {
