@@ -8,9 +8,10 @@
 namespace front {
 
 // Opens the recording's temporary, ".NAME.tivora-XXXXXX" in the target's folder; false,
-// with the reason in error when given, when it cannot be written. Lines are buffered and
-// reach the temporary within a second (FlushRecordingWhenDue), so a session that is
-// killed leaves a replayable partial recording under that name, short of its last second.
+// with the reason in error when given, when it cannot be written. Lines are gathered and
+// reach the temporary whole, within a second (FlushRecordingWhenDue), so a session that
+// is killed leaves a replayable partial recording under that name, short of its last
+// second.
 bool OpenRecording(const std::string& path, std::string* error = nullptr);
 bool Recording();
 // The first line: the time of day the machine's clock started at.
