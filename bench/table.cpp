@@ -143,6 +143,9 @@ void PrintTable(std::FILE* out) {
                          kWindowIdleFrames, ", %.1f frames/s"));
     rows.push_back(Value("window CPU during a continuous drag (Xvfb)", kWindowDragCpu, "%.1f %%", 15, "<= 15%",
                          kWindowDragFrames, ", %.1f frames/s"));
+    rows.push_back(Value("window reading 100 MB of --commands with --record: the recording, CPU per MB (Xvfb)",
+                         kWindowCommandsRecordMb, "%.2f MB", 1, "<= 1 MB", kWindowCommandsCpuMsPerMb,
+                         ", %.1f ms per MB"));
     rows.push_back(Timing("PNG screenshot", "PNG screenshot", 5e-3, "<= 5 ms"));
     rows.push_back(Value("peak resident memory, headless", kHeadlessRssMb, "%.1f MB", 16, "<= 16 MB"));
     rows.push_back(Value("event file of 10^7 mouse lines, memory above a run without",

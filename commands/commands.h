@@ -28,6 +28,9 @@ void RunDueCommands();
 void TickSeconds();
 
 void ExecuteCommand(std::string_view line);
+// The script a READ command names (the name as written, from character 6 on), or empty
+// when the line is no READ command.
+std::string_view ScriptNamedByRead(std::string_view line);
 void ReadScript(std::string_view name);
 // Marks that a failure has just happened, for the script reader's next look: the trap's mark.
 void FlagFailure();

@@ -104,6 +104,10 @@ void CreateWindowCommand(std::string_view title) {
 
 }  // namespace
 
+std::string_view ScriptNamedByRead(std::string_view line) {
+    return HasPrefix(line, kRead) ? From(line, ArgumentStart(kRead)) : std::string_view{};
+}
+
 // Every test is made on every line, in this order; no line can pass two of them.
 void ExecuteCommand(std::string_view command) {
     std::string copy(TrimTrailingBlanks(command));   // commands may change the queue it came from
@@ -116,7 +120,7 @@ void ExecuteCommand(std::string_view command) {
     if (HasPrefix(line, kMin)) MinimiseCommand(ReadNumber(From(line, ArgumentStart(kMin))));
     if (HasPrefix(line, kDel)) CloseCommand(ReadNumber(From(line, ArgumentStart(kDel))));
     if (line == "HIDEBAR") HideTaskbar();
-    if (HasPrefix(line, kRead)) ReadScript(From(line, ArgumentStart(kRead)));
+    if (std::string_view script = ScriptNamedByRead(line); !script.empty()) ReadScript(script);
     if (HasPrefix(line, kSayIn)) SayInCommand(line);
     if (HasPrefix(line, kCreateWindow)) CreateWindowCommand(From(line, ArgumentStart(kCreateWindow)));
 }

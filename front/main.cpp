@@ -9,6 +9,7 @@
 #include "front/common/option_values.h"
 #include "front/common/output_check.h"
 #include "front/common/start_script.h"
+#include "front/common/output_file.h"
 #include "front/common/stop_signal.h"
 #include "front/headless/headless.h"
 #include "front/options.h"
@@ -60,9 +61,11 @@ int Fail(const std::string& message) {
     return kBadOptionsExitCode;
 }
 
-// Every output the run is asked for, checked before the shell starts; "" when all can be written.
-std::string CheckRunOutputs(const front::Options& o, const std::vector<front::NamedOutput>& eventOutputs) {
-    return front::CheckOutputs(front::RequestedOutputList(o, o.recordFile, eventOutputs));
+// The options' outputs, checked before the shell starts against each other and the run's
+// inputs; "" when all can be written. The check goes on with the event file's outputs.
+std::string CheckRunOutputs(const front::Options& o, front::OutputCheck& check) {
+    front::StartOutputCheck(check, front::RunInputs(o.eventsFile, o.commandsFile));
+    return front::CheckOutputs(check, front::RequestedOutputList(o, o.recordFile, {}));
 }
 
 // After a headless run: each output that failed, and event outputs the run never reached.
@@ -82,9 +85,17 @@ int RunHeadlessFromOptions(const front::Options& o) {
     front::CatchStopSignals();   // SIGINT and SIGTERM end the run as its end would
     front::HeadlessOptions h;
     front::EventStream events;
+    front::OutputCheck check;
+    if (std::string problem = CheckRunOutputs(o, check); !problem.empty()) return Fail(problem);
     if (!o.eventsFile.empty()) {
         std::string error;
-        if (!front::OpenEventStream(o.eventsFile, events, error)) return Fail(error);
+        front::EventStreamHooks hooks;
+        hooks.stopFd = front::StopSignalDescriptor();
+        // A stream's screenshot and dump events are checked as they come, as a bad line is.
+        hooks.checkOutput = [&check, &events](const front::Event& e, int lineNo) {
+            return front::CheckOutput(check, front::EventOutputNamed(events, e, lineNo));
+        };
+        if (!front::OpenEventStream(o.eventsFile, events, error, hooks)) return Fail(error);
         h.stream = &events;
         if (events.parse.clockSeconds) h.clockSeconds = *events.parse.clockSeconds;
         h.untilMs = front::DefaultUntilMs(events);
@@ -93,8 +104,7 @@ int RunHeadlessFromOptions(const front::Options& o) {
         h.untilMs = front::DefaultUntilMs(h.script);
     }
     std::vector<front::NamedOutput> eventOutputs = front::ListEventOutputs(events);
-    std::string problem = CheckRunOutputs(o, eventOutputs);
-    if (!problem.empty()) return Fail(problem);
+    if (std::string problem = front::CheckOutputs(check, eventOutputs); !problem.empty()) return Fail(problem);
     if (o.clockSeconds) h.clockSeconds = *o.clockSeconds;   // the option wins over a recorded clock line
     if (o.untilMs) {
         h.untilMs = *o.untilMs;
@@ -148,6 +158,8 @@ bool WindowOptionsGiven(const front::Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    front::GuardStandardStreams();
+    front::IgnoreWriteSignals();   // a full file or a closed pipe is a write's error, named in a message
     CLI::App app{"tivora: a small graphical desktop shell on its own virtual PC (640 x 480, 16 colours).\n"
                  "Reads start.app from the current directory (or the script or folder given) as its start\n"
                  "script and runs in a window, or with --headless without one."};
@@ -163,8 +175,10 @@ int main(int argc, char** argv) {
                    "Headless: end the run when the virtual clock reaches MS milliseconds (default 10000, or "
                    "none when the event file has a quit event)")
         ->type_name("MS");
-    app.add_option("--screenshot", o.screenshot, "Write the screen as a 16-colour PNG at the end of the run");
-    app.add_option("--dump", o.dump, "Write the shell's whole state as JSON at the end of the run");
+    app.add_option("--screenshot", o.screenshot,
+                   "Write the screen as a 16-colour PNG at the end of the run (- for standard output)");
+    app.add_option("--dump", o.dump,
+                   "Write the shell's whole state as JSON at the end of the run (- for standard output)");
     app.add_option("--gif", o.gif,
                    "Record the run as an animated 16-colour GIF: a frame whenever the screen changed, at most one "
                    "per 20 ms of the machine's time")
@@ -216,7 +230,9 @@ int main(int argc, char** argv) {
 #ifdef TIVORA_HAVE_WINDOW
     if (!o.eventsFile.empty() || o.clockSeconds || o.untilMs)
         return Fail("--events, --clock and --until work only with --headless (the window follows the wall clock)");
-    if (std::string problem = CheckRunOutputs(o, {}); !problem.empty()) return Fail(problem);
+    front::UseStartPlace(start);   // so the check finds the start script where the shell will
+    front::OutputCheck check;
+    if (std::string problem = CheckRunOutputs(o, check); !problem.empty()) return Fail(problem);
     front::WindowOptions w;
     w.scale = o.scale;
     if (o.fullscreen || o.windowed) w.fullscreen = o.fullscreen;

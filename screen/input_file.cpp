@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <string>
 
-#include "base/numbers.h"
 #include "base/trap_hook.h"
 #include "pc/disk.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
+#include "screen/script_item.h"
 
 namespace {
 
@@ -34,14 +34,13 @@ int NextByte() {
     return c;
 }
 
-void PutBack(int c) {
-    if (c != EOF) std::ungetc(c, pc::M().input);
-}
-
-// Items are kept only as long as a queued command can hold them; the rest is read past.
-void Append(std::string& item, int c) {
-    if (item.size() < kTextField) item.push_back(static_cast<char>(c));
-}
+// The input channel as a source of bytes for the item rules.
+struct ChannelBytes {
+    int Next() { return NextByte(); }
+    void PutBack(int c) {
+        if (c != EOF) std::ungetc(c, pc::M().input);
+    }
+};
 
 }  // namespace
 
@@ -86,46 +85,19 @@ bool AtEndOfInput() {
         }
         return true;
     }
-    PutBack(c);
+    ChannelBytes{}.PutBack(c);
     return false;
 }
 
 std::string ReadInputItem() {
     pc::EnterService();
     pc::Machine& m = pc::M();
-    std::string item;
     if (!m.input) {
         RaiseError();
-        return item;
+        return {};
     }
-    int c = NextByte();
-    while (c == ' ') c = NextByte();
-    if (c == '"') {
-        for (c = NextByte(); c != EOF && c != '"'; c = NextByte())
-            if (c != '\0') Append(item, c);
-        if (c == '"') {
-            c = NextByte();
-            while (c == ' ') c = NextByte();
-            if (c == '\r') {
-                c = NextByte();
-                if (c != '\n') PutBack(c);
-            } else if (c != ',') {
-                PutBack(c);
-            }
-        }
-    } else {
-        for (; c != EOF; c = NextByte()) {
-            if (c == ',') break;
-            if (c == '\r') {
-                c = NextByte();
-                if (c != '\n') PutBack(c);
-                break;
-            }
-            if (c == '\n' || c == '\0') continue;   // a line feed alone does not end an item
-            Append(item, c);
-        }
-        item = std::string(TrimTrailingBlanks(item));
-    }
+    ChannelBytes channel;
+    std::string item = ReadScriptItem(channel);
     if (m.inputFailed) {
         m.inputFailed = false;
         RaiseError();

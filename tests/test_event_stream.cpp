@@ -1,6 +1,9 @@
 // Event files through the executable: command events, event files read as the run goes, streams and refusals.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -11,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/child.h"
 #include "support/support.h"
 
 using namespace testing_support;
@@ -136,6 +140,81 @@ TEST(EventStream, StandardInputIsReadAsItComesAndABadLineEndsTheRun) {
     EXPECT_EQ(run("100 command SAY Hi\\n3000 jump\\n"), 2);
     EXPECT_NE(ReadFile(dir.File("err.txt")).find("-:2: unknown event 'jump'"), std::string::npos);
     EXPECT_LT(ReadDump(dir, "d.json")["time"], 3000);
+}
+
+// Like a script's line, a command event cannot hold a line break; a CR before the line
+// end is part of the line end, so a CR LF line may hold as much as an LF line.
+TEST(EventStream, ACrInsideACommandIsRefusedAndACrLfLineIsMeasuredWithoutIt) {
+    const std::string longest = "100 command SAY " + std::string(front::kMaxEventLine - 16, 'x');
+    struct Case { std::string text; int exitCode; const char* message; };
+    const Case cases[] = {
+        {"100 command SAY a\rb\n", 2, "e.txt:1: a command cannot hold a carriage return"},
+        {"clock 08:00:00\r\n" + longest + "\r\n", 0, ""},
+        {longest + "x\r\n", 2, "e.txt:1: line longer than 65536 characters"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.Write("e.txt", c.text);
+        ExeResult r = RunExe({"--headless", "--events", "e.txt", "--until", "200"}, dir.path());
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+// Waiting for a stream's next line, or for its first, the runner still ends on SIGTERM
+// or SIGINT as any run does: the outputs written, exit 0.
+TEST(EventStream, AStopWhileTheStreamIsAwaitedWritesTheOutputs) {
+    struct Case { bool standardInput; bool beforeTheFirstLine; int signal; };
+    const Case cases[] = {{false, true, SIGTERM}, {false, false, SIGINT}, {true, false, SIGTERM}, {true, false, SIGINT}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        ASSERT_EQ(::mkfifo(dir.File("ctl").c_str(), 0600), 0);
+        std::vector<std::string> args{"--headless", "--events", c.standardInput ? "-" : "ctl", "--dump", "d.json"};
+        Child runner = Spawn(args, dir.path(), RLIM_INFINITY, ".err", c.standardInput ? dir.File("ctl") : "/dev/null");
+        // Opening for writing succeeds once the FIFO has a reader: the runner, past setting
+        // up its signals, or (standard input) the runner's process as it starts.
+        int writer = -1;
+        for (int waited = 0; writer < 0 && waited < 30000; waited += 5) {
+            writer = ::open(dir.File("ctl").c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer < 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_GE(writer, 0);
+        if (!c.beforeTheFirstLine) {
+            const char line[] = "0 dump started.json\n";
+            ASSERT_EQ(::write(writer, line, sizeof line - 1), static_cast<ssize_t>(sizeof line - 1));
+            for (int waited = 0; !std::ifstream(dir.File("started.json")).good() && waited < 30000; waited += 5)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ::kill(runner.pid, c.signal);
+        EXPECT_EQ(Wait(runner), 0) << ReadFile(runner.errFile);
+        ::close(writer);
+        EXPECT_LT(DumpTime(dir.File("d.json")), 10000) << "stopped, not run on to the stream's end";
+    }
+}
+
+// A stream's screenshot and dump events are not known before the run: each is checked
+// as it is read, and one that cannot be written ends the run as a bad line does, with
+// exit 2 and what was written so far kept.
+TEST(EventStream, AStreamsOutputEventIsCheckedAsItIsRead) {
+    struct Case { const char* second; const char* message; };
+    const Case cases[] = {
+        {"200 dump a.json", "dump event at -:2 a.json: the same file as dump event at -:1"},
+        {"200 dump d.json", "dump event at -:2 d.json: the same file as --dump"},
+        {"200 screenshot missing/s.png", "screenshot event at -:2 missing/s.png: cannot be written in missing"},
+        {"200 dump start.app", "dump event at -:2 start.app: is a file the run reads (the start script start.app)"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.Write("start.app", "BEEP\r\n");
+        std::string cmd = "cd '" + dir.path() + "' && printf '100 dump a.json\\n" + c.second + "\\n' | '" TIVORA_EXE
+                          "' --headless --events - --dump d.json 2>err.txt";
+        int status = std::system(cmd.c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << c.second;
+        EXPECT_NE(ReadFile(dir.File("err.txt")).find(c.message), std::string::npos) << ReadFile(dir.File("err.txt"));
+        EXPECT_EQ(DumpTime(dir.File("a.json")), 100);
+        EXPECT_GE(DumpTime(dir.File("d.json")), 100);
+        EXPECT_EQ(ReadFile(dir.File("start.app")), "BEEP\r\n");
+    }
 }
 
 TEST(CommandEvent, HeadlessTakesCommandEventsNotTheCommandsOption) {

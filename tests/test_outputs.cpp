@@ -35,7 +35,8 @@ TEST(Outputs, AFailedWriteLeavesThePreviousFilesAndNoTemporary) {
                      dir.path()).exitCode, 0);
     const std::string dump = ReadFile(dir.File("d.json")), png = ReadFile(dir.File("s.png")),
                       gif = ReadFile(dir.File("g.gif"));
-    // Every file of this run is larger than 1000 bytes, as if the disk filled up.
+    // Every file of this run is larger than 1000 bytes: `ulimit -f`, as on a full disk. Its
+    // signal, SIGXFSZ, is left at its default (the end of the process): the runner ignores it.
     ExeResult r = RunChild({"--headless", "--until", "5000", "--dump", "d.json", "--screenshot", "s.png", "--gif", "g.gif"},
                            dir.path(), 1000);
     EXPECT_EQ(r.exitCode, 1);

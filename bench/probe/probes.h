@@ -11,7 +11,8 @@ namespace bench {
 void ProbeHeadless(const std::string& exe);
 
 // The window under Xvfb: start to the first presented frame, idle CPU over 10 s, CPU
-// during a continuous drag (driven by xdotool), and the peak resident memory. Each
+// during a continuous drag (driven by xdotool), the peak resident memory, and the CPU
+// a flood of command lines (100 MB of --commands, with --record) costs per MB. Each
 // figure is recorded as missing, with the reason, when it cannot be taken. extraEnv
 // ("NAME=value") reaches the window's process, e.g. to compare SDL render drivers.
 void ProbeWindow(const std::string& exe, const std::string& presentProbe, const std::vector<std::string>& extraEnv);
@@ -26,5 +27,7 @@ constexpr const char* kWindowIdleFrames = "window idle frames per second";
 constexpr const char* kWindowDragCpu = "window drag cpu";
 constexpr const char* kWindowDragFrames = "window drag frames per second";
 constexpr const char* kWindowRssMb = "window peak rss";
+constexpr const char* kWindowCommandsCpuMsPerMb = "window commands flood cpu ms per MB";
+constexpr const char* kWindowCommandsRecordMb = "window commands flood recording MB";
 
 }  // namespace bench

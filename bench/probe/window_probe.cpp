@@ -31,8 +31,11 @@ constexpr double kDragSeconds = 4;
 constexpr int kDragSteps = 600;           // one pointer move every 10 ms
 const char* const kXvfb = "/usr/bin/Xvfb";
 const char* const kXvfbScreen = "1920x1080x24";   // a common display: the window opens at scale 2
-const char* const kWindowFigures[] = {kWindowStartMs, kWindowIdleCpu, kWindowIdleFrames,
-                                      kWindowDragCpu, kWindowDragFrames, kWindowRssMb};
+constexpr int kFloodMb = 100;
+constexpr double kFloodLimitMs = 120000;
+const char* const kWindowFigures[] = {kWindowStartMs,       kWindowIdleCpu,        kWindowIdleFrames,
+                                      kWindowDragCpu,       kWindowDragFrames,     kWindowRssMb,
+                                      kWindowCommandsCpuMsPerMb, kWindowCommandsRecordMb};
 
 struct Session {
     std::string display, dir, log, errors;
@@ -183,6 +186,50 @@ bool DragMovedAWindow(const std::string& exe, const Session& s) {
     return !before.empty() && !after.empty() && before != after;
 }
 
+// Whether the process still holds the file open: the window closes its --commands at their end.
+bool HoldsOpen(pid_t pid, const std::string& path) {
+    std::error_code error;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
+        if (std::filesystem::read_symlink(fd.path(), error) == path) return true;
+    return false;
+}
+
+// A file of 100 MB of command lines as --commands, recorded: the CPU it costs per MB
+// until it is read to its end, and the recording's size (the full queue drops nearly all).
+void MeasureCommandFlood(const std::string& exe, const Session& s) {
+    const std::string commands = s.dir + "/flood.txt", recording = s.dir + "/flood.events";
+    {
+        const std::string line = "SAY a line of a flood of command lines\n";
+        std::string block;
+        while (block.size() < (1 << 20) - line.size()) block += line;
+        std::ofstream out(commands, std::ios::binary);
+        for (int mb = 0; mb < kFloodMb; mb++) out << block;
+    }
+    const double bytes = static_cast<double>(std::filesystem::file_size(commands));
+    double ms;
+    std::string why;
+    pid_t pid = StartWindow({exe, "--commands", commands, "--record", recording}, s, &ms, &why);
+    if (pid < 0) {
+        RecordMissing(kWindowCommandsCpuMsPerMb, why);
+        RecordMissing(kWindowCommandsRecordMb, why);
+        return;
+    }
+    double t0 = MonotonicMs();
+    while (HoldsOpen(pid, commands) && MonotonicMs() - t0 < kFloodLimitMs) SleepMs(10);
+    const bool read = !HoldsOpen(pid, commands);
+    const double cpu = CpuSeconds(pid);
+    Stop(pid);
+    if (read) {
+        RecordValue(kWindowCommandsCpuMsPerMb, 1000 * cpu / (bytes / (1 << 20)));
+        RecordValue(kWindowCommandsRecordMb, static_cast<double>(std::filesystem::file_size(recording)) / (1 << 20));
+    } else {
+        RecordMissing(kWindowCommandsCpuMsPerMb, "the commands were not read within 120 s");
+        RecordMissing(kWindowCommandsRecordMb, "the commands were not read within 120 s");
+    }
+    std::filesystem::remove(commands);
+    std::filesystem::remove(recording);
+}
+
 // Start-up several times for the first frame, then one long run: idle, drag, memory.
 void MeasureWindow(const std::string& exe, const Session& s) {
     std::vector<double> starts;
@@ -212,6 +259,7 @@ void MeasureWindow(const std::string& exe, const Session& s) {
         RecordMissing(kWindowDragCpu, "the drag moved no window");
         RecordMissing(kWindowDragFrames, "the drag moved no window");
     }
+    MeasureCommandFlood(exe, s);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
-// Reads event files line by line, with a first checking pass for regular files.
+// Reads event files line by line, with a first checking pass for regular files; a stream's wait ends at a stop.
 #include "front/common/event_stream.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -12,80 +14,125 @@ namespace front {
 
 namespace {
 
+constexpr size_t kReadChunk = 65536;
+constexpr size_t kLineKept = kMaxEventLine + 2;
+
 std::string Reason(int error) { return std::strerror(error); }
 
-// Reads one line without its line end; false at the end of the file. A line longer than
-// kMaxEventLine is kept only that far (and one character more, so the parser refuses it).
+bool IsOutputEvent(const Event& e) { return e.kind == Event::Kind::Screenshot || e.kind == Event::Kind::Dump; }
+
+// Waits until a stream that is read as it comes has input, or has ended; false when the
+// stop came first. A FIFO without a writer yet has neither, so this waits for its writer.
+bool WaitForInput(EventStream& s) {
+    const int stopFd = s.hooks.stopFd;
+    pollfd waits[2] = {{s.fd, POLLIN, 0}, {stopFd, POLLIN, 0}};
+    for (;;) {
+        int n = ::poll(waits, stopFd >= 0 ? 2 : 1, -1);
+        if (n < 0 && errno == EINTR) continue;   // a stop signal shows on its descriptor
+        if (stopFd >= 0 && waits[1].revents != 0) {
+            s.stopped = true;
+            return false;
+        }
+        if (n < 0 || waits[0].revents != 0) return true;   // a failure is the read's to report
+    }
+}
+
+// Reads the next bytes into the buffer; false at the end, on a read failure (s.error)
+// or at the stop.
+bool Fill(EventStream& s) {
+    s.begin = s.end = 0;
+    for (;;) {
+        if (s.live && !WaitForInput(s)) return false;
+        ssize_t n = ::read(s.fd, s.buffer.data(), s.buffer.size());
+        if (n > 0) {
+            s.end = static_cast<size_t>(n);
+            return true;
+        }
+        if (n == 0) return false;
+        if (errno != EINTR && errno != EAGAIN) {
+            s.error = s.name + ": cannot read the event file: " + Reason(errno);
+            return false;
+        }
+    }
+}
+
+// Reads one line without its line end; false at the end of the file, on a failure or at
+// the stop. A last line without its line end is a line. A line longer than kMaxEventLine
+// is kept only that far and two characters more (a CR, which the parser does not count,
+// and one that it refuses).
 bool ReadLine(EventStream& s) {
     s.line.clear();
-    int c = std::getc(s.file);
-    if (c == EOF) return false;
-    for (; c != EOF && c != '\n'; c = std::getc(s.file))
-        if (s.line.size() <= kMaxEventLine) s.line.push_back(static_cast<char>(c));
-    return true;
+    for (bool any = false;; any = true) {
+        if (s.begin == s.end && !Fill(s)) return any && s.error.empty() && !s.stopped;
+        const char* from = s.buffer.data() + s.begin;
+        const size_t left = s.end - s.begin;
+        const char* lineEnd = static_cast<const char*>(std::memchr(from, '\n', left));
+        const size_t length = lineEnd ? static_cast<size_t>(lineEnd - from) : left;
+        const size_t room = kLineKept - std::min(s.line.size(), kLineKept);
+        s.line.append(from, std::min(length, room));
+        s.begin += length + (lineEnd ? 1 : 0);
+        if (lineEnd) return true;
+    }
 }
 
-bool ReadFailed(EventStream& s) {
-    if (!std::ferror(s.file)) return false;
-    s.error = s.name + ": cannot read the event file: " + Reason(errno);
-    return true;
-}
-
-// Reads lines until the next event, the end or a bad line.
+// Reads lines until the next event, the end, a bad line or the stop. A stream's output
+// events are checked as they come, since no first pass has seen them.
 void ReadNext(EventStream& s) {
-    while (!s.next && !s.atEnd && s.error.empty()) {
+    while (!s.next && !s.atEnd && !s.stopped && s.error.empty()) {
         if (!ReadLine(s)) {
-            if (!ReadFailed(s)) s.atEnd = true;
+            if (s.error.empty() && !s.stopped) s.atEnd = true;
             return;
         }
-        if (!ParseEventLine(s.line, s.parse, s.next, s.error)) s.next.reset();
+        if (!ParseEventLine(s.line, s.parse, s.next, s.error)) {
+            s.next.reset();
+        } else if (s.next && s.live && IsOutputEvent(*s.next) && s.hooks.checkOutput) {
+            s.error = s.hooks.checkOutput(*s.next, s.parse.lineNo);
+            if (!s.error.empty()) s.next.reset();
+        }
     }
 }
 
 // The whole file once, in memory that grows only with its output events: a bad line stops
 // the run before it starts, and every file the run will write is known.
 bool CheckWholeFile(EventStream& s, std::string& error) {
-    for (;;) {
-        if (!ReadLine(s)) break;
+    while (ReadLine(s)) {
         std::optional<Event> e;
         if (!ParseEventLine(s.line, s.parse, e, error)) return false;
-        if (e && (e->kind == Event::Kind::Screenshot || e->kind == Event::Kind::Dump))
-            s.outputs.push_back({std::move(*e), s.parse.lineNo});
+        if (e && IsOutputEvent(*e)) s.outputs.push_back({std::move(*e), s.parse.lineNo});
     }
-    if (ReadFailed(s)) {
+    if (!s.error.empty()) {
         error = s.error;
         return false;
     }
     s.hasQuit = s.parse.seenQuit;
-    std::rewind(s.file);
+    if (::lseek(s.fd, 0, SEEK_SET) != 0) {
+        error = s.name + ": cannot read the event file again: " + Reason(errno);
+        return false;
+    }
+    s.begin = s.end = 0;
     s.parse = EventParse{};
     s.parse.fileName = s.name;
     return true;
 }
 
-// A FIFO is opened again without O_NONBLOCK, so that reading waits for its writer
-// rather than finding an end before anyone has written.
-FILE* OpenChecked(const std::string& name, bool& live, std::string& error) {
+// A FIFO is opened without waiting for its writer: the reads wait for one in poll,
+// where a stop can end the wait.
+int OpenChecked(const std::string& name, bool& live, std::string& error) {
     struct stat st;
     std::string reason;
-    int fd = OpenForReading(name, O_RDONLY, st, reason);
+    int fd = OpenForReading(name, O_RDONLY | O_NONBLOCK, st, reason);
     if (fd < 0) {
         error = name + ": cannot read the event file: " + reason;
-        return nullptr;
+        return -1;
     }
     live = S_ISFIFO(st.st_mode);
     if (!S_ISREG(st.st_mode) && !live) {
         ::close(fd);
         error = name + (S_ISDIR(st.st_mode) ? ": is a folder, not an event file"
                                             : ": is not a regular file or a FIFO, so not an event file");
-        return nullptr;
+        return -1;
     }
-    FILE* f = ::fdopen(fd, "rb");
-    if (!f) {
-        error = name + ": cannot read the event file: " + Reason(errno);
-        ::close(fd);
-    }
-    return f;
+    return fd;
 }
 
 }  // namespace
@@ -106,19 +153,22 @@ int OpenForReading(const std::string& name, int fifoFlags, struct stat& st, std:
     return fd;
 }
 
-bool OpenEventStream(const std::string& name, EventStream& stream, std::string& error) {
+bool OpenEventStream(const std::string& name, EventStream& stream, std::string& error, const EventStreamHooks& hooks) {
     CloseEventStream(stream);
     stream = EventStream{};
     stream.name = name;
     stream.parse.fileName = name;
+    stream.hooks = hooks;
     if (name == kStandardInputName) {
-        stream.file = stdin;
+        stream.fd = STDIN_FILENO;
         stream.live = true;
     } else {
-        stream.file = OpenChecked(name, stream.live, error);
-        if (!stream.file) return false;
+        stream.fd = OpenChecked(name, stream.live, error);
+        if (stream.fd < 0) return false;
+        stream.ownFd = true;
     }
-    stream.line.reserve(kMaxEventLine + 1);
+    stream.buffer.resize(kReadChunk);
+    stream.line.reserve(kLineKept);
     if (!stream.live && !CheckWholeFile(stream, error)) {
         CloseEventStream(stream);
         return false;
@@ -133,7 +183,7 @@ bool OpenEventStream(const std::string& name, EventStream& stream, std::string& 
 }
 
 const Event* PeekEvent(EventStream& stream) {
-    if (!stream.file) return nullptr;
+    if (stream.fd < 0) return nullptr;
     ReadNext(stream);
     return stream.next ? &*stream.next : nullptr;
 }
@@ -141,8 +191,9 @@ const Event* PeekEvent(EventStream& stream) {
 void TakeEvent(EventStream& stream) { stream.next.reset(); }
 
 void CloseEventStream(EventStream& stream) {
-    if (stream.file && stream.file != stdin) std::fclose(stream.file);
-    stream.file = nullptr;
+    if (stream.ownFd && stream.fd >= 0) ::close(stream.fd);
+    stream.fd = -1;
+    stream.ownFd = false;
 }
 
 }  // namespace front

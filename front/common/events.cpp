@@ -114,15 +114,16 @@ std::string FormatClock(double seconds) {
     return buf;
 }
 
-void ApplyInputEvent(const Event& e) {
+bool ApplyInputEvent(const Event& e) {
     if (e.kind == Event::Kind::Mouse) {
         pc::SetMouseHardware(e.x, e.y, e.buttons);
     } else if (e.kind == Event::Kind::Key) {
         const char text[2] = {e.key, e.keySecond};
         pc::PushKey(text, e.keyLength);
     } else if (e.kind == Event::Kind::Command) {
-        QueueCommandLine(e.command);
+        return QueueCommandLine(e.command) == CommandLineResult::Queued;
     }
+    return true;
 }
 
 int64_t InputTimeMs(int64_t timeUs, int64_t previousUs) {
@@ -160,8 +161,9 @@ bool ParseEventLine(std::string_view raw, EventParse& parse, std::optional<Event
         error = parse.fileName + ":" + std::to_string(parse.lineNo) + ": " + what;
         return false;
     };
-    if (raw.size() > kMaxEventLine) return fail("line longer than " + std::to_string(kMaxEventLine) + " characters");
+    // A line of a file with CR LF line ends is measured, and read, without its CR.
     if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    if (raw.size() > kMaxEventLine) return fail("line longer than " + std::to_string(kMaxEventLine) + " characters");
     // A byte-order mark that an editor put at the start is not part of the first line.
     if (parse.lineNo == 1 && raw.substr(0, 3) == "\xEF\xBB\xBF") raw.remove_prefix(3);
     std::string_view commandText;
@@ -187,6 +189,8 @@ bool ParseEventLine(std::string_view raw, EventParse& parse, std::optional<Event
     if (isCommand || kind == kCommandKind) {
         if (!isCommand || TrimTrailingBlanks(commandText).find_first_not_of(' ') == std::string_view::npos)
             return fail("expected: T command TEXT");
+        // A command line cannot hold a line break, which the queue would refuse at run time.
+        if (commandText.find('\r') != std::string_view::npos) return fail("a command cannot hold a carriage return");
         e.kind = Event::Kind::Command;
         e.command = std::string(commandText);
     } else if (kind == "mouse") {

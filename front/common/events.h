@@ -62,8 +62,9 @@ std::string FormatClock(double seconds);
 inline bool EventIsDue(const Event& e, int64_t timeUs) { return e.timeMs * 1000 <= timeUs; }
 
 // Makes a mouse or key event take effect on the machine's hardware, and queues a command
-// event's line as the shell's own command queue takes it; other kinds do nothing.
-void ApplyInputEvent(const Event& e);
+// event's line as the shell's own command queue takes it; other kinds do nothing. False
+// when the event had no effect: a command line that was not queued (the queue was full).
+bool ApplyInputEvent(const Event& e);
 
 // The time, in whole milliseconds, that an input arriving during the service call at
 // timeUs takes, when the call before it was at previousUs (-1 before the first call).

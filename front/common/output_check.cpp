@@ -1,7 +1,10 @@
-// Checks every asked-for output before a run: names given twice, folders, targets that are no files.
+// Checks every asked-for output before a run: names given twice, inputs, folders, targets that are no files.
 #include "front/common/output_check.h"
 
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -15,40 +18,82 @@ namespace front {
 
 namespace {
 
-// Two names for one file are the same output: compared as absolute, normalised paths.
+// Two names for one file are the same output: compared as absolute, normalised paths
+// once links are followed.
 std::string SameFileKey(const std::string& path) {
+    if (IsStandardOutput(path)) return path;
+    std::string target, reason;
+    if (!OutputTarget(path, target, reason)) target = path;
     std::error_code error;
-    std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
-    return error ? path : p.string();
+    std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(target, error), error);
+    return error ? target : p.string();
 }
 
-// Why this one output cannot be written, or "".
-std::string CheckOne(const NamedOutput& o) {
+// The regular file a name stands for now, through links; standard input and output as
+// they are open. Terminals and pipes are left out: one of them may well be both.
+bool RegularFileIdentity(const std::string& path, bool isOutput, struct stat& st) {
+    bool found = path == (isOutput ? kStandardOutputName : kStandardInputName)
+                     ? ::fstat(isOutput ? STDOUT_FILENO : STDIN_FILENO, &st) == 0
+                     : ::stat(path.c_str(), &st) == 0;
+    return found && S_ISREG(st.st_mode);
+}
+
+// Whether this process may act on files it does not own (CAP_FOWNER, as root has).
+bool MayIgnoreOwners() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (::syscall(SYS_capget, &header, data) != 0) return ::geteuid() == 0;
+    return (data[CAP_TO_INDEX(CAP_FOWNER)].effective & CAP_TO_MASK(CAP_FOWNER)) != 0;
+}
+
+// In a sticky folder (as /tmp) only the file's owner, the folder's owner or a process
+// that may ignore owners can rename over a file; "" when the rename may replace it.
+std::string StickyFolderProblem(const std::string& target) {
+    struct stat file, folder;
+    const std::string folderName = OutputFolder(target);
+    if (::stat(target.c_str(), &file) != 0 || ::stat(folderName.c_str(), &folder) != 0) return "";
+    if (!(folder.st_mode & S_ISVTX) || file.st_uid == ::geteuid() || folder.st_uid == ::geteuid() || MayIgnoreOwners())
+        return "";
+    return "cannot be replaced: it belongs to another user, in the sticky folder " + ShownValue(folderName);
+}
+
+// Why this one output's file cannot be written, or "".
+std::string CheckWritable(const NamedOutput& o) {
+    if (IsStandardOutput(o.path)) {
+        OutputFile probe;
+        std::string reason;
+        if (!OpenOutputFile(o.path, probe, reason)) return OutputFailure(o.label, o.path, reason);
+        AbandonOutputFile(probe);
+        return "";
+    }
     struct stat st;
     if (::stat(o.path.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) return OutputFailure(o.label, o.path, "is a folder");
         // It is replaced by renaming a new file over it, which would remove a device or pipe.
         if (!S_ISREG(st.st_mode)) return OutputFailure(o.label, o.path, "is not a regular file");
     }
+    std::string target, reason;
+    if (!OutputTarget(o.path, target, reason)) return OutputFailure(o.label, o.path, reason);
     OutputFile probe;
-    std::string reason;
     if (!OpenOutputFile(o.path, probe, reason))
         return OutputFailure(o.label, o.path,
-                             "cannot be written in " + ShownValue(OutputFolder(o.path)) + ": " + reason);
+                             "cannot be written in " + ShownValue(OutputFolder(target)) + ": " + reason);
     AbandonOutputFile(probe);
-    return "";
+    std::string sticky = StickyFolderProblem(target);
+    return sticky.empty() ? "" : OutputFailure(o.label, o.path, sticky);
 }
 
 }  // namespace
 
 std::vector<NamedOutput> ListEventOutputs(const EventStream& events) {
     std::vector<NamedOutput> list;
-    for (const EventOutput& o : events.outputs) {
-        std::string kind = o.event.kind == Event::Kind::Dump ? "dump" : "screenshot";
-        list.push_back({kind + " event at " + ShownValue(events.name) + ":" + std::to_string(o.lineNo), o.event.file,
-                        o.event.timeMs});
-    }
+    for (const EventOutput& o : events.outputs) list.push_back(EventOutputNamed(events, o.event, o.lineNo));
     return list;
+}
+
+NamedOutput EventOutputNamed(const EventStream& events, const Event& e, int lineNo) {
+    std::string kind = e.kind == Event::Kind::Dump ? "dump" : "screenshot";
+    return {kind + " event at " + ShownValue(events.name) + ":" + std::to_string(lineNo), e.file, e.timeMs};
 }
 
 std::vector<NamedOutput> RequestedOutputList(const RequestedOutputs& outputs, const std::string& recordFile,
@@ -62,18 +107,35 @@ std::vector<NamedOutput> RequestedOutputList(const RequestedOutputs& outputs, co
     return list;
 }
 
-std::string CheckOutputs(const std::vector<NamedOutput>& outputs) {
-    std::vector<std::string> keys;
-    for (const NamedOutput& o : outputs) {
-        std::string key = SameFileKey(o.path);
-        for (size_t k = 0; k < keys.size(); k++)
-            if (keys[k] == key)
-                return OutputFailure(o.label, o.path,
-                                     "the same file as " + outputs[k].label + "; each output needs its own name");
-        keys.push_back(key);
+void StartOutputCheck(OutputCheck& check, const std::vector<NamedInput>& inputs) {
+    check = OutputCheck{};
+    for (const NamedInput& input : inputs) {
+        struct stat st;
+        if (RegularFileIdentity(input.path, false, st)) check.inputs.push_back({input.label, st.st_dev, st.st_ino});
     }
+}
+
+std::string CheckOutput(OutputCheck& check, const NamedOutput& o) {
+    std::string key = SameFileKey(o.path);
+    auto earlier = check.accepted.find(key);
+    if (earlier != check.accepted.end())
+        return OutputFailure(o.label, o.path,
+                             "the same file as " + earlier->second + "; each output needs its own name");
+    struct stat st;
+    if (RegularFileIdentity(o.path, true, st))
+        for (const OutputCheck::Input& input : check.inputs)
+            if (input.device == st.st_dev && input.inode == st.st_ino)
+                return OutputFailure(o.label, o.path,
+                                     "is a file the run reads (" + input.label +
+                                         "); an output needs a file of its own");
+    std::string problem = CheckWritable(o);
+    if (problem.empty()) check.accepted.emplace(key, o.label);
+    return problem;
+}
+
+std::string CheckOutputs(OutputCheck& check, const std::vector<NamedOutput>& outputs) {
     for (const NamedOutput& o : outputs) {
-        std::string problem = CheckOne(o);
+        std::string problem = CheckOutput(check, o);
         if (!problem.empty()) return problem;
     }
     return "";

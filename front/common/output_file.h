@@ -5,16 +5,36 @@
 
 namespace front {
 
+// The output name that writes to standard output instead of a file.
+constexpr const char* kStandardOutputName = "-";
+inline bool IsStandardOutput(const std::string& path) { return path == kStandardOutputName; }
+
 // An output on its way: written to a fresh temporary in the target's own folder, named
-// ".NAME.tivora-XXXXXX", which replaces the target only once it is complete and on disk.
-// Until then the target keeps whatever it held, whatever happens to this process.
+// ".NAME.tivora-XXXXXX" (NAME cut short where the file system's limit on a name needs
+// it), which replaces the target only once it is complete and on disk. Until then the
+// target keeps whatever it held, whatever happens to this process. A symbolic link is
+// followed: the file it points to is replaced, beside itself, and the link stays. The
+// new file keeps the replaced one's permission bits, and its owner and group where this
+// process may set them; a new name gets 0666 less the umask.
+// Standard output ("-") is written as it comes, with no temporary.
 struct OutputFile {
-    std::string target, temp;
+    std::string target;   // the file that is replaced: the name given, or where its links lead
+    std::string temp;     // empty for standard output
     int fd = -1;
 };
 
-// The folder holding path ("." for a bare name) and the temporary's name in it.
+// Called first thing in main: a standard stream that is closed is opened on /dev/null,
+// so that no file the run opens takes its number and receives what was meant for it.
+// Standard output closed at the start is then "not open" for the output "-".
+void GuardStandardStreams();
+
+// The folder holding path ("." for a bare name).
 std::string OutputFolder(const std::string& path);
+
+// The file a name stands for: symbolic links followed to the file they lead to, which
+// need not exist yet; the name itself when it is no link. False with the reason (a loop
+// of links) in error.
+bool OutputTarget(const std::string& path, std::string& target, std::string& error);
 
 // Creates the temporary; false with the reason (the system's text) in error.
 bool OpenOutputFile(const std::string& path, OutputFile& file, std::string& error);

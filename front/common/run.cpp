@@ -65,7 +65,8 @@ void FeedDueEvents(Replay& replay, const OutputEvent& onOutput) {
                 throw pc::MachineStopped{};
         }
     }
-    if (replay.stream && !replay.stream->error.empty()) throw pc::MachineStopped{};
+    // A bad line ends the run, and so does a stop that came while the stream waited.
+    if (replay.stream && (!replay.stream->error.empty() || replay.stream->stopped)) throw pc::MachineStopped{};
 }
 
 void StopAtLimit(const Replay& replay) {

@@ -1,18 +1,38 @@
-// The stop signals only set a flag: the run ends at the next service call, where it is safe to.
+// The stop signals only set a flag and wake a waiting poll: the run ends at the next service call, where it is safe to.
 #include "front/common/stop_signal.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 
 namespace front {
 
 namespace {
 volatile std::sig_atomic_t stopSignalled = 0;
+int wakeRead = -1, wakeWrite = -1;   // the pipe a stop signal writes a byte into
 
-void OnStopSignal(int) { stopSignalled = 1; }
+void OnStopSignal(int) {
+    stopSignalled = 1;
+    const int saved = errno;
+    if (wakeWrite >= 0) (void)!::write(wakeWrite, "", 1);
+    errno = saved;
+}
 }  // namespace
 
 void CatchStopSignals() {
+    if (wakeRead < 0) {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
+            wakeRead = ends[0];
+            wakeWrite = ends[1];
+        }
+    }
     stopSignalled = 0;
+    char drained[64];
+    while (wakeRead >= 0 && ::read(wakeRead, drained, sizeof drained) > 0) {
+    }
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
@@ -21,5 +41,12 @@ void CatchStopSignals() {
 }
 
 bool StopSignalled() { return stopSignalled != 0; }
+
+int StopSignalDescriptor() { return wakeRead; }
+
+void IgnoreWriteSignals() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+}
 
 }  // namespace front

@@ -7,5 +7,14 @@ namespace front {
 void CatchStopSignals();
 // True once SIGINT or SIGTERM has arrived since CatchStopSignals.
 bool StopSignalled();
+// A descriptor that becomes readable once a stop signal has arrived, so that a wait for
+// input (poll) ends with it, however close before the wait the signal came; -1 before
+// CatchStopSignals.
+int StopSignalDescriptor();
+
+// SIGXFSZ and SIGPIPE ignored: a write beyond the file size limit (ulimit -f) or into a
+// closed pipe then fails with its error, which a message names, instead of ending the
+// process with the outputs unwritten and temporaries left.
+void IgnoreWriteSignals();
 
 }  // namespace front

@@ -225,9 +225,9 @@ void DeliverInput(int64_t timeUs, int64_t previousUs) {
         Event e;
         e.kind = Event::Kind::Command;
         e.command = input.commands.front();
-        // The window's command lines were cleaned as they arrived: the queue takes them as they are.
-        QueueCleanCommandLine(e.command);
-        RecordDelivered(e);
+        // The window's command lines were cleaned as they arrived: the queue takes them as they
+        // are. One the full queue dropped had no effect, and its replay would be dropped too.
+        if (QueueCleanCommandLine(e.command) == CommandLineResult::Queued) RecordDelivered(e);
     }
 }
 

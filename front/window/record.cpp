@@ -1,48 +1,62 @@
-// Writes recorded events line by line, in the event file's own text form, to a temporary renamed at the end.
+// Writes recorded events in the event file's own text form, gathered in whole lines, to a temporary renamed at the end.
 #include "front/window/record.h"
-
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 #include "front/common/output_file.h"
 
 namespace front {
 
 namespace {
+// A write to the file for every line cost a system call each: a stream of commands kept
+// the window busy with them. Lines gather here and go to the file in one write, always
+// whole, so that a partial recording never ends in half a line (half a command line
+// could well be another command).
+constexpr size_t kRecordBuffer = 65536;
+
 struct Recorder {
     OutputFile output;    // the temporary ".NAME.tivora-XXXXXX" beside the target
-    FILE* file = nullptr;
+    bool open = false;
+    std::string lines;    // whole lines not yet written
     std::string reason;   // why the first failed write failed
+    int64_t flushedUs = 0;
 };
 Recorder rec;
 
+void WriteLines() {
+    if (rec.lines.empty()) return;
+    std::string reason;
+    if (rec.reason.empty() && !WriteAllBytes(rec.output, rec.lines, reason)) rec.reason = reason;
+    rec.lines.clear();
+}
+
 void WriteLine(const std::string& line) {
-    if (!rec.file) return;
-    // Line by line to the temporary, so that after a crash or a kill what was recorded
-    // so far is still there, under the temporary's name, and replays.
-    if (std::fputs(line.c_str(), rec.file) < 0 || std::fputc('\n', rec.file) == EOF || std::fflush(rec.file) != 0)
-        if (rec.reason.empty()) rec.reason = std::strerror(errno);
+    if (!rec.open) return;
+    rec.lines += line;
+    rec.lines += '\n';
+    if (rec.lines.size() >= kRecordBuffer) WriteLines();
 }
 }  // namespace
 
 bool OpenRecording(const std::string& path, std::string* error) {
     rec = Recorder{};
     std::string reason;
-    int fd = OpenOutputStream(path, rec.output, reason);
-    rec.file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
-    if (!rec.file) {
-        if (error) *error = fd < 0 ? reason : std::strerror(errno);
-        if (fd >= 0) ::close(fd);
-        AbandonOutputFile(rec.output);
+    if (!OpenOutputFile(path, rec.output, reason)) {
+        if (error) *error = reason;
         return false;
     }
+    rec.open = true;
+    rec.lines.reserve(kRecordBuffer);
     return true;
 }
 
-bool Recording() { return rec.file != nullptr; }
+void FlushRecordingWhenDue(int64_t nowUs) {
+    if (!rec.open || rec.lines.empty() || nowUs - rec.flushedUs < kRecordFlushUs) return;
+    // So that after a crash or a kill what was recorded is still there, under the
+    // temporary's name, and replays.
+    WriteLines();
+    rec.flushedUs = nowUs;
+}
+
+bool Recording() { return rec.open; }
 
 void RecordClock(double secondsOfDay) { WriteLine("clock " + FormatClock(secondsOfDay)); }
 
@@ -62,9 +76,8 @@ void RecordShellEnd(int64_t timeUs) {
 }
 
 bool CloseRecording(std::string* error) {
-    if (!rec.file) return true;
-    if (std::fclose(rec.file) != 0 && rec.reason.empty()) rec.reason = std::strerror(errno);
-    rec.file = nullptr;
+    if (!rec.open) return true;
+    WriteLines();
     std::string reason = rec.reason;
     bool ok = reason.empty() && CommitOutputFile(rec.output, reason);
     if (!rec.reason.empty()) AbandonOutputFile(rec.output);
@@ -74,7 +87,6 @@ bool CloseRecording(std::string* error) {
 }
 
 void AbandonRecording() {
-    if (rec.file) std::fclose(rec.file);
     AbandonOutputFile(rec.output);
     rec = Recorder{};
 }

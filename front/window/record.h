@@ -8,8 +8,10 @@
 namespace front {
 
 // Opens the recording's temporary, ".NAME.tivora-XXXXXX" in the target's folder; false,
-// with the reason in error when given, when it cannot be written. Lines go there as they
-// come, so a session that is killed leaves a replayable partial recording under that name.
+// with the reason in error when given, when it cannot be written. Lines are gathered and
+// reach the temporary whole, within a second (FlushRecordingWhenDue), so a session that
+// is killed leaves a replayable partial recording under that name, short of its last
+// second.
 bool OpenRecording(const std::string& path, std::string* error = nullptr);
 bool Recording();
 // The first line: the time of day the machine's clock started at.
@@ -20,6 +22,10 @@ void RecordEvent(const Event& e);
 // millisecond since the call before. -1 when there is none, so that no replay can apply an
 // input at this call and the window's input waits for a later one.
 int64_t ReplayedAtMs(int64_t timeUs, int64_t previousUs);
+// Hands the buffered lines to the file when the last hand-over is kRecordFlushUs ago or
+// more, by the wall clock nowUs; called at every turn of the window.
+constexpr int64_t kRecordFlushUs = 1000000;
+void FlushRecordingWhenDue(int64_t nowUs);
 // The shell ended itself (SHUTDOWN) after its last service call at timeUs: a quit
 // just after it, which a replay never reaches, lets the replay run to that end.
 void RecordShellEnd(int64_t timeUs);

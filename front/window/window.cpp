@@ -95,6 +95,7 @@ void WindowTurn() {
     // moment before: drawing takes no machine time, so presents wait for that.
     bool advanced = t != turn.previousUs;
     int64_t now = WallUs();
+    FlushRecordingWhenDue(now);
     if (now - turn.lastPumpUs >= kPumpIntervalUs) TakeHostEvents();
     UpdateTitle(now);
     for (; turn.beepsPlayed < m.beeps; turn.beepsPlayed++) PlayBeep();

@@ -14,7 +14,7 @@
 namespace testing_support {
 
 Child Spawn(const std::vector<std::string>& args, const std::string& dir, rlim_t fileSizeLimit,
-            const std::string& errName) {
+            const std::string& errName, const std::string& stdinPath) {
     Child c;
     c.errFile = dir + "/" + errName;
     std::vector<char*> argv{const_cast<char*>(TIVORA_EXE)};
@@ -25,12 +25,13 @@ Child Spawn(const std::vector<std::string>& args, const std::string& dir, rlim_t
         if (::chdir(dir.c_str()) != 0) ::_exit(120);
         int err = ::open(c.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int null = ::open("/dev/null", O_RDWR);
-        if (err < 0 || null < 0) ::_exit(120);
+        int in = ::open(stdinPath.c_str(), O_RDWR);
+        if (err < 0 || null < 0 || in < 0) ::_exit(120);
         ::dup2(err, 2);
-        ::dup2(null, 0);
+        ::dup2(in, 0);
         ::dup2(null, 1);
+        ::signal(SIGXFSZ, SIG_DFL);
         if (fileSizeLimit != RLIM_INFINITY) {
-            ::signal(SIGXFSZ, SIG_IGN);
             struct rlimit limit = {fileSizeLimit, fileSizeLimit};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }

@@ -107,7 +107,10 @@ ExeResult RunExe(const std::vector<std::string>& args, const std::string& dir) {
     std::string cmd = "cd '" + dir + "' && '" TIVORA_EXE "'";
     for (const auto& a : args) cmd += " '" + a + "'";
     std::string errFile = dir + "/.stderr";
-    cmd += " 2>'" + errFile + "' </dev/null";
+    return RunShellLine(cmd + " 2>'" + errFile + "' </dev/null", errFile);
+}
+
+ExeResult RunShellLine(const std::string& cmd, const std::string& errFile) {
     ExeResult r;
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return r;

@@ -63,6 +63,9 @@ struct ExeResult {
     std::string out, err;
 };
 ExeResult RunExe(const std::vector<std::string>& args, const std::string& dir);
+// A line for sh, which sends standard error to errFile: its exit code, its standard
+// output, and errFile read back (and removed).
+ExeResult RunShellLine(const std::string& cmd, const std::string& errFile);
 
 // Reads a palette PNG back as colour numbers (row-major 640 x 480); empty on failure.
 struct Picture {

@@ -85,6 +85,35 @@ TEST(HostWindowCommands, StandardInputAtItsEndLeavesTheShellRunning) {
     EXPECT_EQ(run.Close(), 0) << ReadText(run.dir.File("stderr.txt"));
 }
 
+// A burst of command lines overfills the queue: the lines it dropped had no effect, so
+// they are not recorded, and the recording still replays to the same end.
+TEST(HostWindowRecord, CommandsTheFullQueueDroppedAreNotRecorded) {
+    REQUIRE_X_TOOLS();
+    WindowRun run;
+    constexpr int kBurst = 300;
+    std::string burst;
+    for (int i = 0; i < kBurst; i++) burst += "BEEP\n";
+    run.dir.Write("burst.txt", burst);
+    std::vector<std::string> args = kRecordArgs;
+    args.insert(args.end(), {"--commands", "burst.txt"});
+    ASSERT_TRUE(run.Start(args));
+    ASSERT_TRUE(run.WaitForDesktop());
+    EXPECT_TRUE(run.Recorded(" command BEEP\n"));
+    ::kill(run.shell.pid, SIGTERM);
+    ASSERT_EQ(WaitForExit(run.shell), 0) << ReadText(run.dir.File("stderr.txt"));
+    std::string rec = ReadText(run.dir.File("rec.txt"));
+    int recorded = 0;
+    for (size_t at = rec.find(" command BEEP\n"); at != std::string::npos; at = rec.find(" command BEEP\n", at + 1))
+        recorded++;
+    // Each recorded line either beeped or still waits in the queue.
+    auto state = nlohmann::json::parse(ReadText(run.dir.File("window.json")));
+    int waiting = 0;
+    for (const auto& q : state["queue"]) waiting += q["command"] == "BEEP";
+    EXPECT_EQ(recorded, state["beeps"].get<int>() + waiting);
+    EXPECT_LT(recorded, kBurst);
+    ExpectReplayMatches(run);
+}
+
 // Keys that were once unrecordable ("#", a blank), and a ShutDown: the replay, with no
 // limit given, types the same and reaches the same end.
 TEST(HostWindowRecord, TypedHashAndBlankThenShutDownReplayToTheEnd) {
