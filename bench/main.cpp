@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&collector);
     if (probes) {
         std::fprintf(stderr, "tivora_bench: the headless executable...\n");
-        bench::ProbeHeadless(exe);
+        bench::ProbeHeadless(exe, TIVORA_BENCH_SPAWN_PROBE);
     }
     if (window) {
         std::fprintf(stderr, "tivora_bench: the window under Xvfb (about 30 s)...\n");

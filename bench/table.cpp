@@ -90,6 +90,18 @@ Row Value(const std::string& measure, const char* name, const char* format, doub
     return Absolute(measure, ok, v, text, why, goalText, goal);
 }
 
+// A figure of the executable beside the same figure of /bin/true, the least a program takes,
+// from the same run; the goal is on the ratio, or (ratioGoal false) on the figure itself.
+Row BesideTrue(const std::string& measure, const char* name, const char* trueName, const char* format, double goal,
+               bool ratioGoal, const std::string& goalText) {
+    double v = 0, floor = 0;
+    std::string why;
+    if (!ValueOf(name, &v, &why) || !ValueOf(trueName, &floor, &why)) return Missing(measure, goalText, why);
+    double r = v / floor;
+    return {measure, Format(format, v), "/bin/true " + Format(format, floor), Ratio(r), goalText,
+            Verdict(ratioGoal ? r <= goal : v <= goal)};
+}
+
 void AddScriptRows(std::vector<Row>& rows) {
     double anchor = 0;
     std::string why;
@@ -137,7 +149,8 @@ void PrintTable(std::FILE* out) {
     rows.push_back(AgainstFloor(kDrawText61, kDrawText61, "memset DrawText 61", std::string(kPixelsOf) + kDrawText61, 0));
     rows.push_back(Timing("one idle main-loop pass, headless", "idle pass", 100e-9, "<= 100 ns"));
     AddScriptRows(rows);
-    rows.push_back(Value("start to the first frame, headless", kHeadlessStartMs, "%.1f ms", 50, "<= 50 ms"));
+    rows.push_back(BesideTrue("start to the first frame, headless", kHeadlessStartMs, kTrueStartMs, "%.2f ms", 5, true,
+                              "<= 5x"));
     rows.push_back(Value("start to the first presented frame, window", kWindowStartMs, "%.1f ms", 50, "<= 50 ms"));
     rows.push_back(Value("window idle CPU over 10 s (Xvfb)", kWindowIdleCpu, "%.2f %%", 1, "<= 1%",
                          kWindowIdleFrames, ", %.1f frames/s"));
@@ -147,7 +160,8 @@ void PrintTable(std::FILE* out) {
                          kWindowCommandsRecordMb, "%.2f MB", 1, "<= 1 MB", kWindowCommandsCpuMsPerMb,
                          ", %.1f ms per MB"));
     rows.push_back(Timing("PNG screenshot", "PNG screenshot", 5e-3, "<= 5 ms"));
-    rows.push_back(Value("peak resident memory, headless", kHeadlessRssMb, "%.1f MB", 16, "<= 16 MB"));
+    rows.push_back(BesideTrue("peak resident memory, headless", kHeadlessRssMb, kTrueRssMb, "%.1f MB", 7, false,
+                              "<= 7 MB"));
     rows.push_back(Value("event file of 10^7 mouse lines, memory above a run without",
                          kEventFileRssMb, "%+.2f MB", 4, "<= 4 MB"));
     rows.push_back(Value("peak resident memory, window", kWindowRssMb, "%.1f MB", 40, "<= 40 MB"));

@@ -19,6 +19,10 @@ function(tivora_install_with_prefix source destination)
 endfunction()
 
 install(TARGETS tivora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The window's module, where the executable looks for it (PREFIX/lib/tivora, from PREFIX/bin).
+if(TARGET tivora_window_module)
+  install(TARGETS tivora_window_module LIBRARY DESTINATION lib/tivora)
+endif()
 
 # `man tivora` and the desktop's menu entry, which starts the shell among the examples.
 tivora_install_with_prefix(docs/tivora.1 ${CMAKE_INSTALL_MANDIR}/man1)

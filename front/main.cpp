@@ -14,7 +14,7 @@
 #include "front/headless/headless.h"
 #include "front/options.h"
 #ifdef TIVORA_HAVE_WINDOW
-#include "front/window/window.h"
+#include "front/load_window.h"
 #endif
 
 namespace {
@@ -48,10 +48,13 @@ const char* const kHelpEnd =
     "without a quit event stops at 10000 ms unless --until is given. --clock, when given,\n"
     "wins over the recorded clock line.";
 
+// Made only for --help: the window's keys come from its module, which a run loads only for a window.
 std::string HelpFooter() {
     std::string footer = kHelpStart;
 #ifdef TIVORA_HAVE_WINDOW
-    footer += "Keys of the window:\n" + front::HostKeyList() + kWindowHelp;
+    std::string error;
+    if (const front::WindowModule* window = front::LoadWindowModule(error))
+        footer += "Keys of the window:\n" + window->hostKeyList() + kWindowHelp;
 #endif
     return footer + kHelpEnd;
 }
@@ -164,7 +167,6 @@ int main(int argc, char** argv) {
                  "Reads start.app from the current directory (or the script or folder given) as its start\n"
                  "script and runs in a window, or with --headless without one."};
     app.set_version_flag("--version", std::string("tivora ") + front::kVersion);
-    app.footer(HelpFooter());
     front::Options o;
     std::string clock;
     std::string until;
@@ -205,6 +207,7 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
+        app.footer(HelpFooter());
         return app.exit(e);
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
@@ -241,7 +244,10 @@ int main(int argc, char** argv) {
     w.record = o.recordFile;
     w.commands = o.commandsFile;
     static_cast<front::RequestedOutputs&>(w) = o;
-    return front::RunWindow(w);
+    std::string error;
+    const front::WindowModule* window = front::LoadWindowModule(error);
+    if (!window) return Fail(error);
+    return window->runWindow(w);
 #else
     if (WindowOptionsGiven(o))
         return Fail("--scale, --fullscreen, --windowed, --fit and --record need the window, which this build lacks");

@@ -10,7 +10,7 @@ failed=0
 fail() { echo "test-deb: $*" >&2; failed=1; }
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
-for path in ./usr/bin/tivora ./usr/share/man/man1/tivora.1.gz ./usr/share/applications/tivora.desktop \
+for path in ./usr/bin/tivora ./usr/lib/tivora/tivora-window.so ./usr/share/man/man1/tivora.1.gz ./usr/share/applications/tivora.desktop \
             ./usr/share/icons/hicolor/64x64/apps/tivora.png ./usr/share/doc/tivora/guide.md \
             ./usr/share/doc/tivora/copyright ./usr/share/doc/tivora/changelog.gz \
             ./usr/share/tivora/examples/start.app ./usr/share/mime/packages/tivora.xml; do
@@ -21,7 +21,7 @@ grep -q '^\./usr/local/' <<<"$contents" && fail "files under /usr/local"
 [[ $(dpkg-deb -f "$deb" Package) == tivora ]] || fail "the package is not named tivora"
 depends=$(dpkg-deb -f "$deb" Depends)
 names=$(tr ',' '\n' <<<"$depends" | awk '{print $1}')
-# What the executable is linked with, each by the Debian package that holds it.
+# What the executable and the window's module are linked with, each by the Debian package that holds it.
 for lib in libc6 libstdc++6 libpng16-16 libgif7 libsdl2-2.0-0; do
   grep -qxF "$lib" <<<"$names" || fail "Depends lacks $lib: $depends"
 done
@@ -34,7 +34,12 @@ grep -qx 'Path=/usr/share/tivora/examples' "$scratch/usr/share/applications/tivo
 grep -qx 'MimeType=text/x-tivora-script;' "$scratch/usr/share/applications/tivora.desktop" ||
   fail "the desktop entry does not open .app scripts"
 "$scratch/usr/bin/tivora" --version | grep -q '^tivora ' || fail "the packed executable does not run"
-file "$scratch/usr/bin/tivora" | grep -q 'not stripped' && fail "the executable is not stripped"
+# The packed executable finds its window's module: without a display the window gets as far as saying so.
+window=$(cd "$scratch" && env -u DISPLAY -u WAYLAND_DISPLAY "$scratch/usr/bin/tivora" 2>&1 || true)
+grep -q '^tivora: no display to open a window on' <<<"$window" || fail "the packed window does not start: $window"
+for file in usr/bin/tivora usr/lib/tivora/tivora-window.so; do
+  file "$scratch/$file" | grep -q 'not stripped' && fail "/$file is not stripped"
+done
 
 if command -v lintian >/dev/null 2>&1; then
   errors=$(lintian --no-tag-display-limit "$deb" 2>/dev/null | grep '^E:' || true)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds what `make run` builds, in a fresh folder and as if no test library were installed,
-# and checks that the program is there and runs while no test program was built.
+# and checks that the program and its window are there and run while no test program was built.
 # Usage: tests/run_build.sh SOURCE_DIR SCRATCH_DIR
 set -euo pipefail
 source_dir=${1:?usage: run_build.sh SOURCE_DIR SCRATCH_DIR}
@@ -25,6 +25,10 @@ if [[ -x $build/tivora ]]; then
   (cd "$scratch/run" && : >start.app && "$build/tivora" --headless --until 500 --dump state.json) ||
     fail "the program did not run"
   [[ -s $scratch/run/state.json ]] || fail "the run wrote no dump"
+  # The one target `make run` builds brings the window's module: the window gets as far as
+  # looking for a display.
+  window=$(cd "$scratch/run" && env -u DISPLAY -u WAYLAND_DISPLAY "$build/tivora" 2>&1 || true)
+  grep -q '^tivora: no display to open a window on' <<<"$window" || fail "the window does not start: $window"
 fi
 [[ $failed -eq 0 ]] && echo "run build: tivora built and ran without the test libraries"
 exit "$failed"

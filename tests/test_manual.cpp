@@ -109,6 +109,15 @@ TEST(Install, PutsEverythingWhereMenusAndManFindIt) {
     ASSERT_EQ(r.exitCode, 0) << r.out;
 
     EXPECT_EQ(::access((prefix + "/bin/tivora").c_str(), X_OK), 0);
+    // The window's module, where the installed program finds it: its window goes as far as
+    // looking for a display.
+    if (fs::exists(build + "/tivora-window.so")) {
+        EXPECT_TRUE(fs::exists(prefix + "/lib/tivora/tivora-window.so"));
+        Shell window = RunShell("cd '" + dir.path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY " +
+                                "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" '" + prefix + "/bin/tivora'");
+        EXPECT_EQ(window.exitCode, 2);
+        EXPECT_NE(window.out.find("tivora: no display to open a window on"), std::string::npos) << window.out;
+    }
     EXPECT_EQ(ReadFile(prefix + "/share/doc/tivora/guide.md"), ReadFile(TIVORA_SOURCE_DIR "/docs/guide.md"));
     for (const auto& e : fs::directory_iterator(TIVORA_SOURCE_DIR "/examples")) {
         if (e.path().extension() != ".app") continue;

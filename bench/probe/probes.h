@@ -6,9 +6,11 @@
 namespace bench {
 
 // Headless: exec until start-up has drawn its picture and the first pass begins (the
-// process's end included), the peak resident memory of a sample run, and how much more a
-// run takes that reads an event file of 10^7 mouse lines than the same run without it.
-void ProbeHeadless(const std::string& exe);
+// process's end included), the peak resident memory of a sample run, each beside the same
+// of /bin/true in the same run, and how much more a run takes that reads an event file of
+// 10^7 mouse lines than the same run without it. Every run is started by spawnProbe
+// (probe/spawn_probe.c), a process small enough not to show in the peak memory.
+void ProbeHeadless(const std::string& exe, const std::string& spawnProbe);
 
 // The window under Xvfb: start to the first presented frame, idle CPU over 10 s, CPU
 // during a continuous drag (driven by xdotool), the peak resident memory, and the CPU
@@ -20,6 +22,8 @@ void ProbeWindow(const std::string& exe, const std::string& presentProbe, const 
 // Names of the recorded values, shared with the table.
 constexpr const char* kHeadlessStartMs = "headless start ms";
 constexpr const char* kHeadlessRssMb = "headless peak rss";
+constexpr const char* kTrueStartMs = "/bin/true start ms";
+constexpr const char* kTrueRssMb = "/bin/true peak rss";
 constexpr const char* kEventFileRssMb = "event file peak rss above the plain run";
 constexpr const char* kWindowStartMs = "window start ms";
 constexpr const char* kWindowIdleCpu = "window idle cpu";

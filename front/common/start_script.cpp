@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "front/common/message_text.h"
+#include "front/common/program_folder.h"
 #include "pc/disk.h"
 #include "shell/shell.h"
 
@@ -43,11 +44,11 @@ bool IsFolder(const std::string& path) {
 
 // The examples folder beside the running executable, or "".
 std::string ExamplesFolder() {
+    std::string program = ProgramFolder();
+    if (program.empty()) return "";
     std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return "";
     for (const char* relative : {kInstalledExamples, kSourceExamples}) {
-        fs::path folder = (exe.parent_path() / relative).lexically_normal();
+        fs::path folder = (fs::path(program) / relative).lexically_normal();
         if (IsFolder(folder.string()) && fs::exists(folder / kStartScriptName, ec)) return folder.string();
     }
     return "";

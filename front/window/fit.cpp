@@ -32,13 +32,4 @@ Placement PlacePicture(int outputWidth, int outputHeight, Fit fit) {
     return p;
 }
 
-bool FitFromName(const std::string& name, Fit& fit) {
-    if (name == "integer") fit = Fit::Integer;
-    else if (name == "sharp") fit = Fit::Sharp;
-    else return false;
-    return true;
-}
-
-const char* FitName(Fit fit) { return fit == Fit::Sharp ? "sharp" : "integer"; }
-
 }  // namespace front

@@ -19,8 +19,14 @@ Placement PlacePicture(int outputWidth, int outputHeight, Fit fit);
 // The largest whole scale (at least 1) at which the screen fits within the given area.
 int LargestScaleWithin(int width, int height);
 
-// "integer" or "sharp"; false for any other name.
-bool FitFromName(const std::string& name, Fit& fit);
-const char* FitName(Fit fit);
+// "integer" or "sharp"; false for any other name. Inline: the program reads --fit before
+// it loads the window's module.
+inline bool FitFromName(const std::string& name, Fit& fit) {
+    if (name == "integer") fit = Fit::Integer;
+    else if (name == "sharp") fit = Fit::Sharp;
+    else return false;
+    return true;
+}
+inline const char* FitName(Fit fit) { return fit == Fit::Sharp ? "sharp" : "integer"; }
 
 }  // namespace front

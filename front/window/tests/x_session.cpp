@@ -79,6 +79,11 @@ void Xdo(const std::string& display, const std::string& args) { Run(display, "xd
 
 Shell StartShell(const std::string& display, const std::string& dir, const std::vector<std::string>& args,
                  const std::vector<std::string>& env, const ShellPlace& place) {
+    return StartProgram(TIVORA_EXE, display, dir, args, env, place);
+}
+
+Shell StartProgram(const std::string& program, const std::string& display, const std::string& dir,
+                   const std::vector<std::string>& args, const std::vector<std::string>& env, const ShellPlace& place) {
     Shell s;
     s.dir = dir;
     s.pid = ::fork();
@@ -114,7 +119,7 @@ Shell StartShell(const std::string& display, const std::string& dir, const std::
             else ::setenv(name.c_str(), value.c_str(), 1);
         }
         std::vector<char*> argv;
-        std::string exe = TIVORA_EXE;
+        std::string exe = program;
         argv.push_back(exe.data());
         std::vector<std::string> copies = args;
         for (auto& a : copies) argv.push_back(a.data());

@@ -65,6 +65,10 @@ struct ShellPlace {
 // or keeps the user's own window settings.
 Shell StartShell(const std::string& display, const std::string& dir, const std::vector<std::string>& args,
                  const std::vector<std::string>& env = {}, const ShellPlace& place = {});
+// The same with another tivora executable than the build's.
+Shell StartProgram(const std::string& exe, const std::string& display, const std::string& dir,
+                   const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                   const ShellPlace& place = {});
 // The exit code, or -1 when the process has not ended in time (it is then killed).
 int WaitForExit(Shell& s, int timeoutMs = kWaitMs);
 // Ends a shell that a failed test left running.
