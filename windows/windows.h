@@ -9,6 +9,7 @@
 constexpr int kWindowSlots = 10;
 constexpr int kLineSlots = 50;
 constexpr int kTopLayer = 1;   // the active window's layer; 0 marks a free slot
+constexpr double kLineIndent = 3;   // a text line's distance from its window's left edge
 
 struct WindowRecord {
     int16_t left = 0, top = 0, height = 0, width = 0;
