@@ -76,6 +76,8 @@ public:
         }
         r.scripts = Ids();
         r.uncheckable = uncheckable_;
+        r.dryRunWhole = dryRunWhole_;
+        r.dryRunMs = dryRunMs_;
         return r;
     }
 
@@ -87,6 +89,8 @@ private:
     std::vector<Raw> raw_;
     std::vector<std::string> uncheckable_;
     std::set<std::tuple<int, int, int>> stateSeen_;   // script, item, kind
+    bool dryRunWhole_ = false;
+    int64_t dryRunMs_ = 0;
 
     int Add(const ScriptFile& f) {
         auto [it, added] = byId_.emplace(IdOf(f), static_cast<int>(scripts_.size()));
@@ -253,6 +257,8 @@ private:
         DryRunResult run = RunDry([this](std::string_view name) { return OpenForDryRun(name); },
                                   [this](int s) -> const std::string& { return scripts_[static_cast<size_t>(s)]->file.text; },
                                   [this](const ItemRef& from, std::string_view line) { CommandStarted(from, line); });
+        dryRunWhole_ = run.end == DryRunEnd::Done || run.end == DryRunEnd::ProgramEnded;
+        dryRunMs_ = run.endMs;
         if (!run.tracked) uncheckable_.push_back(scripts_[0]->file.shown + ": the dry run lost track of the queue");
         FirstPerScript(run.dropped, [this](const ItemRef& ref, int after) {
             std::string rest = after > 0 ? "this line and the " + std::to_string(after) + " after it are dropped" : "this line is dropped";

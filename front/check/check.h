@@ -2,6 +2,7 @@
 // Its core needs only the shell and the standard library, so every front end can use it; it
 // runs the shell itself for the dry run, so it must not be called while a shell runs.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,8 @@ struct CheckResult {
     std::vector<Finding> findings;           // by script (the start script first), then by place
     std::vector<std::string> scripts;        // the ids of every script reached, the start script first
     std::vector<std::string> uncheckable;    // scripts the checker could not take in ("NAME: why")
+    bool dryRunWhole = false;                // the dry run went to the end: nothing left to run, or SHUTDOWN
+    int64_t dryRunMs = 0;                    // the machine time it ended at
 };
 
 // Checks a start script: every item as the reader takes it and every command as the

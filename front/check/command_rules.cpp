@@ -108,9 +108,9 @@ std::optional<LineFinding> DiagnoseKeywordStart(std::string_view line, std::stri
         return Warn(n, "a tab after " + name + ": the keyword must be followed by a blank, so this is no command; write " +
                            Quoted(name + " " + std::string(line.substr(n + 1))));
     }
-    if (!prefix) return Warn(n, name + " takes nothing after it: this line is no command; write " + name + " alone on its line");
     std::string_view rest = line.substr(n, wordEnd == std::string_view::npos ? std::string_view::npos : wordEnd - n);
     if (IsUpperWord(rest)) return std::nullopt;   // a word of its own that begins like a keyword
+    if (!prefix) return Warn(n, name + " takes nothing after it: this line is no command; write " + name + " alone on its line");
     return Warn(n, "a blank is missing after " + name + ": this is no command; write " +
                        Quoted(name + " " + std::string(line.substr(n))));
 }

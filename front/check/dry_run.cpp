@@ -107,10 +107,11 @@ void Finished() {
 }
 
 // The front end's turn: the run ends once nothing runs and nothing waits, since without
-// input nothing more can happen; a loop ends at its reading limit, anything else at the time limit.
+// input nothing more can happen; a loop ends once a script is read once more than the
+// limit and nothing runs; anything else at the time limit.
 void Turn() {
     Trace& t = *trace;
-    if (t.cut) throw pc::MachineStopped{};
+    if (t.cut && t.running.empty()) throw pc::MachineStopped{};   // the command that read once too often has ended
     if (pc::M().timeUs >= kDryRunLimitMs * 1000) {
         t.result.end = DryRunEnd::TimeLimit;
         throw pc::MachineStopped{};

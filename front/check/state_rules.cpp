@@ -25,6 +25,7 @@ enum Kind {
     kWindowTableFull,
     kNamesakeActivated,
     kTaskbarTitlesOffScreen,
+    kLinesWaitingInSlot,
 };
 
 bool HasWindow(double slot) {
@@ -46,6 +47,13 @@ int FreeLineSlots() {
     return free;
 }
 
+int LinesOwnedBy(int slot) {
+    int lines = 0;
+    for (int i = 1; i <= kLineSlots; i++)
+        if (LineSlot(i)->owner == slot) lines++;
+    return lines;
+}
+
 std::string Slot(double slot) { return NumberText(RoundHalfEven(slot)).substr(1); }
 
 std::string Window(double slot) { return "window " + Slot(slot) + " (" + Quoted(WindowSlot(slot)->title.View()) + ")"; }
@@ -54,12 +62,24 @@ void Add(std::vector<StateFinding>& out, int kind, std::string text) {
     out.push_back(StateFinding{kind, LineFinding{0, Severity::Warning, std::move(text)}});
 }
 
+// Lines written to a slot while it had no window wait there for the next window to take it.
+void CheckWaitingLines(int slot, std::vector<StateFinding>& out) {
+    int lines = LinesOwnedBy(slot);
+    if (slot == 0 || lines == 0) return;
+    Add(out, kLinesWaitingInSlot, "slot " + Slot(slot) + ", which the new window takes, already holds " +
+                                      (lines == 1 ? "a line" : std::to_string(lines) + " lines") +
+                                      " written to it while it had no window: " +
+                                      (lines == 1 ? "it shows in this window, where it was put"
+                                                  : "they show in this window, where they were put"));
+}
+
 // SAY and MSGBOX open their box with CreateWindow and then write into the highest slot in use.
 void CheckBox(std::string_view line, std::vector<StateFinding>& out) {
     bool errorBox = line == kMsgBox;
     std::string what = errorBox ? "its four lines go" : "the text goes";
     int free = LowestFreeSlot();
     double highest = HighestUsedSlot();
+    CheckWaitingLines(free, out);
     if (free == 0) {
         Add(out, kBoxTableFull, "the window table is full (10 windows) when this runs: no box opens, and " + what +
                                     " into " + Window(kWindowSlots) + ", which comes to the front");
@@ -113,6 +133,7 @@ void CheckCreateWindow(std::string_view line, std::vector<StateFinding>& out) {
     std::string_view title = line.substr(ArgumentStart(kCreateWindow) - 1);
     int free = LowestFreeSlot();
     double namesake = FindWindowByTitle(title);
+    CheckWaitingLines(free, out);
     if (free == 0) {
         Add(out, kWindowTableFull, "the window table is full (10 windows) when this runs: no window is created, and " +
                                        (namesake > 0 ? Window(namesake) + ", of the same title, comes to the front"
