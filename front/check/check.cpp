@@ -89,6 +89,7 @@ private:
     std::vector<Raw> raw_;
     std::vector<std::string> uncheckable_;
     std::set<std::tuple<int, int, int>> stateSeen_;   // script, item, kind
+    std::map<int, std::set<int>> targets_;            // the scripts each script's READ lines open
     bool dryRunWhole_ = false;
     int64_t dryRunMs_ = 0;
 
@@ -137,10 +138,13 @@ private:
         std::vector<ScriptFinding> found;
         CheckItems(script, found);
         for (ScriptFinding& f : found) raw_.push_back({s, std::move(f)});
-        for (size_t i = 0; i < script.items.size(); i++) CheckReadTarget(s, i);
+        size_t lastCommand = 0;
+        for (size_t i = 0; i < script.items.size(); i++)
+            if (!MatchKeyword(TrimTrailingBlanks(script.items[i].text)).empty()) lastCommand = i;
+        for (size_t i = 0; i < script.items.size(); i++) CheckReadTarget(s, i, lastCommand);
     }
 
-    void CheckReadTarget(int s, size_t i) {
+    void CheckReadTarget(int s, size_t i, size_t lastCommand) {
         const Script& script = *scripts_[static_cast<size_t>(s)];
         const Item& item = script.items[i];
         std::optional<std::string_view> name = ReadName(item);
@@ -164,10 +168,8 @@ private:
                 return;
         }
         int target = Add(f);
-        size_t lastCommand = i;
-        for (size_t j = i + 1; j < script.items.size(); j++)
-            if (!MatchKeyword(TrimTrailingBlanks(script.items[j].text)).empty()) lastCommand = j;
-        if (lastCommand == i) return;
+        targets_[s].insert(target);
+        if (lastCommand <= i) return;
         Report(s, script.Place(item, 0), Severity::Note,
                "READ queues the commands of " + Quoted(scripts_[static_cast<size_t>(target)]->file.shown) +
                    " behind the rest of this script: they run after its line " +
@@ -175,18 +177,13 @@ private:
     }
 
     // Through READ lines, from one script to another: a loop when it comes back.
-    bool Leads(int from, int to) const {
+    bool Leads(int from, int to) {
         std::vector<int> todo{from};
         std::set<int> seen{from};
         while (!todo.empty()) {
             int s = todo.back();
             todo.pop_back();
-            for (const Item& item : scripts_[static_cast<size_t>(s)]->items) {
-                std::optional<std::string_view> name = ReadName(item);
-                if (!name) continue;
-                auto it = byName_.find(*name);
-                if (it == byName_.end() || it->second.status != ScriptFile::Status::Read) continue;
-                int t = byId_.at(IdOf(it->second));
+            for (int t : targets_[s]) {
                 if (t == to) return true;
                 if (seen.insert(t).second) todo.push_back(t);
             }
@@ -197,16 +194,21 @@ private:
     void CheckLoops() {
         for (size_t s = 0; s < scripts_.size(); s++) {
             const Script& script = *scripts_[s];
+            int self = static_cast<int>(s);
+            std::set<int> reported;
             for (const Item& item : script.items) {
                 std::optional<std::string_view> name = ReadName(item);
-                if (!name || byName_.at(std::string(*name)).status != ScriptFile::Status::Read) continue;
-                int t = byId_.at(IdOf(byName_.at(std::string(*name))));
+                if (!name) continue;
+                const ScriptFile& f = Find(*name);
+                if (f.status != ScriptFile::Status::Read) continue;
+                int t = byId_.at(IdOf(f));
+                if (!reported.insert(t).second) continue;   // the first READ of each script says it
                 size_t at = script.Place(item, 0);
-                if (t == static_cast<int>(s))
-                    Report(static_cast<int>(s), at, Severity::Note,
+                if (t == self)
+                    Report(self, at, Severity::Note,
                            "a loop: this script reads itself, so it runs again and again without end, one command a pass");
-                else if (Leads(t, static_cast<int>(s)))
-                    Report(static_cast<int>(s), at, Severity::Note,
+                else if (Leads(t, self))
+                    Report(self, at, Severity::Note,
                            "a loop: " + Quoted(scripts_[static_cast<size_t>(t)]->file.shown) +
                                " leads back to this script through READ, so they run again and again without end");
             }
@@ -231,17 +233,12 @@ private:
         }
     }
 
-    // The first of a list of items in each script, with how many of that reading follow it.
+    // The first of a list of items in each script.
     template <typename Each>
     void FirstPerScript(const std::vector<ItemRef>& refs, Each each) {
         std::set<int> done;
-        for (size_t i = 0; i < refs.size(); i++) {
-            if (!refs[i].IsItem() || !done.insert(refs[i].script).second) continue;
-            int after = 0;
-            for (size_t j = i + 1; j < refs.size(); j++)
-                if (refs[j].script == refs[i].script && refs[j].reading == refs[i].reading) after++;
-            each(refs[i], after);
-        }
+        for (const ItemRef& ref : refs)
+            if (ref.IsItem() && done.insert(ref.script).second) each(ref);
     }
 
     std::string LineOf(const ItemRef& ref) const {
@@ -250,6 +247,7 @@ private:
     }
 
     void ReportAt(const ItemRef& ref, Severity severity, const std::string& text) {
+        if (static_cast<size_t>(ref.item) >= scripts_[static_cast<size_t>(ref.script)]->items.size()) return;
         Report(ref.script, ItemAt(ref).start, severity, text + Reading(ref.reading));
     }
 
@@ -260,22 +258,25 @@ private:
         dryRunWhole_ = run.end == DryRunEnd::Done || run.end == DryRunEnd::ProgramEnded;
         dryRunMs_ = run.endMs;
         if (!run.tracked) uncheckable_.push_back(scripts_[0]->file.shown + ": the dry run lost track of the queue");
-        FirstPerScript(run.dropped, [this](const ItemRef& ref, int after) {
-            std::string rest = after > 0 ? "this line and the " + std::to_string(after) + " after it are dropped" : "this line is dropped";
-            ReportAt(ref, Severity::Warning,
+        std::set<int> dropReported;
+        for (const Dropped& d : run.dropped) {
+            if (!dropReported.insert(d.first.script).second) continue;
+            std::string rest = d.count > 1 ? "this line and the " + std::to_string(d.count - 1) + " after it are dropped"
+                                           : "this line is dropped";
+            ReportAt(d.first, Severity::Warning,
                      "the command queue is full (" + std::to_string(kQueueSize) + " places) when this script is read: " + rest);
-        });
+        }
         if (run.hundredthError && run.hundredthErrorBy.IsItem())
             ReportAt(run.hundredthErrorBy, Severity::Warning,
                      "the shell's 100th error comes while this line runs: it queues the message \"System is unstable.\"");
         if (run.end == DryRunEnd::ProgramEnded) {
             std::string by = run.shutdownBy.IsItem() ? "the SHUTDOWN on " + LineOf(run.shutdownBy) : "SHUTDOWN";
-            FirstPerScript(run.waiting, [&](const ItemRef& ref, int) {
+            FirstPerScript(run.waiting, [&](const ItemRef& ref) {
                 ReportAt(ref, Severity::Warning, "never runs: " + by + " ends the program first");
             });
         }
         if (run.end == DryRunEnd::TimeLimit) {
-            FirstPerScript(run.waiting, [&](const ItemRef& ref, int) {
+            FirstPerScript(run.waiting, [&](const ItemRef& ref) {
                 ReportAt(ref, Severity::Note, "the dry run stopped after " + std::to_string(kDryRunLimitMs / 1000) +
                                                   " s of machine time, before this line ran");
             });

@@ -79,7 +79,11 @@ void Queued(std::string_view command, bool kept) {
         if (!t.running.empty()) t.result.hundredthErrorBy = t.running.back();
     }
     if (!kept) {
-        if (from.IsItem()) t.result.dropped.push_back(from);
+        std::vector<Dropped>& d = t.result.dropped;
+        if (!from.IsItem()) return;
+        if (d.empty() || d.back().first.script != from.script || d.back().first.reading != from.reading)
+            d.push_back(Dropped{from, 0});
+        d.back().count++;
         return;
     }
     Text255 field;

@@ -18,6 +18,12 @@ struct ItemRef {
     bool IsItem() const { return script >= 0; }
 };
 
+// The items of one reading that the full queue dropped: the first, and how many in all.
+struct Dropped {
+    ItemRef first;
+    int count = 0;
+};
+
 // A script the reader opens: its index, or -1 when the shell finds no such file. The text
 // of an index must stay in place for the whole run.
 using OpenScript = std::function<int(std::string_view name)>;
@@ -35,7 +41,7 @@ enum class DryRunEnd { Done, ProgramEnded, LoopCut, TimeLimit };
 
 struct DryRunResult {
     DryRunEnd end = DryRunEnd::Done;
-    std::vector<ItemRef> dropped;     // script items the full queue dropped, in order
+    std::vector<Dropped> dropped;     // script items the full queue dropped, by reading
     std::vector<ItemRef> waiting;     // script items still queued when the run ended
     ItemRef shutdownBy;               // the SHUTDOWN that ended the program
     bool hundredthError = false;

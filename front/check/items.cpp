@@ -27,7 +27,7 @@ void Keep(Item& item, int c, size_t at, size_t& lastNonBlank, size_t& kept) {
     if (kept == kTextField) item.cutAt = at;   // provisional: only lost if something but blanks follows
     if (kept < kTextField) {
         item.text.push_back(static_cast<char>(c));
-        item.from.push_back(at);
+        item.from.push_back(static_cast<uint32_t>(at));
     }
     kept++;
     if (c != ' ') lastNonBlank = kept;
@@ -102,12 +102,31 @@ Item ReadItem(Cursor& in) {
 
 }  // namespace
 
-std::vector<Item> SplitItems(std::string_view script) {
+std::vector<Item> SplitItems(std::string_view script, size_t keep, size_t* count) {
     std::vector<Item> items;
     Cursor in{script};
-    while (in.p < script.size()) items.push_back(ReadItem(in));
+    size_t n = 0;
+    for (; in.p < script.size(); n++) {
+        Item item = ReadItem(in);
+        if (items.size() < keep) items.push_back(std::move(item));
+    }
+    if (count) *count = n;
     return items;
 }
+
+namespace {
+size_t EndOfLine(std::string_view s, size_t from) {
+    size_t i = std::min(from, s.size());
+    while (i < s.size() && s[i] != '\r' && s[i] != '\n') i++;
+    return i;
+}
+}  // namespace
+
+Script::Script(ScriptFile f)
+    : file(std::move(f)),
+      items(SplitItems(file.text, kItemsThatMatter, &itemCount)),
+      checkedBytes(items.size() < itemCount ? EndOfLine(file.text, items.back().end) : file.text.size()),
+      lines(std::string_view(file.text).substr(0, checkedBytes)) {}
 
 LineMap::LineMap(std::string_view script) {
     starts_.push_back(0);

@@ -26,15 +26,15 @@ std::string WhatItKeeps(std::string_view line, std::string_view keyword) {
 }
 
 // Findings about the file's bytes; false when the file is too far from plain text for more.
-bool CheckBytes(const std::string& text, std::vector<ScriptFinding>& out) {
-    if (text.rfind("\xFF\xFE", 0) == 0 || text.rfind("\xFE\xFF", 0) == 0) {
+bool CheckBytes(std::string_view text, std::vector<ScriptFinding>& out) {
+    if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF") {
         out.push_back({0, Severity::Warning,
                        "the file is UTF-16 (it begins with a UTF-16 byte-order mark): the shell reads it byte by byte "
                        "and drops the NUL bytes, so save it as plain ASCII"});
         return false;
     }
     size_t nul = text.find('\0');
-    if (nul != std::string::npos) {
+    if (nul != std::string_view::npos) {
         auto count = std::count(text.begin(), text.end(), '\0');
         out.push_back({nul, Severity::Warning,
                        "the shell drops NUL bytes, and this file has " + std::to_string(count) +
@@ -141,7 +141,7 @@ void CheckLine(const Script& s, size_t first, size_t last, const std::vector<boo
 }  // namespace
 
 void CheckItems(const Script& s, std::vector<ScriptFinding>& out) {
-    if (!CheckBytes(s.file.text, out)) return;
+    if (!CheckBytes(std::string_view(s.file.text).substr(0, s.checkedBytes), out)) return;
     const std::vector<Item>& items = s.items;
     std::vector<bool> joined(items.size(), false);
     for (size_t i = 0; i < items.size(); i++) {
