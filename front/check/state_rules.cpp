@@ -125,7 +125,7 @@ void CheckSayIn(std::string_view line, std::vector<StateFinding>& out) {
     double right = kLineIndent + static_cast<double>(pc::kCellWidth) * static_cast<double>(chars);
     if (right > w.width)
         Add(out, kLineWiderThanWindow, "the line is " + Slot(pc::kCellWidth * static_cast<double>(chars)) +
-                                           " pixels wide and " + Window(slot) + " " + Slot(w.width) +
+                                           " pixels wide, and " + Window(slot) + " only " + Slot(w.width) +
                                            ": it runs past the window's right edge");
 }
 
