@@ -23,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using front::check::RunCheck;
+using testing_support::ExampleNames;
 using testing_support::ReadFile;
 using testing_support::TempDir;
 
@@ -325,14 +326,6 @@ TEST(Check, TrapsGiveTheirPlaceAndExitCodeAndAgreeWithARealRun) {
         std::istringstream checks(t.real);
         for (std::string line; std::getline(checks, line);) EXPECT_EQ(expect::Check(line, real), "") << "real run: " << line;
     }
-}
-
-std::vector<std::string> ExampleNames() {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(kExamples))
-        if (e.path().extension() == ".app") names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // Each example as the start script, beside all the others as `make run` has them.

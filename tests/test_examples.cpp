@@ -16,6 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ExampleNames;
 using testing_support::ReadFile;
 
 constexpr int64_t kRunMs = 8000;
@@ -57,14 +58,6 @@ box "Hello from chained.app")x"},
 
 const char* const kKeywords[] = {"BEEP", "MSGBOX", "SAY ", "SHOWBAR", "SHUTDOWN", "MIN ",
                                  "DEL ", "HIDEBAR", "READ ", "SAYIN ", "CREATEWINDOW "};
-
-std::vector<std::string> ExampleNames() {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(kExamples))
-        if (e.path().extension() == ".app") names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 const ExampleChecks* ChecksFor(const std::string& name) {
     for (const auto& c : kChecks)
