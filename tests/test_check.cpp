@@ -35,6 +35,12 @@ std::string Lines(const std::vector<std::string>& lines) {
     return text;
 }
 
+// A text with NUL bytes in it, whole.
+template <size_t N>
+std::string Bytes(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
+
 std::string Repeat(const std::string& line, int n) {
     std::string text;
     for (int i = 0; i < n; i++) text += line;
@@ -90,7 +96,7 @@ TEST(CheckItems, SplitLikeTheShellsReader) {
         "\"SAY a, b\" c\r\n\"a\"\n",                   // a closing quote, more on the line; a quote, then a line feed
         "\"unclosed\r\nBEEP\r\n",
         "   BEEP  ,  , x,\r\n\r\n\t BEEP\r\n",        // blanks and tabs before items, empty items, a last comma
-        std::string("S\0A\0Y\0 x\0\r\0\n", 14),       // NULs dropped
+        Bytes("S\0A\0Y\0 x\0\r\0\n"),                // NULs dropped
         "SAY " + std::string(300, 'x') + "   \r\n",    // cut at 255
         std::string(250, 'a') + std::string(10, ' ') + "b\r\n",
         "\"" + std::string(254, 'a') + "     b\"",
@@ -242,11 +248,11 @@ const Trap kTraps[] = {
      {"start.app:1:8: warning: the text holds \"\xC3\xA9\", which is no plain ASCII", "start.app:2:15: warning: a tab in the title shows as a "
                                                             "hollow box"},
      1, "box \"caf\xC3\xA9\""},
-    {"bytes of another kind of file", {{"start.app", "\xEF\xBB\xBF" "CREATEWINDOW Notes\r\nBE" + std::string(1, '\0') + "EP\r\n"}},
+    {"bytes of another kind of file", {{"start.app", Bytes("\xEF\xBB\xBF" "CREATEWINDOW Notes\r\nBE\0EP\r\n")}},
      {"start.app:1:1: warning: the file begins with a UTF-8 byte-order mark",
       "start.app:2:3: warning: the shell drops NUL bytes, and this file has 1"},
      1, "windows 1\nbeeps = 1"},
-    {"UTF-16", {{"start.app", std::string("\xFF\xFE" "B\0E\0E\0P\0\r\0\n\0", 14)}},
+    {"UTF-16", {{"start.app", Bytes("\xFF\xFE" "B\0E\0E\0P\0\r\0\n\0")}},
      {"start.app:1:1: warning: the file is UTF-16"}, 1, "beeps = 0"},
     {"after SHUTDOWN", {{"start.app", Lines({"READ b.app", "SHUTDOWN", "BEEP"})}, {"b.app", Lines({"BEEP"})}},
      {"start.app:1:1: note: READ queues the commands of \"b.app\"",
