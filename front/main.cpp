@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
                    "Check script files (- for standard input) and every script they READ, without a window: one "
                    "line per finding, FILE:LINE:COLUMN: warning: TEXT; exit 0 without warnings, 1 with, 2 when a "
                    "file cannot be read")
-        ->type_name("FILE...");
+        ->type_name("FILE");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
