@@ -36,6 +36,7 @@ struct Trace {
     std::vector<ItemRef> running;       // the commands running, the innermost last
     bool anyStarted = false;
     bool cut = false;
+    bool hardCut = false;
 };
 Trace* trace = nullptr;
 
@@ -62,6 +63,9 @@ FILE* OpenScriptFile(const char* name) {
         t.cut = true;
         t.result.end = DryRunEnd::LoopCut;
     }
+    // Commands that run one inside another (the minimise fall's passes) may never leave
+    // nothing running: one reading more, and the run stops wherever it is.
+    if (reading > kMostReadings + 1) t.hardCut = true;
     t.reading = ItemRef{script, reading, 0};
     return OpenFromMemory((*t.text)(script));
 }
@@ -115,7 +119,7 @@ void Finished() {
 // limit and nothing runs; anything else at the time limit.
 void Turn() {
     Trace& t = *trace;
-    if (t.cut && t.running.empty()) throw pc::MachineStopped{};   // the command that read once too often has ended
+    if (t.hardCut || (t.cut && t.running.empty())) throw pc::MachineStopped{};   // the command that read once too often has ended
     if (pc::M().timeUs >= kDryRunLimitMs * 1000) {
         t.result.end = DryRunEnd::TimeLimit;
         throw pc::MachineStopped{};
