@@ -49,7 +49,8 @@ public:
     void ReachAll(const ScriptFile& start) {
         Add(start);
         for (size_t s = 0; s < scripts_.size(); s++)
-            for (const Item& item : scripts_[s]->items) ReadTarget(item);
+            for (const Item& item : scripts_[s]->items)
+                if (std::optional<std::string_view> name = ReadName(item)) Open(*name);
     }
 
     std::vector<std::string> Ids() const {
@@ -120,15 +121,8 @@ private:
         return it->second;
     }
 
-    // The script a READ item opens, -1 when the shell finds none.
-    int ReadTarget(const Item& item) {
-        std::optional<std::string_view> name = ReadName(item);
-        if (!name) return -1;
-        const ScriptFile& f = Find(*name);
-        return f.status == ScriptFile::Status::Read ? Add(f) : -1;
-    }
-
-    int OpenForDryRun(std::string_view name) {
+    // The script a READ of the name opens, -1 when the shell finds none.
+    int Open(std::string_view name) {
         const ScriptFile& f = Find(name);
         return f.status == ScriptFile::Status::Read ? Add(f) : -1;
     }
@@ -252,7 +246,7 @@ private:
     }
 
     void CheckDryRun() {
-        DryRunResult run = RunDry([this](std::string_view name) { return OpenForDryRun(name); },
+        DryRunResult run = RunDry([this](std::string_view name) { return Open(name); },
                                   [this](int s) -> const std::string& { return scripts_[static_cast<size_t>(s)]->file.text; },
                                   [this](const ItemRef& from, std::string_view line) { CommandStarted(from, line); });
         dryRunWhole_ = run.end == DryRunEnd::Done || run.end == DryRunEnd::ProgramEnded;
