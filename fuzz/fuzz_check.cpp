@@ -12,19 +12,16 @@
 #include <vector>
 
 #include "front/check/check.h"
-#include "front/common/snapshot.h"
 #include "front/headless/headless.h"
 #include "invariants.h"
-#include "pc/machine.h"
 #include "run_folder.h"
+#include "support/settled.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using front::check::ScriptFile;
 
-// As in fuzz_scripts: everything after the first mark is b.app.
-constexpr std::string_view kSecondScriptMark = "\n--b.app--\n";
 constexpr int64_t kRunMs = 3000;
 // A dry run that ends this long before the headless run's end is compared with it.
 constexpr int64_t kSettleMs = 1000;
@@ -45,20 +42,6 @@ ScriptFile ReadRunFile(std::string_view name) {
     return f;
 }
 
-// The state two runs share once nothing more happens: the dump without the clock's fields.
-nlohmann::ordered_json Settled() {
-    nlohmann::ordered_json d = front::StateDump();
-    d.erase("time");
-    d["state"].erase("secondsCounter");
-    d["state"].erase("lastTick");
-    return d;
-}
-
-std::vector<uint8_t> Screen() {
-    const auto& p = pc::M().pixels;
-    return std::vector<uint8_t>(&p[0][0], &p[0][0] + sizeof p);
-}
-
 [[noreturn]] void Disagree(const std::string& what) {
     std::fprintf(stderr, "checker and headless run disagree: %s\n", what.c_str());
     std::abort();
@@ -72,24 +55,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string_view input(reinterpret_cast<const char*>(data), size);
-    size_t mark = input.find(kSecondScriptMark);
-    fuzz::WriteRunFile("start.app", input.substr(0, mark));
-    if (mark == std::string_view::npos)
-        fuzz::RemoveRunFile("b.app");
-    else
-        fuzz::WriteRunFile("b.app", input.substr(mark + kSecondScriptMark.size()));
+    fuzz::WriteScripts(std::string_view(reinterpret_cast<const char*>(data), size));
     front::check::CheckResult r = front::check::CheckScript(ReadRunFile("start.app"), ReadRunFile);
     if (!r.uncheckable.empty()) Disagree(r.uncheckable.front());
     fuzz::CheckShellInvariants();
     bool compare = r.dryRunWhole && r.dryRunMs + kSettleMs <= kRunMs;
-    nlohmann::ordered_json dry = compare ? Settled() : nlohmann::ordered_json();
-    std::vector<uint8_t> dryScreen = compare ? Screen() : std::vector<uint8_t>();
+    nlohmann::ordered_json dry = compare ? testing_support::SettledState() : nlohmann::ordered_json();
+    std::vector<uint8_t> dryScreen = compare ? testing_support::ScreenPixels() : std::vector<uint8_t>();
     front::HeadlessOptions options;
     options.untilMs = kRunMs;
     front::RunHeadless(options);
     fuzz::CheckShellInvariants();
-    if (compare && dry != Settled()) Disagree("the state at the end\n" + dry.dump() + "\n" + Settled().dump());
-    if (compare && dryScreen != Screen()) Disagree("the screen at the end");
+    if (compare && dry != testing_support::SettledState()) Disagree("the state at the end\n" + dry.dump() + "\n" + testing_support::SettledState().dump());
+    if (compare && dryScreen != testing_support::ScreenPixels()) Disagree("the screen at the end");
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "front/headless/headless.h"
 #include "pc/machine.h"
 #include "support/expect.h"
+#include "support/settled.h"
 #include "support/support.h"
 
 namespace {
@@ -279,19 +280,6 @@ const Trap kTraps[] = {
      1, "state.errorCount >= 100\nwindows.2.title = \"Message Box\"\nlines.50.owner = 2", 600},
 };
 
-// The state two runs should share: the dump without the time of day and the run's length.
-expect::Json Comparable(expect::Json dump) {
-    dump.erase("time");
-    dump["state"].erase("secondsCounter");
-    dump["state"].erase("lastTick");
-    return dump;
-}
-
-std::vector<uint8_t> Screen() {
-    const auto& p = pc::M().pixels;
-    return std::vector<uint8_t>(&p[0][0], &p[0][0] + sizeof p);
-}
-
 // The checker's dry run of start.app in the folder, held against a real headless run
 // there; returns the real run's outcome for further checks.
 expect::Outcome DryAndRealRun(const TempDir& dir, int64_t realMs) {
@@ -300,8 +288,8 @@ expect::Outcome DryAndRealRun(const TempDir& dir, int64_t realMs) {
         return front::check::ReadHostScript(std::string(name), std::string(name));
     });
     EXPECT_TRUE(r.uncheckable.empty()) << r.uncheckable.front();
-    expect::Json dry = front::StateDump();
-    std::vector<uint8_t> dryScreen = Screen();
+    expect::Json dry = testing_support::SettledState();
+    std::vector<uint8_t> dryScreen = testing_support::ScreenPixels();
     EXPECT_TRUE(r.dryRunWhole || realMs > 0) << "a run the dry run cut short needs a length of its own";
     front::HeadlessOptions h;
     h.untilMs = realMs > 0 ? realMs : r.dryRunMs + 1000;
@@ -310,8 +298,8 @@ expect::Outcome DryAndRealRun(const TempDir& dir, int64_t realMs) {
     o.dir = dir.path();
     o.dump = front::StateDump();
     if (r.dryRunWhole && realMs == 0) {
-        EXPECT_EQ(Comparable(dry), Comparable(o.dump)) << "the dry run ended elsewhere than a real run";
-        EXPECT_TRUE(dryScreen == Screen()) << "the dry run's screen differs from a real run's";
+        EXPECT_EQ(dry, testing_support::SettledState()) << "the dry run ended elsewhere than a real run";
+        EXPECT_TRUE(dryScreen == testing_support::ScreenPixels()) << "the dry run's screen differs from a real run's";
     }
     return o;
 }
