@@ -4,6 +4,8 @@
 
 #include "base/trap_hook.h"
 #include "commands/commands.h"
+#include "commands/language.h"
+#include "commands/watch.h"
 #include "desktop/desktop.h"
 #include "pc/measures.h"
 #include "screen/screen.h"
@@ -27,26 +29,6 @@ constexpr double kMessageBoxTop = 100, kMessageBoxHeight = 50;
 
 constexpr double kPlainWindowLeft = 0, kPlainWindowTop = 0;
 constexpr double kPlainWindowWidth = 320, kPlainWindowHeight = 200;
-
-// The prefix keywords with their blank; each argument starts right after its keyword.
-constexpr std::string_view kSay = "SAY ";
-constexpr std::string_view kMin = "MIN ";
-constexpr std::string_view kDel = "DEL ";
-constexpr std::string_view kRead = "READ ";
-constexpr std::string_view kSayIn = "SAYIN ";
-constexpr std::string_view kCreateWindow = "CREATEWINDOW ";
-
-// Character positions count from 1, as the command language writes them.
-constexpr size_t ArgumentStart(std::string_view keywordAndBlank) { return keywordAndBlank.size() + 1; }
-// SAYIN's window is the one character after the keyword; one more is skipped before the text.
-constexpr size_t kSayInWindowChar = ArgumentStart(kSayIn);
-constexpr size_t kSayInTextStart = kSayInWindowChar + 2;
-
-// A prefix test: the keyword and its blank begin the line. Trailing blanks are gone,
-// so at least one further character follows.
-bool HasPrefix(std::string_view line, std::string_view keywordAndBlank) {
-    return line.size() > keywordAndBlank.size() && line.substr(0, keywordAndBlank.size()) == keywordAndBlank;
-}
 
 // Characters from position k to the end; only ever asked of lines long enough.
 std::string_view From(std::string_view line, size_t k) { return line.substr(k - 1); }
@@ -112,15 +94,17 @@ std::string_view ScriptNamedByRead(std::string_view line) {
 void ExecuteCommand(std::string_view command) {
     std::string copy(TrimTrailingBlanks(command));   // commands may change the queue it came from
     std::string_view line = copy;
-    if (line == "BEEP") Beep();
-    if (line == "MSGBOX") OpenErrorBox();
+    NoteStarted(line);
+    if (line == kBeep) Beep();
+    if (line == kMsgBox) OpenErrorBox();
     if (HasPrefix(line, kSay)) OpenMessageBox(From(line, ArgumentStart(kSay)));
-    if (line == "SHOWBAR") PinTaskbar();
-    if (line == "SHUTDOWN") Shutdown();
+    if (line == kShowBar) PinTaskbar();
+    if (line == kShutdown) Shutdown();
     if (HasPrefix(line, kMin)) MinimiseCommand(ReadNumber(From(line, ArgumentStart(kMin))));
     if (HasPrefix(line, kDel)) CloseCommand(ReadNumber(From(line, ArgumentStart(kDel))));
-    if (line == "HIDEBAR") HideTaskbar();
+    if (line == kHideBar) HideTaskbar();
     if (std::string_view script = ScriptNamedByRead(line); !script.empty()) ReadScript(script);
     if (HasPrefix(line, kSayIn)) SayInCommand(line);
     if (HasPrefix(line, kCreateWindow)) CreateWindowCommand(From(line, ArgumentStart(kCreateWindow)));
+    NoteFinished();
 }

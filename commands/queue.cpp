@@ -2,6 +2,7 @@
 #include <string>
 
 #include "commands/commands.h"
+#include "commands/watch.h"
 #include "pc/measures.h"
 #include "screen/screen.h"
 
@@ -29,6 +30,7 @@ void ResetCommandQueue() {
 // An entry that finds every place taken is dropped: producers expect no report.
 void EnqueueCommand(std::string_view due, std::string_view command) {
     QueueEntry* e = EntryAt(desk.queueCount + 1);
+    NoteQueued(command, e != nullptr);
     if (!e) return;
     desk.queueCount = desk.queueCount + 1;
     e->command.Set(command);

@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "front/check/check_cli.h"
 #include "front/common/event_stream.h"
 #include "front/common/events.h"
 #include "front/common/message_text.h"
@@ -154,6 +155,13 @@ std::string CommandsOptionProblem(const front::Options& o) {
     return "";
 }
 
+// --check runs no shell of its own choosing: the script files are all it takes.
+int RunCheckOption(const CLI::App& app, const std::vector<std::string>& files) {
+    for (const CLI::Option* option : app.get_options())
+        if (option->get_name() != "--check" && option->count() > 0) return Fail("--check takes script files only, no other option");
+    return front::check::RunCheck(files, std::cin, std::cout, std::cerr);
+}
+
 bool WindowOptionsGiven(const front::Options& o) {
     return o.scale != 0 || o.fullscreen || o.windowed || !o.fit.empty() || !o.recordFile.empty();
 }
@@ -204,6 +212,12 @@ int main(int argc, char** argv) {
     app.add_option("script", o.start,
                    "The start script, or the folder whose start.app starts the shell (default: the current folder)")
         ->type_name("FILE.app|FOLDER");
+    std::vector<std::string> checkFiles;
+    app.add_option("--check", checkFiles,
+                   "Check script files (- for standard input) and every script they READ, without a window: one "
+                   "line per finding, FILE:LINE:COLUMN: warning: TEXT; exit 0 without warnings, 1 with, 2 when a "
+                   "file cannot be read")
+        ->type_name("FILE");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -214,6 +228,7 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return Fail(front::ShortenEchoedArguments(e.what(), argc, argv) + " (see --help)");
     }
+    if (app.count("--check") > 0) return RunCheckOption(app, checkFiles);
     if (std::string bad = CheckOptionValues(app, o, clock, until, o.untilMs); !bad.empty()) return Fail(bad);
     if (!clock.empty()) {
         o.clockSeconds = front::ParseClock(clock);

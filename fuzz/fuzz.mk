@@ -18,14 +18,17 @@ SOAK_MINUTES ?= 60
 SOAK_SEED ?= 1
 FUZZ_CORPUS_SEEDS := $(CURDIR)/tests/fuzz_corpus
 FUZZ_MAX_LEN_scripts := 8192
+# The checker's target takes the script target's inputs: its dictionary and its seeds.
+FUZZ_LIKE_check := scripts
+FUZZ_MAX_LEN_check := 8192
 FUZZ_MAX_LEN_input := 1200
 FUZZ_MAX_LEN_DEFAULT := 4096
 FUZZ_MAX_LEN_text := 800
 # The flags of target $(1); every path absolute (see FUZZ_DIR). Its dictionary and seed
 # folder are used when they exist.
-FUZZ_FLAGS = -timeout=30 -rss_limit_mb=2048 $(addprefix -dict=,$(abspath $(wildcard fuzz/$(1).dict))) \
+FUZZ_FLAGS = -timeout=30 -rss_limit_mb=2048 $(addprefix -dict=,$(abspath $(wildcard fuzz/$(or $(FUZZ_LIKE_$(1)),$(1)).dict))) \
   -max_len=$(or $(FUZZ_MAX_LEN_$(1)),$(FUZZ_MAX_LEN_DEFAULT)) -artifact_prefix=$(FUZZ_DIR)/findings/$(1)-
-FUZZ_SEEDS = $(abspath $(wildcard $(FUZZ_CORPUS_SEEDS)/$(1)))
+FUZZ_SEEDS = $(abspath $(wildcard $(FUZZ_CORPUS_SEEDS)/$(or $(FUZZ_LIKE_$(1)),$(1))))
 
 # One short run of target $(1): a fixed number of inputs from a fixed seed, starting from
 # the seed corpus (every regression case among it); new inputs go to a scratch folder.

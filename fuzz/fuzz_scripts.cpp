@@ -8,9 +8,6 @@
 #include "run_folder.h"
 
 namespace {
-// Everything after the first mark is b.app, which start.app can READ; without a mark
-// there is no b.app, so reading it fails.
-constexpr std::string_view kSecondScriptMark = "\n--b.app--\n";
 constexpr int64_t kRunMs = 3000;
 }  // namespace
 
@@ -20,13 +17,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string_view input(reinterpret_cast<const char*>(data), size);
-    size_t mark = input.find(kSecondScriptMark);
-    fuzz::WriteRunFile("start.app", input.substr(0, mark));
-    if (mark == std::string_view::npos)
-        fuzz::RemoveRunFile("b.app");
-    else
-        fuzz::WriteRunFile("b.app", input.substr(mark + kSecondScriptMark.size()));
+    fuzz::WriteScripts(std::string_view(reinterpret_cast<const char*>(data), size));
     front::HeadlessOptions options;
     options.untilMs = kRunMs;
     front::RunHeadless(options);

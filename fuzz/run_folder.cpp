@@ -44,4 +44,13 @@ void WriteRunFile(const char* name, std::string_view bytes) {
 
 void RemoveRunFile(const char* name) { std::remove(name); }
 
+void WriteScripts(std::string_view input) {
+    size_t mark = input.find(kSecondScriptMark);
+    WriteRunFile("start.app", input.substr(0, mark));
+    if (mark == std::string_view::npos)
+        RemoveRunFile("b.app");
+    else
+        WriteRunFile("b.app", input.substr(mark + kSecondScriptMark.size()));
+}
+
 }  // namespace fuzz

@@ -13,4 +13,9 @@ std::string EnterRunFolder(const char* prefix);
 void WriteRunFile(const char* name, std::string_view bytes);
 void RemoveRunFile(const char* name);
 
+// A script target's input as its two scripts: everything after the first mark is b.app,
+// which start.app can READ; without a mark there is no b.app, so reading it fails.
+constexpr std::string_view kSecondScriptMark = "\n--b.app--\n";
+void WriteScripts(std::string_view input);
+
 }  // namespace fuzz

@@ -17,6 +17,7 @@ Machine theMachine;
 
 namespace {
 ServiceHook theHook = nullptr;
+DiskHook theDiskHook = nullptr;
 }  // namespace
 
 void ResetMachine(double startSeconds) {
@@ -28,6 +29,9 @@ void ResetMachine(double startSeconds) {
 }
 
 void SetServiceHook(ServiceHook hook) { theHook = hook; }
+
+void SetDiskHook(DiskHook hook) { theDiskHook = hook; }
+DiskHook CurrentDiskHook() { return theDiskHook; }
 
 void CloseInputFileIfOpen() {
     if (theMachine.input) std::fclose(theMachine.input);

@@ -63,6 +63,12 @@ struct MachineStopped {};
 // end can take input, present the screen and pace the clock whatever the shell is doing.
 using ServiceHook = void (*)();
 void SetServiceHook(ServiceHook hook);
+// The disk behind the input channel. Without a hook a name opens the host's file of that
+// name, relative to the current folder; a front end may serve the names itself instead:
+// its hook returns a stream open for reading, or nullptr when it has no such file.
+using DiskHook = FILE* (*)(const char* name);
+void SetDiskHook(DiskHook hook);
+DiskHook CurrentDiskHook();
 // Closes the input channel if a stopped run left it open.
 void CloseInputFileIfOpen();
 void EnterService();

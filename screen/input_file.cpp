@@ -42,6 +42,21 @@ struct ChannelBytes {
     }
 };
 
+// Non-blocking, so that a pipe or device name cannot stall the shell; only regular files
+// can be read as scripts. nullptr when the file cannot be opened so.
+FILE* OpenHostFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    FILE* f = ::fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return f;
+}
+
 }  // namespace
 
 void OpenInputFile(std::string_view name) {
@@ -51,20 +66,9 @@ void OpenInputFile(std::string_view name) {
     if (m.input || name.empty() || name.find('\0') != std::string_view::npos) return RaiseError();
     // Found on the machine's disk: in its folder, or at the file a mapped name stands for.
     std::string path = pc::DiskPath(name);
-    // Non-blocking, so that a pipe or device name cannot stall the shell; only regular
-    // files can be read as scripts.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return RaiseError();
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return RaiseError();
-    }
-    FILE* f = ::fdopen(fd, "rb");
-    if (!f) {
-        ::close(fd);
-        return RaiseError();
-    }
+    pc::DiskHook disk = pc::CurrentDiskHook();
+    FILE* f = disk ? disk(path.c_str()) : OpenHostFile(path);
+    if (!f) return RaiseError();
     m.input = f;
     m.inputFailed = m.inputEnded = false;
     m.inputBlockBytes = 0;

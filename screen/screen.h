@@ -60,3 +60,6 @@ void CloseInputFile();
 // Pixel text: lays the text over the screen at (x, y) by exclusive-or.
 constexpr int kMaxTextChars = 61;
 void DrawText(double x, double y, double colour, std::string_view text);
+// True when DrawText would draw a text of that many characters at (x, y): no longer than
+// kMaxTextChars, and its block wholly on the screen.
+bool TextShowsAt(double x, double y, size_t chars);

@@ -5,6 +5,17 @@
 #include "pc/video.h"
 #include "screen/screen.h"
 
+namespace {
+// The place of a text block of n characters (8n + 1 pixels wide, 16 high), when the block
+// lies wholly on the screen: a block put is not clipped.
+bool BlockOnScreen(double x, double y, int n, int16_t& left, int16_t& top) {
+    if (!FitsInt16(x, left) || !FitsInt16(y, top)) return false;
+    int blockWidth = pc::kCellWidth * n + 1;
+    return left >= 0 && top >= 0 && left + blockWidth - 1 < pc::kScreenWidth &&
+           top + pc::kCellHeight - 1 < pc::kScreenHeight;
+}
+}  // namespace
+
 // The text is drawn as if it were printed into the top-left text cells, captured as a
 // block 8n + 1 pixels wide and 16 high (the extra column black), and put at (x, y) by
 // exclusive-or; only the glyphs' set pixels ever change. Everything that picture-taking
@@ -27,10 +38,11 @@ void DrawText(double x, double y, double colour, std::string_view text) {
     m.cursorColumn = 1;
     pc::EnterService();       // the put's turn, with the screen still as it was
     int16_t left, top;
-    if (!FitsInt16(x, left) || !FitsInt16(y, top)) return RaiseError();
-    int blockWidth = pc::kCellWidth * n + 1;
-    bool fits = left >= 0 && top >= 0 && left + blockWidth - 1 < pc::kScreenWidth &&
-                top + pc::kCellHeight - 1 < pc::kScreenHeight;
-    if (!fits) return RaiseError();
+    if (!BlockOnScreen(x, y, n, left, top)) return RaiseError();
     pc::XorTextCells(left, top, text.data(), n, ink);
+}
+
+bool TextShowsAt(double x, double y, size_t chars) {
+    int16_t left, top;
+    return chars <= static_cast<size_t>(kMaxTextChars) && BlockOnScreen(x, y, static_cast<int>(chars), left, top);
 }

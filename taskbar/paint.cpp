@@ -78,6 +78,18 @@ void PaintTaskbar() {
     for (int n = k + 1; n <= kTaskbarButtons; n++) desk.taskbarSlots[n] = 0;
 }
 
+int TaskbarTitlesOffScreen() {
+    double bx = kFirstButtonX;
+    int off = 0;
+    for (int s = 1; s <= kWindowSlots; s++) {
+        const WindowRecord* w = WindowSlot(s);
+        if (!(w->layer > 0)) continue;
+        if (!TextShowsAt(bx + kButtonTextInset, kButtonTextY, Part(w->title.Get(), 0, kButtonTitleChars).size())) off++;
+        bx += kTaskbarButtonPitch;
+    }
+    return off;
+}
+
 // "9:05 AM", "12:30 PM": hours without a leading zero, minutes as the time of day has
 // them, seconds dropped.
 std::string ClockText() {

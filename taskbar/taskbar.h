@@ -3,6 +3,9 @@
 #include <string>
 
 void PaintTaskbar();
+// How many buttons' titles PaintTaskbar would fail to draw with the windows as they are:
+// those that lie partly past the screen's right edge, each an error at every painting.
+int TaskbarTitlesOffScreen();
 std::string ClockText();
 void SlideTaskbarIn();
 void SlideTaskbarOut();

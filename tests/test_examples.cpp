@@ -16,6 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ExampleNames;
 using testing_support::ReadFile;
 
 constexpr int64_t kRunMs = 8000;
@@ -29,17 +30,18 @@ struct ExampleChecks {
 };
 const ExampleChecks kChecks[] = {
     {"start.app", ""},
-    {"messages.app", R"x(windows 5
+    {"messages.app", R"x(windows 6
 window "RADU - Error!" layer 4
 lines "RADU - Error!" "An application has" "reported a critical" "error!" "(generic error: 1)"
 lines 3 "Hello from a script!"
 lines 4 "Without quotes a comma ends the command"
-lines 5 "In double quotes a comma stays: one, two, three"
-windows.5.layer = 1)x"},
+lines 5 "and what follows runs as a command of its own"
+lines 6 "In double quotes a comma stays: one, two, three"
+windows.6.layer = 1)x"},
     {"sayin.app", R"x(windows 2
 window "Shopping list" layer 1
 lines "Shopping list" "- bread" "- milk" "- apples" "- 3 tins of beans" "Each line goes 20 pixels lower."
-lines 1 "This is TIVORa III" "====================" " - Lightning fast text display" " - 3d look and feel" " - Fast and reliable" "This line is in the Information window:" "click its title bar to see it.")x"},
+lines 1 "This is TIVORa III" "====================" " - Lightning fast text display" " - 3d look and feel" " - Fast and reliable" "SAYIN 1 wrote this line here.")x"},
     {"taskbar.app", R"x(windows 2
 window "Notes" shown 0
 lines "Notes" "The taskbar has a button per window." "Click a button to raise its window."
@@ -57,14 +59,6 @@ box "Hello from chained.app")x"},
 
 const char* const kKeywords[] = {"BEEP", "MSGBOX", "SAY ", "SHOWBAR", "SHUTDOWN", "MIN ",
                                  "DEL ", "HIDEBAR", "READ ", "SAYIN ", "CREATEWINDOW "};
-
-std::vector<std::string> ExampleNames() {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(kExamples))
-        if (e.path().extension() == ".app") names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 const ExampleChecks* ChecksFor(const std::string& name) {
     for (const auto& c : kChecks)

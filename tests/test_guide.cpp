@@ -199,12 +199,13 @@ void RunExample(const Example& ex) {
     }
     for (const Block* c : consoles) {
         for (const auto& line : c->lines) {
-            ASSERT_EQ(o.exitCode, 0) << "an earlier command line failed: " << o.err;
+            ASSERT_EQ(o.exitCode, 0) << "an earlier command line failed: " << o.err << o.out;
             std::string fault;
             std::vector<std::string> args = CommandWords(line, fault);
             ASSERT_TRUE(fault.empty()) << fault << ": " << line;
             testing_support::ExeResult r = testing_support::RunExe(args, dir.path());
             o.exitCode = r.exitCode;
+            o.out = r.out;
             o.err = r.err;
         }
     }

@@ -45,7 +45,6 @@ void ResetWindowTables() {
 namespace {
 constexpr double kFirstLineY = 23;      // offset below the top of a window's first line
 constexpr double kLineSpacing = 20;
-constexpr double kLineIndent = 3;
 constexpr int kOpeningSteps = 50;       // the opening square grows to 101 x 101 pixels
 constexpr int kOpeningWaitCounts = 500;
 constexpr double kOpeningColour = kLightGrey;

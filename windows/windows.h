@@ -15,6 +15,7 @@ constexpr int kTopLayer = 1;   // the active window's layer; 0 marks a free slot
 constexpr int kBackLayer = 10;
 // The colour of every text line the shell adds to a window.
 constexpr double kTextLineColour = kBrown;
+constexpr double kLineIndent = 3;   // a text line's distance from its window's left edge
 
 struct WindowRecord {
     int16_t left = 0, top = 0, height = 0, width = 0;

@@ -1,6 +1,8 @@
 // Outcome checks of a headless run: the check lines, the dump paths and the files they read.
 #include "support/expect.h"
 
+#include <algorithm>
+
 #include <gif_lib.h>
 
 #include <cmath>
@@ -147,6 +149,12 @@ std::string Check(const std::string& line, Outcome& o) {
         return o.exitCode == n(1) ? "" : "exit code " + std::to_string(o.exitCode) + "\n" + o.err;
     if (plain && verb == "stderr" && w.size() == 3 && w[1].text == "has")
         return o.err.find(w[2].text) != std::string::npos ? "" : "stderr was: " + o.err;
+    if (plain && verb == "stdout" && w.size() == 3 && w[1].text == "has")
+        return o.out.find(w[2].text) != std::string::npos ? "" : "stdout was: " + o.out;
+    if (plain && verb == "stdout" && w.size() == 3 && w[1].text == "lines") {
+        auto lines = std::count(o.out.begin(), o.out.end(), '\n');
+        return lines == n(2) ? "" : std::to_string(lines) + " lines on stdout: " + o.out;
+    }
     if (plain && verb == "dump" && w.size() == 2) {
         try {
             o.dump = Json::parse(testing_support::ReadFile(file(1)));

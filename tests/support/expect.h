@@ -25,7 +25,7 @@ struct Outcome {
     Json dump;                          // null until a state is known
     testing_support::Picture picture;   // empty: the machine's screen as it is now
     int exitCode = 0;
-    std::string err;
+    std::string out, err;
 };
 
 bool SameNumber(double a, double b);

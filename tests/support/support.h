@@ -26,6 +26,8 @@ private:
 };
 
 std::string ReadFile(const std::string& path);
+// The example scripts: examples/*.app by name, sorted.
+std::vector<std::string> ExampleNames();
 // A state dump (or any JSON file) parsed: a file in a folder, or one given by its path.
 nlohmann::json ReadDump(const TempDir& dir, const std::string& name);
 nlohmann::json ReadDump(const std::string& path);

@@ -1,0 +1,58 @@
+// The script checker: what each line of a script, and of every script it reads, will really do.
+// Its core needs only the shell and the standard library, so every front end can use it; it
+// runs the shell itself for the dry run, so it must not be called while a shell runs.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace front::check {
+
+enum class Severity { Warning, Note };   // a note does not count against a script
+
+struct Finding {
+    std::string file;        // the script's name as shown
+    int line = 0;            // from 1
+    int column = 0;          // from 1, in bytes
+    size_t offset = 0;       // the byte in the file the finding points at
+    Severity severity = Severity::Warning;
+    std::string text;        // one line: what the line does, and what to write where that is clear
+};
+
+// A script as the checker gets it, from the caller or from a reader.
+struct ScriptFile {
+    enum class Status { Read, Missing, Folder, NotRegular, Unreadable, TooLarge };
+    Status status = Status::Read;
+    std::string shown;       // the name findings give, e.g. "examples/chained.app"
+    std::string id;          // one file has one id under every name; empty: the shown name
+    std::string text;        // when Read
+    std::string reason;      // when Unreadable: the system's words
+};
+
+// The script that a READ of this name opens, the name exactly as the shell has it (leading
+// blanks included), found as the shell finds it: relative to the start script's folder.
+using ScriptReader = std::function<ScriptFile(std::string_view name)>;
+
+struct CheckResult {
+    std::vector<Finding> findings;           // by script (the start script first), then by place
+    std::vector<std::string> scripts;        // the ids of every script reached, the start script first
+    std::vector<std::string> uncheckable;    // scripts the checker could not take in ("NAME: why")
+    bool dryRunWhole = false;                // the dry run went to the end: nothing left to run, or SHUTDOWN
+    int64_t dryRunMs = 0;                    // the machine time it ended at
+};
+
+// Checks a start script: every item as the reader takes it and every command as the
+// interpreter tests it, in this script and in every script it reads; then runs it as the
+// shell's start script on a fresh machine with no input (a headless run's own procedure),
+// saying for each line what the state made of it. The machine and the shell are left as
+// that run ended.
+CheckResult CheckScript(const ScriptFile& start, const ScriptReader& read);
+
+// The ids of the scripts a start script reaches through its READ lines, itself first.
+std::vector<std::string> ReachedScripts(const ScriptFile& start, const ScriptReader& read);
+
+bool HasWarnings(const std::vector<Finding>& findings);
+
+}  // namespace front::check

@@ -1,0 +1,398 @@
+// The script checker: its items against the shell's reader, a table of traps with their places and exit codes,
+// its dry run held against real headless runs, and the command line a pipeline relies on.
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/state.h"
+#include "commands/commands.h"
+#include "front/check/check.h"
+#include "front/check/check_cli.h"
+#include "front/check/items.h"
+#include "front/common/snapshot.h"
+#include "front/headless/headless.h"
+#include "pc/machine.h"
+#include "support/expect.h"
+#include "support/settled.h"
+#include "support/support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using front::check::RunCheck;
+using testing_support::ExampleNames;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+
+const std::string kExamples = TIVORA_SOURCE_DIR "/examples";
+
+std::string Lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& l : lines) text += l + "\r\n";
+    return text;
+}
+
+// A text with NUL bytes in it, whole.
+template <size_t N>
+std::string Bytes(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
+
+std::string Repeat(const std::string& line, int n) {
+    std::string text;
+    for (int i = 0; i < n; i++) text += line;
+    return text;
+}
+
+// A name ending in "/" is a folder.
+void WriteFiles(const TempDir& dir, const std::map<std::string, std::string>& files) {
+    for (const auto& [name, content] : files) {
+        if (name.back() == '/') fs::create_directory(dir.File(name));
+        else dir.Write(name, content);
+    }
+}
+
+struct CliRun {
+    int exit = -1;
+    std::string out, err;
+};
+
+CliRun Check(const std::vector<std::string>& files, const std::string& input = "") {
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    CliRun r;
+    r.exit = RunCheck(files, in, out, err);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+std::vector<std::string> OutputLines(const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+// What the reader queues, read back from the queue after the shell's own ReadScript.
+std::vector<std::string> QueuedByTheShell(const std::string& script) {
+    TempDir dir;
+    dir.Write("s.app", script);
+    testing_support::ResetForUnitTest();
+    ReadScript("s.app");
+    std::vector<std::string> queued;
+    for (int i = 1; i <= desk.queueCount; i++) queued.push_back(QueueSlot(i)->command.Get());
+    return queued;
+}
+
+TEST(CheckItems, SplitLikeTheShellsReader) {
+    const std::string cases[] = {
+        "BEEP\r\nSAY Hello, world\r\n",
+        "CREATEWINDOW A\nSAYIN 2 x\n",                 // line feeds alone run the lines together
+        "BEEP\rSAY a\r",                               // a carriage return alone ends the line
+        "\"SAY a, b\" c\r\n\"a\"\n",                   // a closing quote, more on the line; a quote, then a line feed
+        "\"unclosed\r\nBEEP\r\n",
+        "   BEEP  ,  , x,\r\n\r\n\t BEEP\r\n",        // blanks and tabs before items, empty items, a last comma
+        Bytes("S\0A\0Y\0 x\0\r\0\n"),                // NULs dropped
+        "SAY " + std::string(300, 'x') + "   \r\n",    // cut at 255
+        std::string(250, 'a') + std::string(10, ' ') + "b\r\n",
+        "\"" + std::string(254, 'a') + "     b\"",
+        "\"a\"  ,b\r\n\"c\"\r",
+        "",
+    };
+    for (const std::string& script : cases) {
+        SCOPED_TRACE(testing::PrintToString(script.substr(0, 40)));
+        std::vector<std::string> mine;
+        for (const auto& item : front::check::SplitItems(script)) mine.push_back(std::string(TrimTrailingBlanks(item.text)));
+        EXPECT_EQ(mine, QueuedByTheShell(script));
+    }
+}
+
+// A trap: the scripts of a folder (start.app first), the lines the checker prints (each
+// line's beginning, all of them, in order), its exit code, and what a real headless run
+// of start.app shows (check lines of tests/support/expect.h).
+struct Trap {
+    const char* what;
+    std::map<std::string, std::string> files;
+    std::vector<std::string> findings;
+    int exit;
+    std::string real = "";
+    int64_t realMs = 0;   // 0: a second past the dry run's end, which is then the whole run
+};
+
+const std::string kTenWindows = Repeat("CREATEWINDOW W\r\n", 9);   // with the Information window, all ten slots
+
+const Trap kTraps[] = {
+    {"a clean script", {{"start.app", Lines({"CREATEWINDOW Notes", "SAYIN 2 Hello", "\"SAY Hi, you\"", "SAY Hi,BEEP"})}},
+     {}, 0, "lines \"Notes\" \"Hello\"\nbox \"Hi, you\"\nbox \"Hi\"\nbeeps = 1"},
+    {"line feeds alone", {{"start.app", "CREATEWINDOW Notes\nSAYIN 2 Hello\n"}},
+     {"start.app:1:19: warning: this line ends with a line feed alone: the shell does not end a command there, so "
+      "lines 1 to 2 run together as one, \"CREATEWINDOW NotesSAYIN 2 Hello\"; save the file with CR LF line ends"},
+     1, "window \"NotesSAYIN 2 Hello\" layer 1\nwindows 2"},
+    {"a comma in a text", {{"start.app", Lines({"SAY Hello, world", "SAY Bye,"})}},
+     {"start.app:1:10: warning: the comma ends the command: SAY shows \"Hello\", and \"world\" becomes a line of its "
+      "own, ignored; to keep the comma, put the whole line in double quotes: \"SAY Hello, world\"",
+      "start.app:2:8: warning: the comma ends the command: SAY shows \"Bye\", and the comma is lost"},
+     1, "box \"Hello\"\nbox \"Bye\"\nno box \"Hello, world\""},
+    {"quotes", {{"start.app", Lines({"\"SAY a, b\" c", "SAY \"x, y\"", "\" BEEP\"", "\"SAY open", "BEEP"})}},
+     {"start.app:1:12: warning: \"c\" after the closing quote is a line of its own",
+      "start.app:2:7: warning: the comma ends the command: SAY shows \"\"x\", and \"y\"\" becomes a line of its own, "
+      "ignored; a command cannot hold both a comma and a double quote",
+      "start.app:3:2: warning: the blank before BEEP stays part of the command",
+      "start.app:4:1: warning: this double quote never closes, so the rest of the file, to line 5"},
+     1, "box \"a, b\"\nbox \"\\\"x\"\nbeeps = 0"},
+    {"keyword forms", {{"start.app", Lines({"say hello", "SAYN 2 Hi", "CREATWINDOW Notes", "BEEP now", "SAY\tHi", "BEEP\t",
+                                            "SAYHello", "MIN3", "\tBEEP", "SAY", "SHOWBARS"})}},
+     {"start.app:1:1: warning: keywords are upper case: \"say\" is no command; write \"SAY hello\"",
+      "start.app:2:1: warning: \"SAYN\" is no keyword: did you mean SAYIN? (\"SAYIN 2 Hi\")",
+      "start.app:3:1: warning: \"CREATWINDOW\" is no keyword: did you mean CREATEWINDOW?",
+      "start.app:4:5: warning: BEEP takes nothing after it",
+      "start.app:5:4: warning: a tab after SAY: the keyword must be followed by a blank",
+      "start.app:6:5: warning: a tab after BEEP: the line must be BEEP alone",
+      "start.app:7:4: warning: a blank is missing after SAY: this is no command; write \"SAY Hello\"",
+      "start.app:8:4: warning: a blank is missing after MIN: this is no command; write \"MIN 3\"",
+      "start.app:9:1: warning: a tab before BEEP stays part of the command",
+      "start.app:10:1: warning: SAY needs a text after it: alone it is no command",
+      "start.app:11:1: warning: \"SHOWBARS\" is no keyword: did you mean SHOWBAR?"},
+     1, "windows 1\nbeeps = 0\nstate.taskbarState = 0"},
+    {"prose is a note", {{"start.app", Lines({"# a note, with a comma", "Notes for later", "", "BEEP, twice"})}},
+     {"start.app:1:1: note: no command: the shell ignores this line, as it would a comment",
+      "start.app:2:1: note: no command", "start.app:4:5: note: only \"BEEP\" runs: \"twice\""},
+     0, "beeps = 1"},
+    {"a note cut by a comma", {{"start.app", Lines({"# first make a sound, BEEP"})}},
+     {"start.app:1:21: warning: the comma ends this line's note: \"BEEP\" after it runs as a command"}, 1, "beeps = 1"},
+    {"SAYIN's one digit", {{"start.app", Lines({"SAYIN 12 x", "SAYIN 10 y", "SAYIN 1two", "SAYIN 0 z", "SAYIN x y",
+                                                "SAYIN  1 w", "SAYIN 1"})}},
+     {"start.app:1:8: warning: SAYIN takes a single digit: this writes \" x\" into window 1, the \"2\" skipped",
+      "start.app:2:1: warning: window 1 (\"Information\") is 150 pixels high, and this line goes 143 pixels below its "
+      "top: it is drawn across the window's bottom edge",
+      "start.app:2:8: warning: SAYIN takes a single digit: this writes \" y\" into window 1, the \"0\" skipped; a window "
+      "in slot 10 cannot be written to by SAYIN",
+      "start.app:3:1: warning: window 1 (\"Information\") is 150 pixels high, and this line goes 163 pixels below its "
+      "top: it is drawn below",
+      "start.app:3:8: warning: the character after the window digit is skipped whatever it is: this writes \"wo\"",
+      "start.app:4:7: warning: SAYIN 0 names no window", "start.app:5:7: warning: SAYIN reads its window from the one "
+      "character after \"SAYIN \", here \"x\"",
+      "start.app:6:7: warning: SAYIN reads its window from the one character right after \"SAYIN \", here a blank: "
+      "nothing is added; write \"SAYIN 1 w\"",
+      "start.app:7:1: warning: window 1 (\"Information\") is 150 pixels high, and this line goes 183",
+      "start.app:7:7: warning: SAYIN 1 without a text adds an empty line to window 1, and the error trap runs once"},
+     1, "lines 1 \"This is TIVORa III\" \"====================\" \" - Lightning fast text display\" \" - 3d look and "
+        "feel\" \" - Fast and reliable\" \" x\" \" y\" \"wo\" \"\"\nstate.errorCount = 1"},
+    {"MIN and DEL numbers", {{"start.app", Lines({"MIN", "DEL 11", "MIN x", "DEL 0", "MIN 1.5 x", "DEL 3 4"})}},
+     {"start.app:1:1: warning: MIN needs a window number after it",
+      "start.app:2:5: warning: there is no window slot 11 (slots are 1 to 10): nothing happens",
+      "start.app:3:5: warning: MIN reads a window number, and \"x\" has none",
+      "start.app:4:5: warning: there is no window slot 0",
+      "start.app:5:1: warning: there is no window in slot 2 when this runs: nothing is minimised",
+      "start.app:5:5: warning: window numbers are whole: 1.5 names window 2",
+      "start.app:5:9: warning: only the number counts: \"x\" after it is ignored",
+      "start.app:6:1: warning: there is no window in slot 3 when this runs: nothing is closed",
+      "start.app:6:7: warning: only the number counts: \"4\" after it is ignored"},
+     1, "window \"Information\" shown 1 layer 1\nwindows 1"},
+    {"a SAYIN to a slot with no window", {{"start.app", Lines({"SAYIN 5 nobody", "CREATEWINDOW A", "SAYIN 2 fine"})}},
+     {"start.app:1:1: warning: there is no window in slot 5 when this runs: the line is kept for slot 5"}, 1,
+     "lines.6.owner = 5\nlines \"A\" \"fine\""},
+    {"READ targets", {{"start.app", Lines({"READ missing.app", "READ sub", "READ  b.app", "READ b.app"})},
+                      {"sub/", ""}, {"b.app", Lines({"BEEP"})}},
+     {"start.app:1:6: warning: there is no file \"missing.app\": when this runs, the shell shows \"File not found: "
+      "missing.app\"",
+      "start.app:2:6: warning: \"sub\" is a folder, not a script: when this runs, the shell shows \"File not found: "
+      "sub\"",
+      "start.app:3:6: warning: there is no file \" b.app\" (the name begins with a blank, which is part of it)"},
+     1, "box \"File not found: missing.app\"\nbox \"File not found: sub\"\nbox \"File not found:  b.app\"\nbeeps = 1"},
+    {"a script that reads itself", {{"start.app", Lines({"BEEP", "READ start.app"})}},
+     {"start.app:2:1: note: a loop: this script reads itself, so it runs again and again without end"}, 0,
+     "beeps >= 100\nstate.errorCount = 0", 3000},
+    {"two scripts in a ring", {{"start.app", Lines({"READ b.app"})}, {"b.app", Lines({"BEEP", "READ start.app"})}},
+     {"start.app:1:1: note: a loop: \"b.app\" leads back to this script through READ",
+      "b.app:2:1: note: a loop: \"start.app\" leads back to this script through READ"},
+     0, "beeps >= 100", 3000},
+    {"READ queues behind the rest", {{"start.app", Lines({"READ b.app", "CREATEWINDOW A"})}, {"b.app", Lines({"SAYIN 3 x"})}},
+     {"start.app:1:1: note: READ queues the commands of \"b.app\" behind the rest of this script: they run after its "
+      "line 2",
+      "b.app:1:1: warning: there is no window in slot 3 when this runs"},
+     1, "windows 2\nlines.6.owner = 3"},
+    {"a full queue", {{"start.app", Repeat("BEEP\r\n", 103)}},
+     {"start.app:101:1: warning: the command queue is full (100 places) when this script is read: this line and the 2 "
+      "after it are dropped"},
+     1, "beeps = 100"},
+    {"a full window table", {{"start.app", kTenWindows + Lines({"CREATEWINDOW X", "CREATEWINDOW W", "SAY full", "MSGBOX"})}},
+     {"start.app:10:1: warning: the window table is full (10 windows) when this runs: no window is created, and no "
+      "window is active afterwards",
+      "start.app:11:1: warning: the window table is full (10 windows) when this runs: no window is created, and window "
+      "10 (\"W\"), of the same title, comes to the front",
+      "start.app:12:1: warning: the window table is full (10 windows) when this runs: no box opens, and the text goes "
+      "into window 10 (\"W\")",
+      "start.app:13:1: warning: the window table is full (10 windows) when this runs: no box opens, and its four lines "
+      "go into window 10"},
+     1, "windows 10\nno window \"X\"\nlines 10 \"full\" \"An application has\" \"reported a critical\" \"error!\" "
+        "\"(generic error: 1)\"\nstate.activeWindow = 10"},
+    {"a namesake in a higher slot", {{"start.app", Lines({"CREATEWINDOW A", "CREATEWINDOW B", "DEL 2", "CREATEWINDOW B"})}},
+     {"start.app:4:1: warning: a window titled \"B\" is already in slot 3: that one comes to the front, and the new "
+      "window (slot 2) stays behind it"},
+     1, "state.activeWindow = 3\nwindows.2.layer = 10\nwindows 3"},
+    {"a box below a higher window", {{"start.app", Lines({"CREATEWINDOW A", "CREATEWINDOW B", "DEL 2", "SAY hi"})}},
+     {"start.app:4:1: warning: the box takes the free slot 2, below window 3 (\"B\"): the text goes into that window, "
+      "which comes to the front, and the new box stays empty behind it"},
+     1, "lines \"B\" \"hi\"\nwindows.2.title = \"Message Box\"\nstate.activeWindow = 3"},
+    {"long texts", {{"start.app", Lines({"SAY " + std::string(62, 'x'), "\"SAY " + std::string(300, 'y') + "\""})}},
+     {"start.app:1:66: warning: the text has 62 characters, more than the 61 the shell can draw",
+      "start.app:2:67: warning: the text has 251 characters",
+      "start.app:2:257: warning: this command is 304 characters long: the shell keeps the first 255"},
+     1, "windows 3\nstate.errorCount >= 4"},
+    {"characters the font lacks", {{"start.app", Lines({"SAY caf\xC3\xA9", "CREATEWINDOW a\tb"})}},
+     {"start.app:1:8: warning: the text holds \"\xC3\xA9\", which is no plain ASCII", "start.app:2:15: warning: a tab in the title shows as a "
+                                                            "hollow box"},
+     1, "box \"caf\xC3\xA9\""},
+    {"bytes of another kind of file", {{"start.app", Bytes("\xEF\xBB\xBF" "CREATEWINDOW Notes\r\nBE\0EP\r\n")}},
+     {"start.app:1:1: warning: the file begins with a UTF-8 byte-order mark",
+      "start.app:2:3: warning: the shell drops NUL bytes, and this file has 1"},
+     1, "windows 1\nbeeps = 1"},
+    {"UTF-16", {{"start.app", Bytes("\xFF\xFE" "B\0E\0E\0P\0\r\0\n\0")}},
+     {"start.app:1:1: warning: the file is UTF-16"}, 1, "beeps = 0"},
+    {"after SHUTDOWN", {{"start.app", Lines({"READ b.app", "SHUTDOWN", "BEEP"})}, {"b.app", Lines({"BEEP"})}},
+     {"start.app:1:1: note: READ queues the commands of \"b.app\"",
+      "start.app:3:1: warning: never runs: the SHUTDOWN on line 2 of \"start.app\" ends the program first",
+      "b.app:1:1: warning: never runs: the SHUTDOWN on line 2 of \"start.app\" ends the program first"},
+     1, "ended = true\nbeeps = 0"},
+    {"the taskbar's room", {{"start.app", Repeat("CREATEWINDOW Window\r\n", 7) + Lines({"SHOWBAR"})}},
+     {"start.app:8:1: warning: the taskbar gets a button per window, and the titles of 2 lie past the screen's right "
+      "edge when this runs: each painting of the taskbar counts 2 errors"},
+     1, "state.errorCount = 2\nstate.taskbarState = 2"},
+    {"lines that wait for a window", {{"start.app", Lines({"SAYIN 3 early", "CREATEWINDOW A", "CREATEWINDOW B"})}},
+     {"start.app:1:1: warning: there is no window in slot 3 when this runs",
+      "start.app:3:1: warning: slot 3, which the new window takes, already holds a line written to it while it had no "
+      "window: it shows in this window, where it was put"},
+     1, "lines \"B\" \"early\"\nlines.6.dy = 0"},
+    {"the hundredth error", {{"start.app", Lines({"SAYIN 2", "READ start.app"})}},
+     {"start.app:1:1: warning: there is no window in slot 2 when this runs",
+      "start.app:1:1: warning: the text-line table is full (50 lines) when this runs: the line is not added (when this "
+      "script is read for the 46th time)",
+      "start.app:1:1: warning: the shell's 100th error comes while this line runs: it queues the message \"System is "
+      "unstable.\" (when this script is read for the 100th time)",
+      "start.app:1:7: warning: SAYIN 2 without a text adds an empty line to window 2",
+      "start.app:2:1: note: a loop: this script reads itself"},
+     1, "state.errorCount >= 100\nwindows.2.title = \"Message Box\"\nlines.50.owner = 2", 600},
+};
+
+// The checker's dry run of start.app in the folder, held against a real headless run
+// there; returns the real run's outcome for further checks.
+expect::Outcome DryAndRealRun(const TempDir& dir, int64_t realMs) {
+    front::check::ScriptFile start = front::check::ReadHostScript("start.app", "start.app");
+    front::check::CheckResult r = front::check::CheckScript(start, [](std::string_view name) {
+        return front::check::ReadHostScript(std::string(name), std::string(name));
+    });
+    EXPECT_TRUE(r.uncheckable.empty()) << r.uncheckable.front();
+    expect::Json dry = testing_support::SettledState();
+    std::vector<uint8_t> dryScreen = testing_support::ScreenPixels();
+    EXPECT_TRUE(r.dryRunWhole || realMs > 0) << "a run the dry run cut short needs a length of its own";
+    front::HeadlessOptions h;
+    h.untilMs = realMs > 0 ? realMs : r.dryRunMs + 1000;
+    front::RunHeadless(h);
+    expect::Outcome o;
+    o.dir = dir.path();
+    o.dump = front::StateDump();
+    if (r.dryRunWhole && realMs == 0) {
+        EXPECT_EQ(dry, testing_support::SettledState()) << "the dry run ended elsewhere than a real run";
+        EXPECT_TRUE(dryScreen == testing_support::ScreenPixels()) << "the dry run's screen differs from a real run's";
+    }
+    return o;
+}
+
+TEST(Check, TrapsGiveTheirPlaceAndExitCodeAndAgreeWithARealRun) {
+    for (const Trap& t : kTraps) {
+        SCOPED_TRACE(t.what);
+        TempDir dir;
+        WriteFiles(dir, t.files);
+        CliRun run = Check({"start.app"});
+        EXPECT_EQ(run.exit, t.exit) << run.out << run.err;
+        EXPECT_EQ(run.err, "");
+        std::vector<std::string> printed = OutputLines(run.out);
+        EXPECT_EQ(printed.size(), t.findings.size()) << run.out;
+        for (size_t i = 0; i < printed.size() && i < t.findings.size(); i++)
+            EXPECT_EQ(printed[i].substr(0, t.findings[i].size()), t.findings[i]) << "finding " << i + 1;
+        expect::Outcome real = DryAndRealRun(dir, t.realMs);
+        std::istringstream checks(t.real);
+        for (std::string line; std::getline(checks, line);) EXPECT_EQ(expect::Check(line, real), "") << "real run: " << line;
+    }
+}
+
+// Each example as the start script, beside all the others as `make run` has them.
+TEST(Check, ExamplesAgreeWithTheirHeadlessRuns) {
+    for (const std::string& name : ExampleNames()) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        for (const std::string& other : ExampleNames()) dir.Write(other, ReadFile(kExamples + "/" + other));
+        dir.Write("start.app", ReadFile(kExamples + "/" + name));
+        DryAndRealRun(dir, 0);
+    }
+}
+
+// The examples pass with no warning: every finding is a note.
+TEST(Check, ExamplesHaveNoWarning) {
+    std::vector<std::string> args{"--check"};
+    for (const std::string& name : ExampleNames()) args.push_back(name);
+    testing_support::ExeResult r = testing_support::RunExe(args, kExamples);
+    for (const std::string& line : OutputLines(r.out)) EXPECT_NE(line.find(": note: "), std::string::npos) << line;
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(CheckCommandLine, ExitCodesAPipelineCanTrust) {
+    TempDir dir;
+    WriteFiles(dir, {{"good.app", Lines({"BEEP"})}, {"bad.app", Lines({"beep"})}, {"note.app", Lines({"# hello"})},
+                     {"sub/", ""}});
+    EXPECT_EQ(Check({"good.app"}).exit, 0);
+    EXPECT_EQ(Check({"note.app", "good.app"}).exit, 0);
+    CliRun bad = Check({"good.app", "bad.app"});
+    EXPECT_EQ(bad.exit, 1);
+    EXPECT_EQ(bad.out, "bad.app:1:1: warning: keywords are upper case: \"beep\" is no command; write \"BEEP\"\n");
+    // A file that cannot be read is named, the others are still checked, and the code is 2.
+    CliRun missing = Check({"bad.app", "gone.app", "sub"});
+    EXPECT_EQ(missing.exit, 2);
+    EXPECT_EQ(missing.err, "tivora: --check: cannot read gone.app: no such file\n"
+                           "tivora: --check: cannot read sub: it is a folder\n");
+    EXPECT_NE(missing.out.find("bad.app:1:1: warning"), std::string::npos);
+    // The executable gives the same codes; --check takes no other option.
+    EXPECT_EQ(testing_support::RunExe({"--check", "good.app", "bad.app"}, dir.path()).exitCode, 1);
+    EXPECT_EQ(testing_support::RunExe({"--check", "good.app"}, dir.path()).exitCode, 0);
+    testing_support::ExeResult mixed = testing_support::RunExe({"--headless", "--check", "good.app"}, dir.path());
+    EXPECT_EQ(mixed.exitCode, 2);
+    EXPECT_NE(mixed.err.find("--check takes script files only"), std::string::npos) << mixed.err;
+}
+
+TEST(CheckCommandLine, StandardInputAndTheFirstFilesFolder) {
+    TempDir dir;
+    WriteFiles(dir, {{"sub/", ""}, {"sub/a.app", Lines({"READ b.app"})}, {"sub/b.app", Lines({"SAYIN 3 x"})},
+                     {"b.app", Lines({"BEEP"})}});
+    // READ names are the first file's folder's, as for a shell started there.
+    CliRun fromSub = Check({"sub/a.app"});
+    EXPECT_EQ(fromSub.out, "sub/b.app:1:1: warning: there is no window in slot 3 when this runs: the line is kept for "
+                           "slot 3 and shows only in a window that later takes that slot\n");
+    // Standard input reads its scripts from the current folder.
+    CliRun stdin = Check({"-"}, Lines({"READ b.app", "BEEP", "say x"}));
+    EXPECT_EQ(stdin.exit, 1);
+    EXPECT_EQ(OutputLines(stdin.out), (std::vector<std::string>{
+                                          "<stdin>:1:1: note: READ queues the commands of \"b.app\" behind the rest of "
+                                          "this script: they run after its line 2",
+                                          "<stdin>:3:1: warning: keywords are upper case: \"say\" is no command; write "
+                                          "\"SAY x\""}));
+}
+
+// A named script that another named script reads is checked as read from there: on its
+// own, b.app's SAYIN would name no window.
+TEST(CheckCommandLine, AScriptReadByAnotherIsCheckedWhereItIsRead) {
+    TempDir dir;
+    WriteFiles(dir, {{"b.app", Lines({"SAYIN 2 from b"})}, {"a.app", Lines({"CREATEWINDOW A", "READ b.app"})}});
+    CliRun run = Check({"b.app", "a.app"});
+    EXPECT_EQ(run.exit, 0) << run.out;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(Check({"b.app"}).exit, 1);
+}
+
+}  // namespace
