@@ -31,7 +31,7 @@ struct ExampleChecks {
 const ExampleChecks kChecks[] = {
     {"start.app", ""},
     {"messages.app", R"x(windows 6
-window "RADU - Error!" layer 4
+window "RADU - Error!" layer 5
 lines "RADU - Error!" "An application has" "reported a critical" "error!" "(generic error: 1)"
 lines 3 "Hello from a script!"
 lines 4 "Without quotes a comma ends the command"
