@@ -1,5 +1,6 @@
 // The benchmarks of the figures table, registered in the order they run.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace bench {
@@ -7,7 +8,8 @@ namespace bench {
 // Drawing: FillBox, RedrawDesktop, DrawText and the PNG screenshot, each next to the
 // memset of the pixels its finished picture needs stored.
 void RegisterScreenFigures();
-// The shell: an idle main-loop pass and chained scripts of 1k, 10k and 100k commands.
+// The shell: an idle main-loop pass alone and in the headless runner, chained scripts of
+// 1k, 10k and 100k commands, a self-reading script, and the queue nearly empty and full.
 void RegisterShellFigures();
 
 // Names shared with the table.
@@ -16,7 +18,15 @@ constexpr const char* kDrawText61 = "DrawText 61 characters";
 // Recorded values: the pixels a figure's finished picture needs stored (its floor).
 constexpr const char* kPixelsOf = "pixels of ";
 constexpr const char* kRedrawDesktopPixels = "pixels of RedrawDesktop";
+constexpr const char* kIdlePass = "idle pass";
+// The headless runner idle to two time limits; the difference is 100 000 idle passes.
+constexpr int64_t kIdleRunShortMs = 5000, kIdleRunLongMs = 105000;
+inline std::string IdleRunName(int64_t untilMs) { return "idle headless run to " + std::to_string(untilMs) + " ms"; }
 constexpr int kScriptSizes[] = {1000, 10000, 100000};
+inline std::string ScriptName(int commands) { return "script " + std::to_string(commands); }
+constexpr const char* kSelfReading = "self-reading script";
+constexpr int kSelfReadingCommands = 9900;   // a hundred rounds of its 99 items
+inline std::string QueueFillName(int fill) { return "queue at fill " + std::to_string(fill); }
 // Recorded values: heap allocations of one call (or pass, or command) of a figure.
 inline const std::string kAllocationsOf = "allocations of ";
 

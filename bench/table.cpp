@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "commands/commands.h"
 #include "figures.h"
 #include "probe/probes.h"
 #include "results.h"
+#include "workload.h"
 
 namespace bench {
 
@@ -90,25 +92,53 @@ Row Value(const std::string& measure, const char* name, const char* format, doub
     return Absolute(measure, ok, v, text, why, goalText, goal);
 }
 
-void AddScriptRows(std::vector<Row>& rows) {
-    double anchor = 0;
+// A timing per item against another timing per item, measured in the same run.
+Row AgainstPeer(const std::string& measure, const std::string& name, double items, const std::string& peerName,
+                double peerItems, const std::string& peerText, double goalRatio) {
+    double t, peer;
+    std::string why, goal = "<= " + Format("%.2fx", goalRatio);
+    if (!SecondsOf(name, &t, &why) || !SecondsOf(peerName, &peer, &why)) return Missing(measure, goal, why);
+    t /= items;
+    peer /= peerItems;
+    double r = t / peer;
+    return {measure, Duration(t) + AllocationNote(name), peerText + ": " + Duration(peer), Ratio(r), goal,
+            Verdict(r <= goalRatio)};
+}
+
+// The idle pass in the headless runner: the difference of two idle runs, per pass.
+void AddIdleRows(std::vector<Row>& rows) {
+    rows.push_back(Timing("one idle main-loop pass, the shell alone", kIdlePass, 100e-9, "<= 100 ns"));
+    const std::string measure = "one idle main-loop pass in the headless runner, its turns included";
+    double shortRun, longRun, alone;
     std::string why;
-    bool anchored = SecondsOf("script 1000", &anchor, &why);
-    anchor /= 1000;
+    if (!SecondsOf(IdleRunName(kIdleRunShortMs), &shortRun, &why) || !SecondsOf(IdleRunName(kIdleRunLongMs), &longRun, &why) ||
+        !SecondsOf(kIdlePass, &alone, &why))
+        return rows.push_back(Missing(measure, "<= 100 ns", why));
+    double pass = (longRun - shortRun) / static_cast<double>(kIdleRunLongMs - kIdleRunShortMs);
+    rows.push_back({measure, Duration(pass), "the shell alone: " + Duration(alone), Ratio(pass / alone), "<= 100 ns",
+                    Verdict(pass <= 100e-9)});
+}
+
+// Scripts per command: 1k commands is the floor, measured; longer runs and a full queue
+// must cost no more per command.
+void AddScriptRows(std::vector<Row>& rows) {
+    const double goal = 1.1;
+    const std::string floorName = ScriptName(1000);
     for (int n : kScriptSizes) {
         std::string measure = "script of " + std::to_string(n / 1000) + "k commands (chained READs), per command";
-        double t;
-        if (!SecondsOf("script " + std::to_string(n), &t, &why) || !anchored) {
-            rows.push_back(Missing(measure, n == 1000 ? "anchor" : "<= 1.20x", why));
+        if (n == 1000) {
+            rows.push_back(Timing(measure, floorName, 0, "floor"));
+            double t;
+            std::string why;
+            if (SecondsOf(floorName, &t, &why)) rows.back().figure = Duration(t / n) + AllocationNote(floorName);
             continue;
         }
-        t /= n;
-        double r = t / anchor;
-        bool anchorRow = n == 1000;
-        rows.push_back({measure, Duration(t) + AllocationNote("script " + std::to_string(n)),
-                        anchorRow ? "-" : "1k: " + Duration(anchor), Ratio(r), anchorRow ? "anchor" : "<= 1.20x",
-                        anchorRow ? "-" : Verdict(r <= 1.2)});
+        rows.push_back(AgainstPeer(measure, ScriptName(n), n, floorName, 1000, "1k", goal));
     }
+    rows.push_back(AgainstPeer("self-reading script of " + std::to_string(kSelfReadingItems) + " items, per command",
+                               kSelfReading, kSelfReadingCommands, floorName, 1000, "1k chained", goal));
+    rows.push_back(AgainstPeer("take out and run one entry, queue one, " + std::to_string(kQueueSize - 1) + " waiting",
+                               QueueFillName(kQueueSize - 1), 1, QueueFillName(1), 1, "1 waiting", goal));
 }
 
 std::string Cpu() {
@@ -135,7 +165,7 @@ void PrintTable(std::FILE* out) {
                                 kRedrawDesktopPixels, 3, true));
     rows.push_back(AgainstFloor(kDrawText20, kDrawText20, "memset DrawText 20", std::string(kPixelsOf) + kDrawText20, 3, true));
     rows.push_back(AgainstFloor(kDrawText61, kDrawText61, "memset DrawText 61", std::string(kPixelsOf) + kDrawText61, 0));
-    rows.push_back(Timing("one idle main-loop pass, headless", "idle pass", 100e-9, "<= 100 ns"));
+    AddIdleRows(rows);
     AddScriptRows(rows);
     rows.push_back(Value("start to the first frame, headless", kHeadlessStartMs, "%.1f ms", 50, "<= 50 ms"));
     rows.push_back(Value("start to the first presented frame, window", kWindowStartMs, "%.1f ms", 50, "<= 50 ms"));

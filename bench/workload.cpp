@@ -115,22 +115,17 @@ bool StartShell(const std::string& startApp, std::string* why) {
     return false;
 }
 
-int WriteCommandChain(int commands) {
-    int beeps = 0, file = 0, written = 0;
-    while (written < commands) {
+void WriteCommandChain() {
+    for (int file = 0; file < kChainFiles; file++) {
         std::string text;
-        int inFile = 0;
-        while (written < commands && inFile < kScriptFileItems) {
-            bool last = inFile == kScriptFileItems - 1 && written + 1 < commands;
-            text += last ? "READ chain" + std::to_string(file + 1) + ".app\r\n" : "BEEP\r\n";
-            beeps += last ? 0 : 1;
-            inFile++;
-            written++;
-        }
+        for (int item = 1; item < kScriptFileItems; item++) text += "BEEP\r\n";
+        text += "READ chain" + std::to_string((file + 1) % kChainFiles) + ".app\r\n";
         WriteScratchFile("chain" + std::to_string(file) + ".app", text);
-        file++;
     }
-    return beeps;
+    std::string self;
+    for (int item = 1; item < kSelfReadingItems; item++) self += "BEEP\r\n";
+    WriteScratchFile("self.app", self + "READ self.app\r\n");
+    ::sync();   // written back now, not while the scripts are timed
 }
 
 }  // namespace bench

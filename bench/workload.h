@@ -34,8 +34,12 @@ int64_t StartUpTimeUs();
 extern const char* const kSampleScript;
 
 
-// Writes files chain0.app, chain1.app, ... that hold `commands` commands in all: BEEP
-// lines, each file but the last ending with READ of the next. Returns the BEEPs in all.
-int WriteCommandChain(int commands);
+// Writes the scripts the script figures run: chain0.app .. chain11.app, each of
+// kScriptFileItems items, BEEP lines and at the end READ of the next file (the last
+// reads the first again), and self.app, kSelfReadingItems items ending in READ of itself.
+// A run of any length reads the same files, so only the shell's own cost can grow with it.
+constexpr int kChainFiles = 12;
+constexpr int kSelfReadingItems = 99;   // each READ fills the queue to one place short of full
+void WriteCommandChain();
 
 }  // namespace bench
