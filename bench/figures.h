@@ -5,12 +5,18 @@
 
 namespace bench {
 
-// Drawing: FillBox, RedrawDesktop, DrawText and the PNG screenshot, each next to the
+// Drawing: FillBox, RedrawDesktop and DrawText, each next to the
 // memset of the pixels its finished picture needs stored.
 void RegisterScreenFigures();
 // The shell: an idle main-loop pass alone and in the headless runner, chained scripts of
 // 1k, 10k and 100k commands, a self-reading script, and the queue nearly empty and full.
 void RegisterShellFigures();
+
+// The outputs: the README's two GIF recordings, each run with its GIF and without, and
+// the PNG of the busy desktop, written to memory-backed storage.
+void RegisterOutputFigures();
+// gifsicle -O3 and optipng -o7 on the files those made, where they are installed.
+void ProbeOutputPeers();
 
 // Names shared with the table.
 constexpr const char* kDrawText20 = "DrawText 20 characters";
@@ -26,6 +32,16 @@ constexpr int kScriptSizes[] = {1000, 10000, 100000};
 inline std::string ScriptName(int commands) { return "script " + std::to_string(commands); }
 constexpr const char* kSelfReading = "self-reading script";
 constexpr int kSelfReadingCommands = 9900;   // a hundred rounds of its 99 items
+inline std::string RecordingRunName(const std::string& recording, bool gif) {
+    return (gif ? "GIF run " : "plain run ") + recording;
+}
+inline std::string GifBytesName(const std::string& recording) { return "GIF bytes " + recording; }
+inline std::string GifsicleMsName(const std::string& recording) { return "gifsicle ms " + recording; }
+inline std::string GifsicleBytesName(const std::string& recording) { return "gifsicle bytes " + recording; }
+constexpr const char* kPngOfBusyDesktop = "PNG busy desktop";
+constexpr const char* kPngBytes = "PNG bytes";
+constexpr const char* kOptipngMs = "optipng ms";
+constexpr const char* kOptipngBytes = "optipng bytes";
 inline std::string QueueFillName(int fill) { return "queue at fill " + std::to_string(fill); }
 // Recorded values: heap allocations of one call (or pass, or command) of a figure.
 inline const std::string kAllocationsOf = "allocations of ";

@@ -141,6 +141,48 @@ void AddScriptRows(std::vector<Row>& rows) {
                                QueueFillName(kQueueSize - 1), 1, QueueFillName(1), 1, "1 waiting", goal));
 }
 
+std::string Bytes(double n) {
+    std::string digits = Format("%.0f", n), out;
+    for (size_t i = 0; i < digits.size(); i++) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out + " B";
+}
+
+// Each recording's GIF: its size beside what gifsicle -O3 makes of it, and its cost (the
+// run with the GIF less the run without) beside gifsicle's time on it.
+void AddGifRows(std::vector<Row>& rows, const char* recording) {
+    const std::string what = std::string("GIF of the README's ") + recording + " recording";
+    double bytes, peerBytes, withGif, plain, peerMs;
+    std::string why;
+    if (!ValueOf(GifBytesName(recording), &bytes, &why) || !ValueOf(GifsicleBytesName(recording), &peerBytes, &why))
+        rows.push_back(Missing(what + ", size", "<= 1.00x", why));
+    else
+        rows.push_back({what + ", size", Bytes(bytes), "gifsicle -O3 of it: " + Bytes(peerBytes), Ratio(bytes / peerBytes),
+                        "<= 1.00x", Verdict(bytes <= peerBytes)});
+    if (!SecondsOf(RecordingRunName(recording, true), &withGif, &why) ||
+        !SecondsOf(RecordingRunName(recording, false), &plain, &why) || !ValueOf(GifsicleMsName(recording), &peerMs, &why))
+        return rows.push_back(Missing(what + ", time", "<= 0.50x", why));
+    double cost = withGif - plain, peer = peerMs / 1e3;
+    rows.push_back({what + ", time (the run with it less the run without)", Duration(cost),
+                    "gifsicle -O3 of it: " + Duration(peer), Ratio(cost / peer), "<= 0.50x", Verdict(cost <= 0.5 * peer)});
+}
+
+// The busy desktop's PNG: its time and size beside optipng -o7's size of the same picture.
+Row PngRow() {
+    const std::string measure = "PNG of the busy desktop, written", goal = "<= 1.03x, <= 5 ms";
+    double t, bytes, peerBytes, peerMs;
+    std::string why;
+    if (!SecondsOf(kPngOfBusyDesktop, &t, &why) || !ValueOf(kPngBytes, &bytes, &why)) return Missing(measure, goal, why);
+    std::string figure = Duration(t) + ", " + Bytes(bytes);
+    if (!ValueOf(kOptipngBytes, &peerBytes, &why) || !ValueOf(kOptipngMs, &peerMs, &why))
+        return {measure, figure, why, "-", goal, "-"};
+    double r = bytes / peerBytes;
+    return {measure, figure, "optipng -o7 of it: " + Bytes(peerBytes) + " in " + Duration(peerMs / 1e3), Ratio(r), goal,
+            Verdict(r <= 1.03 && t <= 5e-3)};
+}
+
 std::string Cpu() {
     std::ifstream in("/proc/cpuinfo");
     for (std::string line; std::getline(in, line);)
@@ -173,7 +215,8 @@ void PrintTable(std::FILE* out) {
                          kWindowIdleFrames, ", %.1f frames/s"));
     rows.push_back(Value("window CPU during a continuous drag (Xvfb)", kWindowDragCpu, "%.1f %%", 15, "<= 15%",
                          kWindowDragFrames, ", %.1f frames/s"));
-    rows.push_back(Timing("PNG screenshot", "PNG screenshot", 5e-3, "<= 5 ms"));
+    for (const char* recording : {"minimise", "logo"}) AddGifRows(rows, recording);
+    rows.push_back(PngRow());
     rows.push_back(Value("peak resident memory, headless", kHeadlessRssMb, "%.1f MB", 16, "<= 16 MB"));
     rows.push_back(Value("event file of 10^7 mouse lines, memory above a run without",
                          kEventFileRssMb, "%+.2f MB", 4, "<= 4 MB"));

@@ -20,13 +20,18 @@ namespace bench {
 
 namespace {
 
-std::string scratch;
+std::string scratch, memoryScratch;
 int64_t startUpUs = 0;
 
 void RemoveScratch() {
     std::error_code ec;
     std::filesystem::current_path("/", ec);
     std::filesystem::remove_all(scratch, ec);
+}
+
+void RemoveMemoryScratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(memoryScratch, ec);
 }
 
 // Start-up ends by showing the pointer; the first service call after that belongs to
@@ -65,6 +70,19 @@ const std::string& ScratchDir() {
         std::atexit(RemoveScratch);
     }
     return scratch;
+}
+
+const std::string& MemoryScratchDir() {
+    if (memoryScratch.empty()) {
+        char pattern[] = "/dev/shm/tivora-bench-XXXXXX";
+        if (::mkdtemp(pattern)) {
+            memoryScratch = pattern;
+            std::atexit(RemoveMemoryScratch);
+        } else {
+            memoryScratch = ScratchDir();
+        }
+    }
+    return memoryScratch;
 }
 
 void WriteScratchFile(const std::string& name, const std::string& content) {

@@ -16,6 +16,9 @@ void PowerOn();
 
 // A folder of its own, made the current directory while the bench runs, removed at exit.
 const std::string& ScratchDir();
+// A folder of its own in memory-backed storage (/dev/shm; the scratch folder where there
+// is none), removed at exit: outputs timed there cost their making, not the disk's.
+const std::string& MemoryScratchDir();
 void WriteScratchFile(const std::string& name, const std::string& content);
 
 // Ten windows on layers 1 to 10 with five text lines each, painted. False, with the
