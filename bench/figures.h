@@ -24,17 +24,22 @@ constexpr const char* kDrawText61 = "DrawText 61 characters";
 // Recorded values: the pixels a figure's finished picture needs stored (its floor).
 constexpr const char* kPixelsOf = "pixels of ";
 constexpr const char* kRedrawDesktopPixels = "pixels of RedrawDesktop";
-constexpr const char* kIdlePass = "idle pass";
+constexpr const char* kIdlePass = "idle pass";   // the shell alone
 // The headless runner idle to two time limits; the difference is 100 000 idle passes.
 constexpr int64_t kIdleRunShortMs = 5000, kIdleRunLongMs = 105000;
-inline std::string IdleRunName(int64_t untilMs) { return "idle headless run to " + std::to_string(untilMs) + " ms"; }
+// Recorded values, in seconds: one idle pass alone (kIdlePass) and in the runner; a command of each script (by
+// ScriptName and kSelfReading); an operation at each fill (by QueueFillName).
+constexpr const char* kIdleRunPass = "idle pass in the headless runner";
 constexpr int kScriptSizes[] = {1000, 10000, 100000};
 inline std::string ScriptName(int commands) { return "script " + std::to_string(commands); }
+// A script run stops after the last BEEP of a file, so that no file is read for commands
+// that do not run: the files of 90 items nearest the size, less their last READ.
+constexpr int kChainFileItems = 90;
+constexpr int ScriptCommands(int size) { return (size + kChainFileItems / 2) / kChainFileItems * kChainFileItems - 1; }
 constexpr const char* kSelfReading = "self-reading script";
-constexpr int kSelfReadingCommands = 9900;   // a hundred rounds of its 99 items
-inline std::string RecordingRunName(const std::string& recording, bool gif) {
-    return (gif ? "GIF run " : "plain run ") + recording;
-}
+constexpr int kSelfReadingItems = 99;   // each READ fills the queue to one place short of full
+constexpr int kSelfReadingCommands = 100 * kSelfReadingItems - 1;   // a hundred rounds, less the last READ
+inline std::string GifCostMsName(const std::string& recording) { return "GIF cost ms " + recording; }
 inline std::string GifBytesName(const std::string& recording) { return "GIF bytes " + recording; }
 inline std::string GifsicleMsName(const std::string& recording) { return "gifsicle ms " + recording; }
 inline std::string GifsicleBytesName(const std::string& recording) { return "gifsicle bytes " + recording; }

@@ -74,21 +74,30 @@ bool PrepareRecording(const Recording& r, front::HeadlessOptions& options, std::
     return true;
 }
 
-// The recording run, with its GIF or without: the difference is what the GIF costs.
-void RecordingRun(benchmark::State& state, const Recording* r, bool gif) {
-    front::HeadlessOptions options;
+// The recording run without its GIF and with it, in turns round after round (as the shell
+// figures are: the machine's load changes from one moment to the next): the difference,
+// its median over the rounds, is what the GIF costs.
+void RecordingRuns(benchmark::State& state, const Recording* r) {
+    front::HeadlessOptions plain, recorded;
     std::string why;
-    if (!PrepareRecording(*r, options, why)) return state.SkipWithError(why.c_str());
-    if (gif) {
-        options.gif = GifPath(*r);
-        options.gifPointer = true;
-    }
+    if (!PrepareRecording(*r, plain, why)) return state.SkipWithError(why.c_str());
+    recorded = plain;
+    recorded.gif = GifPath(*r);
+    recorded.gifPointer = true;
     fs::current_path(RecordingDir(*r));
+    std::vector<double> costs;
     bool written = true;
-    for (auto _ : state) written = front::RunHeadless(options).snapshotsWritten && written;
+    for (auto _ : state) {
+        double t0 = MonotonicMs();
+        front::RunHeadless(plain);
+        double t1 = MonotonicMs();
+        written = front::RunHeadless(recorded).snapshotsWritten && written;
+        costs.push_back((MonotonicMs() - t1) - (t1 - t0));
+    }
     fs::current_path(ScratchDir());
     if (!written) return state.SkipWithError("the GIF could not be written");
-    if (gif) RecordValue(GifBytesName(r->name), FileBytes(GifPath(*r)));
+    RecordValue(GifCostMsName(r->name), MedianOf(costs));
+    RecordValue(GifBytesName(r->name), FileBytes(GifPath(*r)));
 }
 
 void PngOfBusyDesktop(benchmark::State& state) {
@@ -134,12 +143,11 @@ void ProbePeer(const std::string& tool, const std::vector<std::string>& argument
 }  // namespace
 
 void RegisterOutputFigures() {
-    for (const Recording& r : kRecordings) {
-        benchmark::RegisterBenchmark(RecordingRunName(r.name, false).c_str(), RecordingRun, &r, false)
+    for (const Recording& r : kRecordings)
+        benchmark::RegisterBenchmark(("recording " + std::string(r.name)).c_str(), RecordingRuns, &r)
+            ->Iterations(15)
+            ->Repetitions(1)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(RecordingRunName(r.name, true).c_str(), RecordingRun, &r, true)
-            ->Unit(benchmark::kMillisecond);
-    }
     benchmark::RegisterBenchmark(kPngOfBusyDesktop, PngOfBusyDesktop);
 }
 

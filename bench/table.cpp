@@ -13,7 +13,6 @@
 #include "figures.h"
 #include "probe/probes.h"
 #include "results.h"
-#include "workload.h"
 
 namespace bench {
 
@@ -75,13 +74,6 @@ Row Absolute(const std::string& measure, bool ok, double v, const std::string& t
     return {measure, text, "-", "-", goalText, goal > 0 ? Verdict(v <= goal) : "-"};
 }
 
-Row Timing(const std::string& measure, const std::string& name, double goalSeconds, const std::string& goalText) {
-    double t = 0;
-    std::string why;
-    bool ok = SecondsOf(name, &t, &why);
-    return Absolute(measure, ok, t, Duration(t) + AllocationNote(name), why, goalText, goalSeconds);
-}
-
 Row Value(const std::string& measure, const char* name, const char* format, double goal, const std::string& goalText,
           const char* extraName = nullptr, const char* extraFormat = nullptr) {
     double v = 0, extra = 0;
@@ -92,53 +84,49 @@ Row Value(const std::string& measure, const char* name, const char* format, doub
     return Absolute(measure, ok, v, text, why, goalText, goal);
 }
 
-// A timing per item against another timing per item, measured in the same run.
-Row AgainstPeer(const std::string& measure, const std::string& name, double items, const std::string& peerName,
-                double peerItems, const std::string& peerText, double goalRatio) {
+// A recorded time against another, both per item and taken in turns in the same run.
+Row AgainstPeer(const std::string& measure, const std::string& name, const std::string& peerName,
+                const std::string& peerText, double goalRatio, const std::string& allocations = "") {
     double t, peer;
     std::string why, goal = "<= " + Format("%.2fx", goalRatio);
-    if (!SecondsOf(name, &t, &why) || !SecondsOf(peerName, &peer, &why)) return Missing(measure, goal, why);
-    t /= items;
-    peer /= peerItems;
+    if (!ValueOf(name, &t, &why) || !ValueOf(peerName, &peer, &why)) return Missing(measure, goal, why);
     double r = t / peer;
-    return {measure, Duration(t) + AllocationNote(name), peerText + ": " + Duration(peer), Ratio(r), goal,
-            Verdict(r <= goalRatio)};
+    return {measure, Duration(t) + (allocations.empty() ? "" : AllocationNote(allocations)),
+            peerText + ": " + Duration(peer), Ratio(r), goal, Verdict(r <= goalRatio)};
 }
 
-// The idle pass in the headless runner: the difference of two idle runs, per pass.
 void AddIdleRows(std::vector<Row>& rows) {
-    rows.push_back(Timing("one idle main-loop pass, the shell alone", kIdlePass, 100e-9, "<= 100 ns"));
     const std::string measure = "one idle main-loop pass in the headless runner, its turns included";
-    double shortRun, longRun, alone;
+    double pass, alone;
     std::string why;
-    if (!SecondsOf(IdleRunName(kIdleRunShortMs), &shortRun, &why) || !SecondsOf(IdleRunName(kIdleRunLongMs), &longRun, &why) ||
-        !SecondsOf(kIdlePass, &alone, &why))
-        return rows.push_back(Missing(measure, "<= 100 ns", why));
-    double pass = (longRun - shortRun) / static_cast<double>(kIdleRunLongMs - kIdleRunShortMs);
+    bool ok = ValueOf(kIdlePass, &alone, &why);
+    rows.push_back(Absolute("one idle main-loop pass, the shell alone", ok, alone,
+                            Duration(alone) + AllocationNote(kIdlePass), why, "<= 100 ns", 100e-9));
+    if (!ok || !ValueOf(kIdleRunPass, &pass, &why)) return rows.push_back(Missing(measure, "<= 100 ns", why));
     rows.push_back({measure, Duration(pass), "the shell alone: " + Duration(alone), Ratio(pass / alone), "<= 100 ns",
                     Verdict(pass <= 100e-9)});
 }
 
-// Scripts per command: 1k commands is the floor, measured; longer runs and a full queue
-// must cost no more per command.
+// Scripts per command: about 1k commands is the floor, timed in turns with the longer
+// runs and the self-reading script, which must cost no more per command.
 void AddScriptRows(std::vector<Row>& rows) {
     const double goal = 1.1;
     const std::string floorName = ScriptName(1000);
     for (int n : kScriptSizes) {
         std::string measure = "script of " + std::to_string(n / 1000) + "k commands (chained READs), per command";
         if (n == 1000) {
-            rows.push_back(Timing(measure, floorName, 0, "floor"));
             double t;
             std::string why;
-            if (SecondsOf(floorName, &t, &why)) rows.back().figure = Duration(t / n) + AllocationNote(floorName);
+            bool ok = ValueOf(floorName, &t, &why);
+            rows.push_back(Absolute(measure, ok, t, Duration(t) + AllocationNote("scripts"), why, "floor", 0));
             continue;
         }
-        rows.push_back(AgainstPeer(measure, ScriptName(n), n, floorName, 1000, "1k", goal));
+        rows.push_back(AgainstPeer(measure, ScriptName(n), floorName, "1k", goal, "scripts"));
     }
     rows.push_back(AgainstPeer("self-reading script of " + std::to_string(kSelfReadingItems) + " items, per command",
-                               kSelfReading, kSelfReadingCommands, floorName, 1000, "1k chained", goal));
+                               kSelfReading, floorName, "1k chained", goal, "scripts"));
     rows.push_back(AgainstPeer("take out and run one entry, queue one, " + std::to_string(kQueueSize - 1) + " waiting",
-                               QueueFillName(kQueueSize - 1), 1, QueueFillName(1), 1, "1 waiting", goal));
+                               QueueFillName(kQueueSize - 1), QueueFillName(1), "1 waiting", goal));
 }
 
 std::string Bytes(double n) {
@@ -154,17 +142,16 @@ std::string Bytes(double n) {
 // run with the GIF less the run without) beside gifsicle's time on it.
 void AddGifRows(std::vector<Row>& rows, const char* recording) {
     const std::string what = std::string("GIF of the README's ") + recording + " recording";
-    double bytes, peerBytes, withGif, plain, peerMs;
+    double bytes, peerBytes, costMs, peerMs;
     std::string why;
     if (!ValueOf(GifBytesName(recording), &bytes, &why) || !ValueOf(GifsicleBytesName(recording), &peerBytes, &why))
         rows.push_back(Missing(what + ", size", "<= 1.00x", why));
     else
-        rows.push_back({what + ", size", Bytes(bytes), "gifsicle -O3 of it: " + Bytes(peerBytes), Ratio(bytes / peerBytes),
+        rows.push_back({what + ", size", Bytes(bytes), "gifsicle -O3 of it: " + Bytes(peerBytes), Format("%.3fx", bytes / peerBytes),
                         "<= 1.00x", Verdict(bytes <= peerBytes)});
-    if (!SecondsOf(RecordingRunName(recording, true), &withGif, &why) ||
-        !SecondsOf(RecordingRunName(recording, false), &plain, &why) || !ValueOf(GifsicleMsName(recording), &peerMs, &why))
+    if (!ValueOf(GifCostMsName(recording), &costMs, &why) || !ValueOf(GifsicleMsName(recording), &peerMs, &why))
         return rows.push_back(Missing(what + ", time", "<= 0.50x", why));
-    double cost = withGif - plain, peer = peerMs / 1e3;
+    double cost = costMs / 1e3, peer = peerMs / 1e3;
     rows.push_back({what + ", time (the run with it less the run without)", Duration(cost),
                     "gifsicle -O3 of it: " + Duration(peer), Ratio(cost / peer), "<= 0.50x", Verdict(cost <= 0.5 * peer)});
 }
@@ -179,7 +166,7 @@ Row PngRow() {
     if (!ValueOf(kOptipngBytes, &peerBytes, &why) || !ValueOf(kOptipngMs, &peerMs, &why))
         return {measure, figure, why, "-", goal, "-"};
     double r = bytes / peerBytes;
-    return {measure, figure, "optipng -o7 of it: " + Bytes(peerBytes) + " in " + Duration(peerMs / 1e3), Ratio(r), goal,
+    return {measure, figure, "optipng -o7 of it: " + Bytes(peerBytes) + " in " + Duration(peerMs / 1e3), Format("%.3fx", r), goal,
             Verdict(r <= 1.03 && t <= 5e-3)};
 }
 

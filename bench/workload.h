@@ -1,5 +1,6 @@
 // The shell states the figures are taken in: a busy desktop, a started shell, chained scripts.
 #pragma once
+#include "figures.h"
 #include "shell/shell.h"   // RunMainLoopPass, as Main runs it
 #include <cstdint>
 #include <string>
@@ -8,7 +9,7 @@ namespace bench {
 
 constexpr int kBusyWindows = 10;
 constexpr int kBusyLines = 50;
-constexpr int kScriptFileItems = 90;   // under the queue's 100 places, so a whole file is queued
+constexpr int kScriptFileItems = kChainFileItems;   // under the queue's 100 places, so a whole file is queued
 
 // A fresh machine and shell on the graphics screen with the limits start-up sets, and
 // no front end: service calls cost only their own work.
@@ -42,7 +43,6 @@ extern const char* const kSampleScript;
 // reads the first again), and self.app, kSelfReadingItems items ending in READ of itself.
 // A run of any length reads the same files, so only the shell's own cost can grow with it.
 constexpr int kChainFiles = 12;
-constexpr int kSelfReadingItems = 99;   // each READ fills the queue to one place short of full
 void WriteCommandChain();
 
 }  // namespace bench
