@@ -67,6 +67,12 @@ void PutFrame(const GifFrame& f, int delay) {
     ok = ok && EGifPutImageDesc(rec.file, f.left, f.top, f.width, f.height, false,
                                 f.allColours ? rec.allColours : nullptr) == GIF_OK;
     common->BitsPerPixel = commonBits;
+    // giflib keeps its copy of a frame's own table until the next frame with one, and
+    // drops it unfreed at a frame without: it is freed here, where it has served.
+    if (rec.file->Image.ColorMap) {
+        GifFreeMapObject(rec.file->Image.ColorMap);
+        rec.file->Image.ColorMap = nullptr;
+    }
     // The data comes coded (gif_lzw.h): giflib writes its blocks and the end.
     for (size_t at = 0; ok && at < f.data.size(); at += f.data[at] + 1u)
         ok = EGifPutCodeNext(rec.file, &f.data[at]) == GIF_OK;
