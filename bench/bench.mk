@@ -6,7 +6,7 @@ BENCH_FLAGS ?=
 .PHONY: bench bench-build
 
 bench-build:
-	@tools/deps.sh build window bench window-test
+	@tools/deps.sh build window bench bench-peers window-test
 	$(call CONFIGURE,$(BENCH_BUILD),-DCMAKE_BUILD_TYPE=Release -DTIVORA_BENCH=ON -DTIVORA_TESTS=OFF $(CMAKE_FLAGS))
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target tivora_bench
 

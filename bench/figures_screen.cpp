@@ -7,7 +7,6 @@
 
 #include "allocations.h"
 #include "figures.h"
-#include "front/common/snapshot.h"
 #include "pc/machine.h"
 #include "pc/video.h"
 #include "results.h"
@@ -117,24 +116,6 @@ void DrawTextOver(benchmark::State& state, const char* name) {
     }
 }
 
-void PngScreenshot(benchmark::State& state) {
-    std::string why;
-    if (!BuildBusyDesktop(&why)) {
-        // Without windows yet, a desktop with some text stands in for the picture.
-        PowerOn();
-        FillBox(0, 0, 639, 479, 1);
-        for (int y = 20; y < 460; y += 40) DrawText(20, y, 14, kText61);
-        state.SetLabel("stand-in picture");
-    }
-    std::string path = ScratchDir() + "/screenshot.png";
-    for (auto _ : state) {
-        if (!front::WriteScreenshot(path)) {
-            state.SkipWithError("the screenshot could not be written");
-            break;
-        }
-    }
-}
-
 }  // namespace
 
 void RegisterScreenFigures() {
@@ -146,7 +127,6 @@ void RegisterScreenFigures() {
     benchmark::RegisterBenchmark("memset DrawText 20", MemsetFloor, std::string(kPixelsOf) + kDrawText20);
     benchmark::RegisterBenchmark(kDrawText61, DrawTextOver<kText61>, kDrawText61);
     benchmark::RegisterBenchmark("memset DrawText 61", MemsetFloor, std::string(kPixelsOf) + kDrawText61);
-    benchmark::RegisterBenchmark("PNG screenshot", PngScreenshot);
 }
 
 }  // namespace bench

@@ -62,12 +62,15 @@ int main(int argc, char** argv) {
     }
     bench::RegisterScreenFigures();
     bench::RegisterShellFigures();
+    bench::RegisterOutputFigures();
     bench::Collector collector;
     std::fprintf(stderr, "tivora_bench: the drawing and shell figures...\n");
     benchmark::RunSpecifiedBenchmarks(&collector);
     if (probes) {
         std::fprintf(stderr, "tivora_bench: the headless executable...\n");
         bench::ProbeHeadless(exe, TIVORA_BENCH_SPAWN_PROBE);
+        std::fprintf(stderr, "tivora_bench: gifsicle and optipng on the same outputs...\n");
+        bench::ProbeOutputPeers();
     }
     if (window) {
         std::fprintf(stderr, "tivora_bench: the window under Xvfb (about 30 s)...\n");

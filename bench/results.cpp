@@ -13,12 +13,14 @@ std::map<std::string, std::string> failures;
 std::map<std::string, double> values;
 std::map<std::string, std::string> missing;
 
-double Median(std::vector<double> v) {
+}  // namespace
+
+double MedianOf(std::vector<double> v) {
+    if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
-}  // namespace
 
 void Collector::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& run : runs) {
@@ -44,7 +46,7 @@ bool SecondsOf(const std::string& name, double* seconds, std::string* why) {
         *why = "not run";
         return false;
     }
-    *seconds = Median(s->second);
+    *seconds = MedianOf(s->second);
     return true;
 }
 

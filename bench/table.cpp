@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/commands.h"
 #include "figures.h"
 #include "probe/probes.h"
 #include "results.h"
@@ -73,13 +74,6 @@ Row Absolute(const std::string& measure, bool ok, double v, const std::string& t
     return {measure, text, "-", "-", goalText, goal > 0 ? Verdict(v <= goal) : "-"};
 }
 
-Row Timing(const std::string& measure, const std::string& name, double goalSeconds, const std::string& goalText) {
-    double t = 0;
-    std::string why;
-    bool ok = SecondsOf(name, &t, &why);
-    return Absolute(measure, ok, t, Duration(t) + AllocationNote(name), why, goalText, goalSeconds);
-}
-
 Row Value(const std::string& measure, const char* name, const char* format, double goal, const std::string& goalText,
           const char* extraName = nullptr, const char* extraFormat = nullptr) {
     double v = 0, extra = 0;
@@ -102,25 +96,90 @@ Row BesideTrue(const std::string& measure, const char* name, const char* trueNam
             Verdict(ratioGoal ? r <= goal : v <= goal)};
 }
 
-void AddScriptRows(std::vector<Row>& rows) {
-    double anchor = 0;
+// A recorded time against another, both per item and taken in turns in the same run.
+Row AgainstPeer(const std::string& measure, const std::string& name, const std::string& peerName,
+                const std::string& peerText, double goalRatio, const std::string& allocations = "") {
+    double t, peer;
+    std::string why, goal = "<= " + Format("%.2fx", goalRatio);
+    if (!ValueOf(name, &t, &why) || !ValueOf(peerName, &peer, &why)) return Missing(measure, goal, why);
+    double r = t / peer;
+    return {measure, Duration(t) + (allocations.empty() ? "" : AllocationNote(allocations)),
+            peerText + ": " + Duration(peer), Ratio(r), goal, Verdict(r <= goalRatio)};
+}
+
+void AddIdleRows(std::vector<Row>& rows) {
+    const std::string measure = "one idle main-loop pass in the headless runner, its turns included";
+    double pass, alone;
     std::string why;
-    bool anchored = SecondsOf("script 1000", &anchor, &why);
-    anchor /= 1000;
+    bool ok = ValueOf(kIdlePass, &alone, &why);
+    rows.push_back(Absolute("one idle main-loop pass, the shell alone", ok, alone,
+                            Duration(alone) + AllocationNote(kIdlePass), why, "<= 100 ns", 100e-9));
+    if (!ok || !ValueOf(kIdleRunPass, &pass, &why)) return rows.push_back(Missing(measure, "<= 100 ns", why));
+    rows.push_back({measure, Duration(pass), "the shell alone: " + Duration(alone), Ratio(pass / alone), "<= 100 ns",
+                    Verdict(pass <= 100e-9)});
+}
+
+// Scripts per command: about 1k commands is the floor, timed in turns with the longer
+// runs and the self-reading script, which must cost no more per command.
+void AddScriptRows(std::vector<Row>& rows) {
+    const double goal = 1.1;
+    const std::string floorName = ScriptName(1000);
     for (int n : kScriptSizes) {
         std::string measure = "script of " + std::to_string(n / 1000) + "k commands (chained READs), per command";
-        double t;
-        if (!SecondsOf("script " + std::to_string(n), &t, &why) || !anchored) {
-            rows.push_back(Missing(measure, n == 1000 ? "anchor" : "<= 1.20x", why));
+        if (n == 1000) {
+            double t;
+            std::string why;
+            bool ok = ValueOf(floorName, &t, &why);
+            rows.push_back(Absolute(measure, ok, t, Duration(t) + AllocationNote("scripts"), why, "floor", 0));
             continue;
         }
-        t /= n;
-        double r = t / anchor;
-        bool anchorRow = n == 1000;
-        rows.push_back({measure, Duration(t) + AllocationNote("script " + std::to_string(n)),
-                        anchorRow ? "-" : "1k: " + Duration(anchor), Ratio(r), anchorRow ? "anchor" : "<= 1.20x",
-                        anchorRow ? "-" : Verdict(r <= 1.2)});
+        rows.push_back(AgainstPeer(measure, ScriptName(n), floorName, "1k", goal, "scripts"));
     }
+    rows.push_back(AgainstPeer("self-reading script of " + std::to_string(kSelfReadingItems) + " items, per command",
+                               kSelfReading, floorName, "1k chained", goal, "scripts"));
+    rows.push_back(AgainstPeer("take out and run one entry, queue one, " + std::to_string(kQueueSize - 1) + " waiting",
+                               QueueFillName(kQueueSize - 1), QueueFillName(1), "1 waiting", goal));
+}
+
+std::string Bytes(double n) {
+    std::string digits = Format("%.0f", n), out;
+    for (size_t i = 0; i < digits.size(); i++) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out + " B";
+}
+
+// Each recording's GIF: its size beside what gifsicle -O3 makes of it, and its cost (the
+// run with the GIF less the run without) beside gifsicle's time on it.
+void AddGifRows(std::vector<Row>& rows, const char* recording) {
+    const std::string what = std::string("GIF of the README's ") + recording + " recording";
+    double bytes, peerBytes, costMs, peerMs;
+    std::string why;
+    if (!ValueOf(GifBytesName(recording), &bytes, &why) || !ValueOf(GifsicleBytesName(recording), &peerBytes, &why))
+        rows.push_back(Missing(what + ", size", "<= 1.00x", why));
+    else
+        rows.push_back({what + ", size", Bytes(bytes), "gifsicle -O3 of it: " + Bytes(peerBytes), Format("%.3fx", bytes / peerBytes),
+                        "<= 1.00x", Verdict(bytes <= peerBytes)});
+    if (!ValueOf(GifCostMsName(recording), &costMs, &why) || !ValueOf(GifsicleMsName(recording), &peerMs, &why))
+        return rows.push_back(Missing(what + ", time", "<= 0.50x", why));
+    double cost = costMs / 1e3, peer = peerMs / 1e3;
+    rows.push_back({what + ", time (the run with it less the run without)", Duration(cost),
+                    "gifsicle -O3 of it: " + Duration(peer), Ratio(cost / peer), "<= 0.50x", Verdict(cost <= 0.5 * peer)});
+}
+
+// The busy desktop's PNG: its time and size beside optipng -o7's size of the same picture.
+Row PngRow() {
+    const std::string measure = "PNG of the busy desktop, written", goal = "<= 1.03x, <= 5 ms";
+    double t, bytes, peerBytes, peerMs;
+    std::string why;
+    if (!SecondsOf(kPngOfBusyDesktop, &t, &why) || !ValueOf(kPngBytes, &bytes, &why)) return Missing(measure, goal, why);
+    std::string figure = Duration(t) + ", " + Bytes(bytes);
+    if (!ValueOf(kOptipngBytes, &peerBytes, &why) || !ValueOf(kOptipngMs, &peerMs, &why))
+        return {measure, figure, why, "-", goal, "-"};
+    double r = bytes / peerBytes;
+    return {measure, figure, "optipng -o7 of it: " + Bytes(peerBytes) + " in " + Duration(peerMs / 1e3), Format("%.3fx", r), goal,
+            Verdict(r <= 1.03 && t <= 5e-3)};
 }
 
 std::string Cpu() {
@@ -147,7 +206,7 @@ void PrintTable(std::FILE* out) {
                                 kRedrawDesktopPixels, 3, true));
     rows.push_back(AgainstFloor(kDrawText20, kDrawText20, "memset DrawText 20", std::string(kPixelsOf) + kDrawText20, 3, true));
     rows.push_back(AgainstFloor(kDrawText61, kDrawText61, "memset DrawText 61", std::string(kPixelsOf) + kDrawText61, 0));
-    rows.push_back(Timing("one idle main-loop pass, headless", "idle pass", 100e-9, "<= 100 ns"));
+    AddIdleRows(rows);
     AddScriptRows(rows);
     rows.push_back(BesideTrue("start to the first frame, headless", kHeadlessStartMs, kTrueStartMs, "%.2f ms", 5, true,
                               "<= 5x"));
@@ -159,7 +218,8 @@ void PrintTable(std::FILE* out) {
     rows.push_back(Value("window reading 100 MB of --commands with --record: the recording, CPU per MB (Xvfb)",
                          kWindowCommandsRecordMb, "%.2f MB", 1, "<= 1 MB", kWindowCommandsCpuMsPerMb,
                          ", %.1f ms per MB"));
-    rows.push_back(Timing("PNG screenshot", "PNG screenshot", 5e-3, "<= 5 ms"));
+    for (const char* recording : {"minimise", "logo"}) AddGifRows(rows, recording);
+    rows.push_back(PngRow());
     rows.push_back(BesideTrue("peak resident memory, headless", kHeadlessRssMb, kTrueRssMb, "%.1f MB", 7, false,
                               "<= 7 MB"));
     rows.push_back(Value("event file of 10^7 mouse lines, memory above a run without",

@@ -20,13 +20,18 @@ namespace bench {
 
 namespace {
 
-std::string scratch;
+std::string scratch, memoryScratch;
 int64_t startUpUs = 0;
 
 void RemoveScratch() {
     std::error_code ec;
     std::filesystem::current_path("/", ec);
     std::filesystem::remove_all(scratch, ec);
+}
+
+void RemoveMemoryScratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(memoryScratch, ec);
 }
 
 // Start-up ends by showing the pointer; the first service call after that belongs to
@@ -65,6 +70,19 @@ const std::string& ScratchDir() {
         std::atexit(RemoveScratch);
     }
     return scratch;
+}
+
+const std::string& MemoryScratchDir() {
+    if (memoryScratch.empty()) {
+        char pattern[] = "/dev/shm/tivora-bench-XXXXXX";
+        if (::mkdtemp(pattern)) {
+            memoryScratch = pattern;
+            std::atexit(RemoveMemoryScratch);
+        } else {
+            memoryScratch = ScratchDir();
+        }
+    }
+    return memoryScratch;
 }
 
 void WriteScratchFile(const std::string& name, const std::string& content) {
@@ -115,22 +133,17 @@ bool StartShell(const std::string& startApp, std::string* why) {
     return false;
 }
 
-int WriteCommandChain(int commands) {
-    int beeps = 0, file = 0, written = 0;
-    while (written < commands) {
+void WriteCommandChain() {
+    for (int file = 0; file < kChainFiles; file++) {
         std::string text;
-        int inFile = 0;
-        while (written < commands && inFile < kScriptFileItems) {
-            bool last = inFile == kScriptFileItems - 1 && written + 1 < commands;
-            text += last ? "READ chain" + std::to_string(file + 1) + ".app\r\n" : "BEEP\r\n";
-            beeps += last ? 0 : 1;
-            inFile++;
-            written++;
-        }
+        for (int item = 1; item < kScriptFileItems; item++) text += "BEEP\r\n";
+        text += "READ chain" + std::to_string((file + 1) % kChainFiles) + ".app\r\n";
         WriteScratchFile("chain" + std::to_string(file) + ".app", text);
-        file++;
     }
-    return beeps;
+    std::string self;
+    for (int item = 1; item < kSelfReadingItems; item++) self += "BEEP\r\n";
+    WriteScratchFile("self.app", self + "READ self.app\r\n");
+    ::sync();   // written back now, not while the scripts are timed
 }
 
 }  // namespace bench

@@ -1,4 +1,5 @@
 // The timed command queue and the seconds clock.
+#include <cstdint>
 #include <string>
 
 #include "commands/commands.h"
@@ -7,25 +8,49 @@
 #include "screen/screen.h"
 
 namespace {
-QueueEntry queue[kQueueSize];
+
+// Each entry stays in one place of `places` from the moment it is queued until it is
+// taken out; the queue's order is a ring of place numbers, `order`, whose positions
+// 1 .. queueCount, counted from `head`, are the waiting entries oldest first and whose
+// other positions are the free places. Taking out the oldest entry only moves the head,
+// so running a script costs the same however full the queue is, and no entry is copied.
+struct Queue {
+    QueueEntry places[kQueueSize];
+    uint8_t order[kQueueSize];
+    int head;
+};
+static_assert(kQueueSize <= 256, "place numbers are bytes");
+
+Queue EmptyQueue() {
+    Queue q{};
+    for (int i = 0; i < kQueueSize; i++) q.order[i] = static_cast<uint8_t>(i);
+    q.head = 0;
+    return q;
+}
+Queue queue = EmptyQueue();
 
 constexpr std::string_view kNowTag = "NOW";
 constexpr float kFirstCount = 1;
 constexpr double kSecondLength = 1.0;   // a second is counted once more than this has passed
 
+// The index in `order` of a position (1-based; 1 .. kQueueSize).
+int OrderIndex(int position) {
+    int k = queue.head + position - 1;
+    return k < kQueueSize ? k : k - kQueueSize;
+}
+
 // The entry at a position of the table, or nullptr outside it.
 QueueEntry* EntryAt(double position) {
     int16_t p;
     if (!FitsInt16(position, p) || p < 1 || p > kQueueSize) return nullptr;
-    return &queue[p - 1];
+    return &queue.places[queue.order[OrderIndex(p)]];
 }
+
 }  // namespace
 
 const QueueEntry* QueueSlot(double position) { return EntryAt(position); }
 
-void ResetCommandQueue() {
-    for (auto& e : queue) e = QueueEntry{};
-}
+void ResetCommandQueue() { queue = EmptyQueue(); }
 
 // An entry that finds every place taken is dropped: producers expect no report.
 void EnqueueCommand(std::string_view due, std::string_view command) {
@@ -39,13 +64,24 @@ void EnqueueCommand(std::string_view due, std::string_view command) {
 
 bool QueueIsFull() { return !EntryAt(desk.queueCount + 1); }
 
-// The entries behind the removed one move up and keep their order; the place that
-// falls out of use keeps a copy of the last entry.
+// The entries behind the removed one move up and keep their order. Only place numbers
+// move: the oldest entry leaves by moving the head, the newest by shortening the count,
+// any other by moving whichever side of it is shorter (at most half the queue).
 void RemoveCommand(double position) {
     int16_t p;
     if (!FitsInt16(position, p) || p < 1 || p > desk.queueCount) return;
-    int last = static_cast<int>(desk.queueCount) - 1;
-    for (int i = p; i <= last; i++) *EntryAt(i) = *EntryAt(i + 1);
+    int count = static_cast<int>(desk.queueCount);
+    uint8_t freed = queue.order[OrderIndex(p)];
+    if (p - 1 <= count - p) {
+        // The entries before it move back one position; its place becomes the ring's last.
+        for (int i = p; i > 1; i--) queue.order[OrderIndex(i)] = queue.order[OrderIndex(i - 1)];
+        queue.order[queue.head] = freed;
+        queue.head = OrderIndex(2);
+    } else {
+        // The entries after it move up one position; its place becomes the first free one.
+        for (int i = p; i < count; i++) queue.order[OrderIndex(i)] = queue.order[OrderIndex(i + 1)];
+        queue.order[OrderIndex(count)] = freed;
+    }
     desk.queueCount = desk.queueCount - 1;
 }
 

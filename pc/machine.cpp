@@ -46,8 +46,10 @@ void HoldFrontEnd(bool hold) { theMachine.holdDepth += hold ? 1 : -1; }
 
 void ElapseUs(int64_t us) { theMachine.timeUs += us; }
 
-double SecondsOfDay() {
-    double s = theMachine.startSeconds + static_cast<double>(theMachine.timeUs) / 1e6;
+double SecondsOfDay() { return SecondsOfDayAt(theMachine.timeUs); }
+
+double SecondsOfDayAt(int64_t timeUs) {
+    double s = theMachine.startSeconds + static_cast<double>(timeUs) / 1e6;
     return std::fmod(s, kDaySeconds);
 }
 

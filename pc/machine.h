@@ -78,6 +78,7 @@ void HoldFrontEnd(bool hold);
 
 void ElapseUs(int64_t us);
 double SecondsOfDay();                     // machine clock as seconds since midnight, 0 <= s < 86400
+double SecondsOfDayAt(int64_t timeUs);     // the same at another machine time
 
 // The mouse hardware, fed by front ends and tests: the position and buttons it reports
 // at the next reading.

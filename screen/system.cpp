@@ -60,11 +60,54 @@ std::string PollKey() {
     return std::string(key, static_cast<size_t>(n));
 }
 
+namespace {
+
+// The timer's reading at a machine time. The machine counts microseconds; the small
+// allowance keeps a time that is exactly on a hundredth from reading as the hundredth
+// before through binary rounding.
+float TimerReadingAt(int64_t timeUs) {
+    return static_cast<float>(std::floor(pc::SecondsOfDayAt(timeUs) * 100.0 + 1e-6) / 100.0);
+}
+
+// The reading changes once a hundredth, and the shell asks for it at every pass, so the
+// last one is kept with the stretch of machine time it holds for. Within a day the
+// reading never falls as time goes on, so a reading that is the same at both ends of a
+// stretch is the same all through it. The stretch is keyed by the clock's start as
+// well, so a fresh machine, or a test that sets the clock, never meets a stale reading.
+struct KnownReading {
+    double startSeconds = -1;
+    int64_t fromUs = 0, untilUs = 0;   // the reading holds for fromUs <= timeUs < untilUs
+    float value = 0;
+};
+KnownReading known;
+
+[[gnu::noinline]] void LearnReading() {   // kept out of the reading's own short path
+    const pc::Machine& m = pc::M();
+    double ofDay = pc::SecondsOfDayAt(m.timeUs);
+    double hundredth = std::floor(ofDay * 100.0 + 1e-6);
+    known = KnownReading{m.startSeconds, m.timeUs, m.timeUs + 1, static_cast<float>(hundredth / 100.0)};
+    // Where the next hundredth should begin, in whole microseconds; the reading just
+    // before it confirms the stretch. Should the estimate miss (or midnight come first),
+    // the stretch stays one microsecond long and the next call reads the timer again.
+    double toNextUs = std::ceil(((hundredth + 1 - 1e-6) / 100.0 - ofDay) * 1e6);
+    constexpr double kMostUs = 20000;   // two hundredths: anything further is not to be trusted
+    if (!(toNextUs > 1 && toNextUs <= kMostUs)) return;
+    int64_t until = m.timeUs + static_cast<int64_t>(toNextUs);
+    for (int tries = 0; tries < 2 && until > m.timeUs + 1; tries++, until--) {
+        if (TimerReadingAt(until - 1) == known.value) {
+            known.untilUs = until;
+            return;
+        }
+    }
+}
+
+}  // namespace
+
 float SecondsSinceMidnight() {
     pc::EnterService();
-    // The machine counts microseconds; the small allowance keeps a time that is exactly
-    // on a hundredth from reading as the hundredth before through binary rounding.
-    return static_cast<float>(std::floor(pc::SecondsOfDay() * 100.0 + 1e-6) / 100.0);
+    const pc::Machine& m = pc::M();
+    if (m.timeUs >= known.untilUs || m.timeUs < known.fromUs || m.startSeconds != known.startSeconds) LearnReading();
+    return known.value;
 }
 
 std::string TimeOfDayText() {

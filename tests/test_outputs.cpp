@@ -1,7 +1,6 @@
 // The executable's outputs and stops: files whole or untouched, outputs checked before the run, clean stops, short messages.
 #include <gtest/gtest.h>
 
-#include <gif_lib.h>
 #include <signal.h>
 
 #include <chrono>
@@ -11,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/child.h"
+#include "support/gif_reading.h"
 #include "support/support.h"
 
 using namespace testing_support;
@@ -21,12 +21,8 @@ namespace {
 constexpr const char* kLongRun = "1000000000";   // ms: hours of real time, so it ends only when stopped
 
 bool WholeGif(const std::string& path) {
-    int error = 0;
-    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-    if (!gif) return false;
-    bool ok = DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0;
-    DGifCloseFile(gif, &error);
-    return ok;
+    GifSummary gif = ReadGif(path);
+    return gif.error.empty() && gif.frames > 0;
 }
 
 TEST(Outputs, AFailedWriteLeavesThePreviousFilesAndNoTemporary) {
@@ -195,16 +191,9 @@ TEST(Outputs, AnOutputThatCannotBeWrittenIsFoundBeforeTheRun) {
 TEST(Outputs, AnIdleStretchKeepsItsWholeTimeInTheGif) {
     TempDir dir;
     ASSERT_EQ(RunExe({"--headless", "--until", "1000000", "--gif", "g.gif"}, dir.path()).exitCode, 0);
-    int error = 0;
-    GifFileType* gif = DGifOpenFileName(dir.File("g.gif").c_str(), &error);
-    ASSERT_TRUE(gif && DGifSlurp(gif) == GIF_OK);
-    int64_t totalCs = 0;
-    for (int i = 0; i < gif->ImageCount; i++) {
-        GraphicsControlBlock gcb;
-        if (DGifSavedExtensionToGCB(gif, i, &gcb) == GIF_OK) totalCs += gcb.DelayTime;
-    }
-    DGifCloseFile(gif, &error);
-    EXPECT_EQ(totalCs, 100000);   // 1000 s, although one frame can last at most 655.35 s
+    GifSummary gif = ReadGif(dir.File("g.gif"));
+    ASSERT_EQ(gif.error, "");
+    EXPECT_EQ(gif.totalDelayCs, 100000);   // 1000 s, although one frame can last at most 655.35 s
 }
 
 }  // namespace

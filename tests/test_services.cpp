@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "base/state.h"
@@ -238,6 +240,31 @@ TEST_F(Services, ClockTextsRoundToTheNearestSecond) {
     pc::ResetMachine(86399.99);
     BusyWait(1000);                      // 10 ms later the timer is back at midnight
     EXPECT_FLOAT_EQ(SecondsSinceMidnight(), 0.0f);
+}
+
+// The timer keeps its last reading for as long as it holds; at any machine time, however
+// the clock got there (microsecond steps across hundredths and midnight, the shell's 1 ms
+// passes, jumps back and forth, a fresh machine), it reads what the machine's clock says
+// rounded down to the hundredth.
+TEST_F(Services, TimerReadsTheClockToTheHundredthAtEveryMoment) {
+    auto literal = [] {
+        double s = std::fmod(pc::M().startSeconds + static_cast<double>(pc::M().timeUs) / 1e6, 86400.0);
+        return static_cast<float>(std::floor(s * 100.0 + 1e-6) / 100.0);
+    };
+    std::mt19937 random(7);
+    for (double start : {0.0, 43200.0, 43200.005, 1234.56789, 86399.5, 86399.99, 86399.999999, 0.0049999}) {
+        SCOPED_TRACE(start);
+        pc::ResetMachine(start);
+        int64_t& t = pc::M().timeUs;
+        for (int i = 0; i < 30000; i++, t++) ASSERT_EQ(SecondsSinceMidnight(), literal()) << t;
+        for (int i = 0; i < 3000; i++, t += 1000) ASSERT_EQ(SecondsSinceMidnight(), literal()) << t;
+        for (int i = 0; i < 2000; i++) {
+            t = std::max<int64_t>(0, t + static_cast<int64_t>(random() % 40001) - 20000);
+            ASSERT_EQ(SecondsSinceMidnight(), literal()) << t;
+        }
+        pc::ResetMachine(start);   // the same clock again, from its start
+        ASSERT_EQ(SecondsSinceMidnight(), literal());
+    }
 }
 
 TEST_F(Services, BusyWaitCountsTakeTenMicrosecondsEach) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a make target needs, saying which, and only those missing.
-# Usage: tools/deps.sh GROUP...   (groups: build, test, window, fuzz, bench, web, browser-test, gif, docs, pictures)
+# Usage: tools/deps.sh GROUP...   (groups: build, test, window, fuzz, bench, bench-peers, web, browser-test, gif, docs, pictures)
 set -euo pipefail
 
 declare -A GROUP=(
@@ -10,6 +10,8 @@ declare -A GROUP=(
   [window-test]="xvfb xdotool x11-apps imagemagick openbox"
   [fuzz]="clang libclang-rt-14-dev"
   [bench]="libbenchmark-dev"
+  # The optimisers the bench sets the GIF and PNG figures beside.
+  [bench-peers]="gifsicle optipng"
   [gif]="libgif-dev"
   [deb]="dpkg-dev file"
   [docs]="groff-base man-db desktop-file-utils"

@@ -1,4 +1,4 @@
-// Animated GIF capture with giflib: only the changed rectangle of each frame, delays from the machine clock.
+// Animated GIF capture with giflib: each frame the changed rectangle (gif_frame.h), delays from the machine clock.
 #include "front/common/gif.h"
 
 #include <gif_lib.h>
@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "front/common/gif_frame.h"
+#include "front/common/gif_lzw.h"
 #include "front/common/output_file.h"
 #include "front/common/pointer.h"
 #include "pc/machine.h"
@@ -28,6 +30,8 @@ struct Recorder {
     bool pointer = false, ok = true;
     std::vector<uint8_t> shown;      // the picture as the GIF shows it so far
     std::vector<uint8_t> pending;    // the newest picture, written once its delay is known
+    GifFrame frame;                  // the frame being written, its buffers kept for the next
+    ColorMapObject* allColours = nullptr;   // the table of a frame with a colour outside the common ones
     int64_t pendingUs = 0, shownUs = 0;
     bool hasPending = false;
     uint64_t lastVersion = 0;
@@ -48,41 +52,63 @@ void NoteFailure() {
     rec.ok = false;
 }
 
-// One frame of the pending picture's rectangle at (left, top), shown for delay hundredths.
-void PutFrame(int left, int top, int w, int h, int delay) {
-    unsigned char gcb[4] = {static_cast<unsigned char>(1 << 2), static_cast<unsigned char>(delay & 255),
-                            static_cast<unsigned char>(delay >> 8), 0};
+// One frame laid over the picture shown (disposal: keep) for delay hundredths.
+void PutFrame(const GifFrame& f, int delay) {
+    bool clear = f.transparent >= 0;
+    unsigned char gcb[4] = {static_cast<unsigned char>(1 << 2 | (clear ? 1 : 0)), static_cast<unsigned char>(delay & 255),
+                            static_cast<unsigned char>(delay >> 8), static_cast<unsigned char>(clear ? f.transparent : 0)};
     errno = 0;
-    bool ok = EGifPutExtension(rec.file, GRAPHICS_EXT_FUNC_CODE, 4, gcb) == GIF_OK &&
-              EGifPutImageDesc(rec.file, left, top, w, h, false, nullptr) == GIF_OK;
-    for (int y = top; ok && y < top + h; y++) ok = EGifPutLine(rec.file, &rec.pending[y * kW + left], w) == GIF_OK;
+    bool ok = EGifPutExtension(rec.file, GRAPHICS_EXT_FUNC_CODE, 4, gcb) == GIF_OK;
+    // giflib writes a frame's code size from the file's table when the frame has none of
+    // its own: for a frame of narrower codes, the table says so while the frame is set up.
+    ColorMapObject* common = rec.file->SColorMap;
+    int commonBits = common->BitsPerPixel;
+    if (!f.allColours) common->BitsPerPixel = f.codeBits;
+    ok = ok && EGifPutImageDesc(rec.file, f.left, f.top, f.width, f.height, false,
+                                f.allColours ? rec.allColours : nullptr) == GIF_OK;
+    common->BitsPerPixel = commonBits;
+    // giflib keeps its copy of a frame's own table until the next frame with one, and
+    // drops it unfreed at a frame without: it is freed here, where it has served.
+    if (rec.file->Image.ColorMap) {
+        GifFreeMapObject(rec.file->Image.ColorMap);
+        rec.file->Image.ColorMap = nullptr;
+    }
+    // The data comes coded (gif_lzw.h): giflib writes its blocks and the end.
+    for (size_t at = 0; ok && at < f.data.size(); at += f.data[at] + 1u)
+        ok = EGifPutCodeNext(rec.file, &f.data[at]) == GIF_OK;
+    ok = ok && EGifPutCodeNext(rec.file, nullptr) == GIF_OK;
     if (!ok) NoteFailure();
 }
 
+// A frame that changes nothing: one transparent pixel, so that the timing holds.
+GifFrame Unchanged() {
+    GifFrame f;
+    f.width = f.height = 1;
+    f.transparent = 0;
+    const uint8_t pixel = 0;
+    LzwCandidate one{&pixel, f.codeBits};
+    CodeShortestLzw(&one, 1, 1, f.data);
+    return f;
+}
+
 // Writes the pending picture as a frame lasting until `untilUs`: the rectangle that
-// differs from what is shown, laid over it (disposal: keep).
+// differs from what is shown, laid over it.
 void WritePending(int64_t untilUs) {
     if (!rec.hasPending || !rec.ok) return;
-    int left = kW, top = kH, right = -1, bottom = -1;
-    for (int y = 0; y < kH; y++)
-        for (int x = 0; x < kW; x++)
-            if (rec.pending[y * kW + x] != rec.shown[y * kW + x] || rec.shownUs == 0) {
-                left = std::min(left, x); right = std::max(right, x);
-                top = std::min(top, y); bottom = std::max(bottom, y);
-            }
-    if (right < 0) { left = top = 0; right = bottom = 0; }   // unchanged: a one-pixel frame keeps the timing
+    static const GifFrame unchanged = Unchanged();
+    const GifFrame* first = &rec.frame;
+    if (rec.shownUs == 0) WholeGifFrame(rec.pending.data(), rec.frame);
+    else if (!ChooseGifFrame(rec.shown.data(), rec.pending.data(), rec.frame)) first = &unchanged;
     // Delays in hundredths, taken from the clock's whole hundredths so they never drift.
     int64_t delay = std::max<int64_t>(untilUs / 10000 - rec.pendingUs / 10000, kMinDelay);
-    // A stretch longer than one delay can hold goes on as repeats of one unchanged pixel,
-    // so that the GIF lasts exactly as long as the run did.
-    int w = right - left + 1, h = bottom - top + 1;
-    for (bool first = true; rec.ok && delay > 0; first = false) {
+    // A stretch longer than one delay can hold goes on as repeats of a frame that changes
+    // nothing, so that the GIF lasts exactly as long as the run did.
+    for (const GifFrame* f = first; rec.ok && delay > 0; f = &unchanged) {
         int64_t part = delay <= kMaxDelay ? delay : delay - kMaxDelay >= kMinDelay ? kMaxDelay : kMaxDelay - kMinDelay;
-        if (first) PutFrame(left, top, w, h, static_cast<int>(part));
-        else PutFrame(0, 0, 1, 1, static_cast<int>(part));
+        PutFrame(*f, static_cast<int>(part));
         delay -= part;
     }
-    rec.shown = rec.pending;
+    rec.shown.swap(rec.pending);   // the next picture is composed into the old one's place
     rec.shownUs = std::max<int64_t>(rec.pendingUs, 1);
     rec.hasPending = false;
 }
@@ -107,6 +133,16 @@ bool Changed() {
     return on != rec.lastPointerOn || (on && (m.hwMouseX != rec.lastPointerX || m.hwMouseY != rec.lastPointerY));
 }
 
+// Writes the GIF's end and closes it; false when that fails.
+bool CloseGifFile() {
+    int gifError = 0;
+    bool ok = EGifCloseFile(rec.file, &gifError) == GIF_OK;
+    rec.file = nullptr;
+    GifFreeMapObject(rec.allColours);
+    rec.allColours = nullptr;
+    return ok;
+}
+
 }  // namespace
 
 bool StartGif(const std::string& path, bool pointer, std::string* error) {
@@ -124,11 +160,15 @@ bool StartGif(const std::string& path, bool pointer, std::string* error) {
     rec.pointer = pointer;
     rec.shown.assign(kW * kH, 0);
     GifColorType colours[pc::kColours];
-    for (int i = 0; i < pc::kColours; i++) colours[i] = {pc::kPalette[i].r, pc::kPalette[i].g, pc::kPalette[i].b};
-    ColorMapObject* map = GifMakeMapObject(pc::kColours, colours);
+    for (int i = 0; i < pc::kColours; i++) {
+        const pc::Rgb& c = pc::kPalette[kGifColours[i]];
+        colours[i] = {c.r, c.g, c.b};
+    }
+    ColorMapObject* common = GifMakeMapObject(kGifCommonColours, colours);
+    rec.allColours = GifMakeMapObject(pc::kColours, colours);
     EGifSetGifVersion(rec.file, true);
-    rec.ok = map && EGifPutScreenDesc(rec.file, kW, kH, 4, 0, map) == GIF_OK;
-    GifFreeMapObject(map);
+    rec.ok = common && rec.allColours && EGifPutScreenDesc(rec.file, kW, kH, 3, 0, common) == GIF_OK;
+    GifFreeMapObject(common);
     // Loop for ever, as a picture in a README should.
     static const unsigned char loop[3] = {1, 0, 0};
     rec.ok = rec.ok && EGifPutExtensionLeader(rec.file, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
@@ -151,10 +191,8 @@ bool FinishGif(std::string* error) {
     int64_t now = pc::M().timeUs;
     if (Changed()) Take(std::max(now, rec.pendingUs + kGifFrameUs));
     WritePending(std::max(now, rec.pendingUs + kGifFrameUs));
-    int gifError = 0;
     errno = 0;
-    if (EGifCloseFile(rec.file, &gifError) != GIF_OK) NoteFailure();
-    rec.file = nullptr;
+    if (!CloseGifFile()) NoteFailure();
     std::string reason = rec.reason;
     bool ok = rec.ok;
     if (ok) ok = CommitOutputFile(rec.output, reason);
@@ -165,9 +203,7 @@ bool FinishGif(std::string* error) {
 
 void AbandonGif() {
     if (!rec.file) return;
-    int gifError = 0;
-    EGifCloseFile(rec.file, &gifError);
-    rec.file = nullptr;
+    CloseGifFile();
     AbandonOutputFile(rec.output);
 }
 

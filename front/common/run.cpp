@@ -45,8 +45,10 @@ void RunShell(pc::ServiceHook hook) {
     pc::CloseInputFileIfOpen();
 }
 
-void FeedDueEvents(Replay& replay, const OutputEvent& onOutput) {
-    const int64_t now = pc::M().timeUs;
+namespace {
+
+// Kept out of FeedDueEvents, which nearly every service call leaves at once.
+[[gnu::noinline]] void TakeDueEvents(Replay& replay, const OutputEvent& onOutput, int64_t now) {
     for (const Event* next = NextEvent(replay); next && EventIsDue(*next, now); next = NextEvent(replay)) {
         Event e = *next;   // a stream's next event is read into the same place
         if (replay.stream) TakeEvent(*replay.stream);
@@ -65,6 +67,14 @@ void FeedDueEvents(Replay& replay, const OutputEvent& onOutput) {
                 throw pc::MachineStopped{};
         }
     }
+}
+
+}  // namespace
+
+void FeedDueEvents(Replay& replay, const OutputEvent& onOutput) {
+    const int64_t now = pc::M().timeUs;
+    const Event* next = NextEvent(replay);
+    if (next && EventIsDue(*next, now)) TakeDueEvents(replay, onOutput, now);
     // A bad line ends the run, and so does a stop that came while the stream waited.
     if (replay.stream && (!replay.stream->error.empty() || replay.stream->stopped)) throw pc::MachineStopped{};
 }

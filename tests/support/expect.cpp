@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include <gif_lib.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
@@ -12,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "pc/machine.h"
+#include "support/gif_reading.h"
 
 namespace expect {
 
@@ -117,18 +116,9 @@ std::string Quote(const std::vector<std::string>& texts) {
 }
 
 bool ReadGif(const std::string& path, std::string& error) {
-    int code = 0;
-    GifFileType* gif = DGifOpenFileName(path.c_str(), &code);
-    if (!gif) {
-        error = "not a GIF";
-        return false;
-    }
-    bool ok = DGifSlurp(gif) == GIF_OK;
-    if (!ok) error = "unreadable GIF";
-    else if (gif->SWidth != pc::kScreenWidth || gif->SHeight != pc::kScreenHeight) error = "not 640 x 480";
-    else if (!gif->SColorMap || gif->SColorMap->ColorCount != pc::kColours) error = "not 16 colours";
-    else if (gif->ImageCount < 2) error = "fewer than two frames";
-    DGifCloseFile(gif, &code);
+    testing_support::GifSummary gif = testing_support::ReadGif(path);
+    error = gif.error;
+    if (error.empty() && gif.frames < 2) error = "fewer than two frames";
     return error.empty();
 }
 

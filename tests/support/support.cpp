@@ -1,7 +1,6 @@
 // Test helpers: temporary folders, in-process headless runs, the executable, PNG and dump reading.
 #include "support/support.h"
 
-#include <gif_lib.h>
 #include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -168,30 +167,6 @@ Picture ReadPng(const std::string& path) {
     Picture pic = ReadPngFrom(f);
     std::fclose(f);
     return pic;
-}
-
-DecodedGif ReadGif(const std::string& path) {
-    DecodedGif d;
-    int error = 0;
-    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-    if (!gif || DGifSlurp(gif) != GIF_OK) {
-        ADD_FAILURE() << "cannot read " << path;
-        if (gif) DGifCloseFile(gif, &error);
-        return d;
-    }
-    d.last.assign(static_cast<size_t>(gif->SWidth) * gif->SHeight, 0);
-    for (int i = 0; i < gif->ImageCount; i++) {
-        const SavedImage& im = gif->SavedImages[i];
-        GraphicsControlBlock gcb;
-        if (DGifSavedExtensionToGCB(gif, i, &gcb) == GIF_OK) d.totalDelayCs += gcb.DelayTime;
-        const GifImageDesc& r = im.ImageDesc;
-        for (int y = 0; y < r.Height; y++)
-            for (int x = 0; x < r.Width; x++)
-                d.last[static_cast<size_t>(r.Top + y) * gif->SWidth + r.Left + x] = im.RasterBits[y * r.Width + x];
-    }
-    d.frames = gif->ImageCount;
-    DGifCloseFile(gif, &error);
-    return d;
 }
 
 }  // namespace testing_support

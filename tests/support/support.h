@@ -78,12 +78,4 @@ struct Picture {
 };
 Picture ReadPng(const std::string& path);
 
-// An animated GIF read back with giflib; a failure to read is a test failure.
-struct DecodedGif {
-    int frames = 0;
-    int totalDelayCs = 0;
-    std::vector<uint8_t> last;   // the picture after every frame is laid on
-};
-DecodedGif ReadGif(const std::string& path);
-
 }  // namespace testing_support

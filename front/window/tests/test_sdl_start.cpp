@@ -11,6 +11,7 @@
 #include <set>
 
 #include "front/window/tests/x_session.h"
+#include "support/gif_reading.h"
 #include "front/window/tests/xdnd_drop.h"
 
 namespace {
@@ -147,7 +148,8 @@ TEST(HostWindowSave, WhereTheFolderCannotBeWrittenBothGoToThePicturesFolder) {
     EXPECT_TRUE(StderrHas(run, "tivora: recording saved as " + pictures + "/tivora-000.gif\n"))
         << ReadText(run.dir.File("stderr.txt"));
     EXPECT_TRUE(TitleBecomes(run, "TIVORa III - saved tivora-000.gif")) << run.Title();
-    testing_support::DecodedGif gif = testing_support::ReadGif(pictures + "/tivora-000.gif");
+    testing_support::GifSummary gif = testing_support::ReadGif(pictures + "/tivora-000.gif");
+    ASSERT_EQ(gif.error, "");
     EXPECT_GT(gif.frames, 1) << "the pointer moved while it recorded";
     ASSERT_EQ(gif.last.size(), 640u * 480u);
     EXPECT_EQ(gif.last[400 * 640 + 600], kBlue);

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "front/window/tests/x_session.h"
+#include "support/gif_reading.h"
 #include "support/support.h"
 
 namespace {
@@ -185,7 +186,8 @@ TEST(HostWindow, HostKeysAreNotPassedOn) {
     // Ctrl+F7 records the screen as a GIF in the current folder, a second press stops it.
     run.Do("key ctrl+F7 sleep 0.2 mousemove --window " + run.id + " 300 200 sleep 0.2 key ctrl+F7");
     EXPECT_TRUE(WaitUntil([&] { return ReadText(run.dir.File("stderr.txt")).find("recording saved") != std::string::npos; }));
-    testing_support::DecodedGif gif = testing_support::ReadGif(run.dir.File("tivora-000.gif"));
+    testing_support::GifSummary gif = testing_support::ReadGif(run.dir.File("tivora-000.gif"));
+    ASSERT_EQ(gif.error, "");
     ASSERT_EQ(gif.last.size(), 640u * 480u);
     EXPECT_EQ(gif.last[400 * 640 + 600], kBlue);
     // F1 lists the keys; Alt+Enter switches full screen on and off (which needs a window

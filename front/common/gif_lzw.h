@@ -1,0 +1,24 @@
+// GIF's LZW coding of a frame's indices, choosing when to clear the string table, for a few candidate frames at once.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace front {
+
+// One way to write a frame: its indices, each below 1 << codeBits (2 to 4).
+struct LzwCandidate {
+    const uint8_t* indices = nullptr;
+    int codeBits = 2;
+};
+constexpr int kMostLzwCandidates = 3;
+
+// Codes each candidate (up to kMostLzwCandidates, all `count` indices long) as a frame's
+// image data: data blocks of at most 255 bytes, each after its length byte, ready for
+// the file (without the empty block that ends them). When the string table fills up,
+// the coder either starts it afresh at once or goes on with the full table to the end
+// (decoders take both), whichever codes shorter. The candidates are coded side by side,
+// and out gets the shortest; returns its number in the list.
+int CodeShortestLzw(const LzwCandidate* candidates, int candidateCount, size_t count, std::vector<uint8_t>& out);
+
+}  // namespace front
