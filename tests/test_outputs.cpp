@@ -55,6 +55,8 @@ TEST(Outputs, AKilledRunLeavesThePreviousGifAndAStoppedOneWritesEverything) {
     ::kill(killed.pid, SIGKILL);
     EXPECT_EQ(Wait(killed), -1);
     EXPECT_EQ(ReadFile(dir.File("g.gif")), gif);
+    // The killed run's temporary stays behind; gone, it cannot stand for the next run's.
+    for (const std::string& left : Temporaries(dir.path())) fs::remove(dir.File(left));
     for (int signal : {SIGTERM, SIGINT}) {
         std::remove(dir.File("d.json").c_str());
         Child stopped =
