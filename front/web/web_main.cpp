@@ -10,6 +10,7 @@
 #include "front/common/pointer.h"
 #include "front/common/run.h"
 #include "front/web/page_commands.h"
+#include "front/web/state_json.h"
 #include "pc/machine.h"
 #include "shell/shell.h"
 
@@ -253,6 +254,13 @@ EMSCRIPTEN_KEEPALIVE int WebBeeps() { return pc::M().beeps; }
 EMSCRIPTEN_KEEPALIVE int WebRunState() { return static_cast<int>(web.state); }
 EMSCRIPTEN_KEEPALIVE int WebRunNumber() { return web.runNumber; }
 EMSCRIPTEN_KEEPALIVE int WebIdle() { return web.idle ? 1 : 0; }
+
+// The whole state as the headless runner's --dump writes it, valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* WebStateJson() {
+    static std::string text;
+    text = front::StateJson();
+    return text.c_str();
+}
 
 // Starts the shell afresh with this start script: the running shell stops at its next
 // service call, or the waiting front end wakes.
