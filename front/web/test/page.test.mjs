@@ -5,6 +5,7 @@ import { after, before, describe, test } from "node:test";
 import { StartServer } from "./server.mjs";
 import {
   ClickAt, CloseShell, CountColour, kColour, kWaitMs, LaunchBrowser, MenuPixels, OpenShell, PagePoint, RestartWith, ScreenPixel, WaitForPixels,
+  WaitForRunState,
 } from "./helpers.mjs";
 
 const kServeLimitMs = 5 * 60 * 1000;   // the server stops itself after this, whatever happens
@@ -128,7 +129,7 @@ describe("the tivora page", { timeout: 4 * 60 * 1000 }, () => {
     const shell = await OpenShell(browser, server.url);
     const { page } = shell;
     await RestartWith(page, "SHUTDOWN");
-    await page.waitForFunction(() => window.Module._WebRunState() === 2, null, { timeout: kWaitMs });
+    await WaitForRunState(page, "ended");
     await WaitForPixels(page, [[10, 5, kColour.black], [400, 300, kColour.black]]);
     assert.match(await page.textContent("#status"), /shut down/);
     await RestartWith(page, "");
