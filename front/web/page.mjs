@@ -222,6 +222,7 @@ async function Start() {
     document.body.classList.add("embed");
     $("side").remove();
     $("fsbar").remove();
+    $("help").remove();
   }
   const first = await share.InitialScript(!embed);
   if (first.from === "link") page.notice = "Started with the script from the link.";

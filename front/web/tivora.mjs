@@ -29,18 +29,29 @@ const kStyle = `
 // The shell compiled once for every shell on the page; each mount instantiates its own.
 let compiled = null;
 
+function Compile() {
+  const Fetch = () => fetch(kWasm, { credentials: "same-origin" });
+  // Streaming needs the server to say application/wasm; without it the bytes come whole.
+  return WebAssembly.compileStreaming(Fetch()).catch(() => Fetch().then((response) => {
+    if (!response.ok) throw new Error(`${kWasm}: ${response.status}`);
+    return response.arrayBuffer();
+  }).then((bytes) => WebAssembly.compile(bytes)));
+}
+
+// A page may start compiling tivora-shell.wasm (beside this module) before the module has
+// even loaded, as the tivora page does, and leave the promise in self.tivoraShellWasm.
 function CompileShell() {
   if (!compiled) {
-    const Fetch = () => fetch(kWasm, { credentials: "same-origin" });
-    // Streaming needs the server to say application/wasm; without it the bytes come whole.
-    compiled = WebAssembly.compileStreaming(Fetch()).catch(() => Fetch().then((response) => {
-      if (!response.ok) throw new Error(`${kWasm}: ${response.status}`);
-      return response.arrayBuffer();
-    }).then((bytes) => WebAssembly.compile(bytes)));
+    const early = self.tivoraShellWasm;
+    self.tivoraShellWasm = null;
+    compiled = early ? early.then((module) => module || Compile()) : Compile();
     compiled.catch(() => { compiled = null; });   // a later mount tries again
   }
   return compiled;
 }
+
+// Pages that import the module mean to mount a shell: the compiling starts at once.
+CompileShell();
 
 function AddStyle() {
   if (document.getElementById("tivora-style")) return;
