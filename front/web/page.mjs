@@ -10,6 +10,7 @@ const kStatus = {
   ended: "The shell has shut down. Edit start.app if you like, and press Restart.",
 };
 const kTouchStatus = "Running. Long-press the desktop for its menu, tap with two fingers for the logo.";
+const kTrackpadStatus = "Running. A finger moves the pointer and a tap clicks where it is; a long press opens the menu.";
 const kDroppedStatus = "Input came faster than the shell could take it; some clicks or keys were dropped.";
 const kFitNames = { pixel: "Pixel-exact", sharp: "Sharp", stretch: "Stretch to fill" };
 const kFullScreenBarMs = 3000;   // how long the full-screen bar stays after the pointer moved
@@ -37,7 +38,8 @@ function ShowStatus(text) {
 function ShowRunState() {
   if (page.failed) return;
   const state = page.shell.runState;
-  const text = state === "running" && page.touch ? kTouchStatus : kStatus[state];
+  const touch = page.shell.trackpad ? kTrackpadStatus : kTouchStatus;
+  const text = state === "running" && page.touch ? touch : kStatus[state];
   ShowStatus(page.notice ? page.notice + " " + text : text);
 }
 
@@ -124,6 +126,8 @@ function StartControls(shell) {
     shell.trackpad = !shell.trackpad;
     Toggle("trackpad", shell.trackpad);
     share.KeepSetting("trackpad", shell.trackpad ? "1" : "0");
+    page.notice = "";
+    ShowRunState();
   });
   Listen("keyboard", () => shell.keyboard());
   if (!$("stage").requestFullscreen) $("fullscreen").hidden = true;
