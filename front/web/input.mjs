@@ -1,7 +1,7 @@
 // Feeds one shell's mouse and keyboard: pointer events on its canvas, keys while the canvas has focus.
 import { kHeight, kWidth } from "./fit.mjs";
-import { CreateDirectTouch } from "./touch.mjs";
-import { CreateTrackpad } from "./trackpad.mjs";
+import { CreateTouch, DirectWay } from "./touch.mjs";
+import { TrackpadWay } from "./trackpad.mjs";
 
 const kButtonMask = 7;   // left 1, right 2, middle 4, as the mouse driver reports them
 // Keys that stand for one character of their own on a PC keyboard. Tab is left to the
@@ -57,8 +57,8 @@ export function CreateInput(shell, trackpad) {
   }
 
   const gestures = { Press, Send, MoveTo, TakePosition, PixelsPerCssPixel, mouse };
-  const direct = CreateDirectTouch(gestures);
-  const pad = CreateTrackpad(gestures);
+  const direct = CreateTouch(gestures, DirectWay(gestures));
+  const pad = CreateTouch(gestures, TrackpadWay(gestures));
   let touch = trackpad ? pad : direct;
 
   function OnPointer(event) {

@@ -133,7 +133,7 @@ export async function mount(element, options = {}) {
 
   const live = {
     destroyed: false, aborted: false, frameQueued: false, ready: false, state: 0, runs: 0,
-    commands: new Map(), lastCommand: 0, runWaiters: [], gifWaiters: [], firstFrameMs: -1,
+    commands: new Map(), lastCommand: 0, runWaiters: [], firstFrameMs: -1,
   };
   let screen = null, input = null, sound = null;
 
@@ -202,20 +202,24 @@ export async function mount(element, options = {}) {
     const length = module._WebGifLength();
     const blob = new Blob([module.HEAPU8.slice(module._WebGif(), module._WebGif() + length)], { type: "image/gif" });
     module._WebDropGif();
-    for (const resolve of live.gifWaiters.splice(0)) resolve(blob);
     Emit("recorded", blob);
     return blob;
   }
 
-  const module = await CreateTivoraShell({
+  // A shell that cannot start (its WebAssembly not to be had, an abort) fails the mount.
+  let Fail = null;
+  const failed = new Promise((resolve, reject) => { Fail = reject; });
+  failed.catch(() => {});   // once started, an abort is said by the "abort" event
+  const starting = CreateTivoraShell({
     instantiateWasm(imports, receive) {
       CompileShell().then((compiledModule) => WebAssembly.instantiate(compiledModule, imports)
         .then((instance) => receive(instance, compiledModule)))
-        .catch((error) => { live.aborted = true; Emit("abort", String(error)); });
+        .catch((error) => Fail(error));
       return {};
     },
     onAbort(what) {
       live.aborted = true;
+      Fail(new Error(String(what)));
       Emit("abort", String(what));
     },
     print: (text) => console.log(text),
@@ -225,6 +229,13 @@ export async function mount(element, options = {}) {
     tivoraRunChanged: OnRunChanged,
     tivoraGifEnded: () => queueMicrotask(() => { if (!live.destroyed) TakeGif(); }),
   });
+  let module;
+  try {
+    module = await Promise.race([starting, failed]);
+  } catch (error) {
+    box.remove();
+    throw error;
+  }
 
   const shell = {
     element,
@@ -319,7 +330,6 @@ export async function mount(element, options = {}) {
       screen.Destroy();
       for (const resolve of live.commands.values()) resolve({ ...kNotRunning });
       live.commands.clear();
-      for (const resolve of live.gifWaiters.splice(0)) resolve(null);
       handlers.clear();
       box.remove();
     },
