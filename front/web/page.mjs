@@ -21,11 +21,10 @@ const $ = (id) => document.getElementById(id);
 const page = { shell: null, ready: false, notice: "", failed: false, touch: false, builtIn: "" };
 window.tivora = page;   // for whoever looks from the console, and the page's tests
 
-// Every start script the page takes, whatever it came from (the editor, a link, the
-// browser's storage, a dropped file, a message from the page around a frame): the one place
-// that decides what of it reaches the shell. Returns the script's text.
+// Every start script the page takes, whatever it came from (from: "editor", "example",
+// "link", "stored", "drop", or "message" from the page around a frame): the one place that
+// decides what of it reaches the shell. Returns the script's text.
 function TakeScript(text, from) {
-  void from;
   return String(text);
 }
 

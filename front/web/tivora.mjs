@@ -71,7 +71,7 @@ export function ParseClock(text) {
 }
 
 // Text as the shell reads it: one byte per character, "?" for what one byte cannot hold.
-export function TextBytes(text) {
+function TextBytes(text) {
   const bytes = new Uint8Array(text.length);
   for (let i = 0; i < text.length; i++) {
     const code = text.charCodeAt(i);
@@ -133,7 +133,7 @@ export async function mount(element, options = {}) {
 
   const live = {
     destroyed: false, aborted: false, frameQueued: false, ready: false, state: 0, runs: 0,
-    commands: new Map(), lastCommand: 0, runWaiters: [], firstFrameMs: -1,
+    endedRun: 0, commands: new Map(), lastCommand: 0, runWaiters: [], firstFrameMs: -1,
   };
   let screen = null, input = null, sound = null;
 
@@ -180,18 +180,20 @@ export async function mount(element, options = {}) {
     resolve({ queued: result === kQueued, result, reason: TextAt(reasonAddress) });
   }
 
-  // A run began or ended: said to whoever listens, once the machine has let go.
+  // A run began or ended: said to whoever listens, once the machine has let go (by then
+  // a run may have begun and ended both: each is said once).
   function OnRunChanged() {
     queueMicrotask(() => {
       if (live.destroyed) return;
-      const state = module._WebRunState();
-      const was = live.state;
-      live.state = state;
-      if (state === 1) {
-        live.runs = module._WebRunNumber();
+      live.state = module._WebRunState();
+      const runs = module._WebRunNumber();
+      if (runs !== live.runs) {
+        live.runs = runs;
         for (const resolve of live.runWaiters.splice(0)) resolve();
-        Emit("run", live.runs);
-      } else if (state === 2 && was === 1) {
+        Emit("run", runs);
+      }
+      if (live.state === 2 && live.endedRun !== runs) {
+        live.endedRun = runs;
         Emit("shutdown");
       }
       ResumeFrames();
