@@ -238,12 +238,12 @@ describe("the tivora page on every device", { timeout: 4 * 60 * 1000 }, () => {
     const pad = await PagePoint(page, 320, 300);   // where the finger strokes: anywhere on the screen
     // Out and back again by the same steps nets the correction (a stroke needs to pass the
     // few pixels a tap may wander); the pointer's answer steers the next stroke.
-    // A stroke from the pad through points relative to it, 2 CSS pixels a step, slowly.
+    // A stroke from the pad through points relative to it, 3 CSS pixels a step, slowly.
     const Stroke = (path) => {
       const steps = [{ points: [pad], waitMs: 20 }];
       let from = [0, 0];
       for (const to of path) {
-        const n = Math.max(1, Math.ceil(Math.hypot(to[0] - from[0], to[1] - from[1]) / 2));
+        const n = Math.max(1, Math.ceil(Math.hypot(to[0] - from[0], to[1] - from[1]) / 3));
         for (let k = 1; k <= n; k++) {
           const x = from[0] + ((to[0] - from[0]) * k) / n, y = from[1] + ((to[1] - from[1]) * k) / n;
           steps.push({ points: [{ x: pad.x + x, y: pad.y + y }], waitMs: 20 });
