@@ -4,8 +4,6 @@
 
 namespace front {
 
-constexpr int kGifFrameUs = 20000;   // at most one frame per 20 ms of machine time
-
 // Opens the file's temporary and takes the first frame. With pointer, the mouse pointer
 // is drawn into the frames while it is visible. Returns false, with the reason in error
 // when given, when it cannot be written.

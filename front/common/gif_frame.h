@@ -12,6 +12,9 @@ namespace front {
 // ones. A frame with any other colour carries all sixteen as a table of its own.
 constexpr int kGifCommonColours = 8;
 extern const uint8_t kGifColours[pc::kColours];   // GIF index -> machine colour number
+// The colour resolution the file's screen descriptor gives, in bits (it has no effect on
+// the pictures; kept as the files have always said).
+constexpr int kGifColourResolution = 3;
 
 struct GifFrame {
     int left = 0, top = 0, width = 0, height = 0;

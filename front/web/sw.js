@@ -1,10 +1,11 @@
 // The page's service worker: keeps a copy of every file so that the page opens without a network.
 "use strict";
 
-const kCache = "tivora-1";
+const kCache = "tivora-2";
 const kFiles = [
-  "./", "page.css", "screen.js", "input.js", "touch.js", "share.js", "sound.js", "command.js", "page.js",
-  "tivora.js", "tivora.wasm", "tivora.webmanifest", "tivora-icon.png", "tivora-icon-192.png", "tivora-icon-512.png",
+  "./", "page.css", "page.mjs", "command.mjs", "share.mjs", "tivora.mjs", "fit.mjs", "screen.mjs", "input.mjs",
+  "touch.mjs", "trackpad.mjs", "sound.mjs", "tivora-shell.mjs", "tivora-shell.wasm", "tivora.webmanifest",
+  "tivora-icon.png", "tivora-icon-192.png", "tivora-icon-512.png", "guide.txt",
 ];
 
 self.addEventListener("install", (event) => {

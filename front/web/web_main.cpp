@@ -6,10 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "front/common/gif_frames.h"
 #include "front/common/input_queue.h"
 #include "front/common/pointer.h"
 #include "front/common/run.h"
+#include "front/web/gif_encoder.h"
 #include "front/web/page_commands.h"
+#include "front/web/state_json.h"
 #include "pc/machine.h"
 #include "shell/shell.h"
 
@@ -51,6 +54,10 @@ struct WebRun {
     int seenPointerCounter = 0;
     int seenBeeps = 0;
     bool idle = false;             // asleep until an input or the next second
+    double clockSeconds = -1;      // the time of day each run starts at; below 0 the user's own
+    bool destroyed = false;        // the page is done with this shell: main returns
+    bool recording = false;        // a GIF of the screen is being made
+    std::string gif;               // the last GIF finished, until the page takes it
 };
 WebRun web;
 uint8_t pointerImage[front::kPointerHeight][front::kPointerWidth];
@@ -86,9 +93,26 @@ void AnswerCommand(int id, front::CommandLineResult result) {
     TellCommandAnswer(id, static_cast<int>(result), front::CommandLineReason(result));
 }
 
+// A GIF that the machine finished by itself (its run ended, or it grew too long) waits
+// for the page to take it.
+EM_JS(void, TellGifEnded, (), {
+    if (Module.tivoraGifEnded) Module.tivoraGifEnded();
+});
+
+void FinishGif() {
+    front::FinishGifFrames();
+    web.gif = front::EndGifBytes();
+    web.recording = false;
+}
+
 // The page stops its frames while the machine sleeps idle; they start again here.
 EM_JS(void, ResumeFrames, (), {
     if (Module.tivoraResumeFrames) Module.tivoraResumeFrames();
+});
+
+// A run began or ended: the page says so and draws at once.
+EM_JS(void, TellRunChanged, (), {
+    if (Module.tivoraRunChanged) Module.tivoraRunChanged();
 });
 
 void Yield(int64_t ms) {
@@ -145,6 +169,13 @@ bool Replaying() {
 // browser run while the machine is ahead, and sleep while the shell only polls.
 void WebTurn() {
     if (web.restartPending) throw pc::MachineStopped{};
+    if (web.recording) {
+        front::CaptureGifFrames();
+        if (!front::GifFramesWritten()) {
+            FinishGif();
+            TellGifEnded();
+        }
+    }
     if (Replaying()) return;
     front::DeliverDueInput();
     front::HandOverPageCommands(AnswerCommand);
@@ -178,7 +209,7 @@ void WriteScript(const std::string& text) {
 
 void RunShellOnce() {
     WriteScript(web.script);
-    front::StartShell(LocalSecondsOfDay());
+    front::StartShell(web.clockSeconds >= 0 ? web.clockSeconds : LocalSecondsOfDay());
     // The mouse stays where the user left it; a fresh machine must not jump it to the centre.
     int x, y, buttons;
     front::OfferedMouse(x, y, buttons);
@@ -187,9 +218,15 @@ void RunShellOnce() {
     web.state = RunState::Running;
     web.wallStartMs = web.lastYieldMs = web.lastActivityMs = emscripten_get_now();
     web.replaying = false;
+    TellRunChanged();
     front::RunShell(WebTurn);
     web.state = RunState::Ended;
+    if (web.recording) {
+        FinishGif();
+        TellGifEnded();
+    }
     front::DropPageCommands(AnswerCommand);
+    TellRunChanged();
 }
 
 }  // namespace
@@ -254,9 +291,52 @@ EMSCRIPTEN_KEEPALIVE int WebRunState() { return static_cast<int>(web.state); }
 EMSCRIPTEN_KEEPALIVE int WebRunNumber() { return web.runNumber; }
 EMSCRIPTEN_KEEPALIVE int WebIdle() { return web.idle ? 1 : 0; }
 
+// The whole state as the headless runner's --dump writes it, valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* WebStateJson() {
+    static std::string text;
+    text = front::StateJson();
+    return text.c_str();
+}
+
+// The time of day, in seconds past midnight, that the next runs' clocks start at; below
+// 0, the user's own clock at each start.
+EMSCRIPTEN_KEEPALIVE void WebSetClock(double seconds) { web.clockSeconds = seconds < pc::kDaySeconds ? seconds : -1; }
+
+// The machine's clock, in milliseconds since its run began.
+EMSCRIPTEN_KEEPALIVE double WebTimeMs() { return static_cast<double>(pc::M().timeUs) / 1000.0; }
+
+// Starts a GIF of the running shell's screen, pointer included, as the headless runner's
+// --gif --gif-pointer makes it: from now, with delays from the machine's clock. 0 when
+// no shell runs (or one is being recorded already).
+EMSCRIPTEN_KEEPALIVE int WebStartGif() {
+    if (web.state != RunState::Running || web.restartPending || web.recording) return 0;
+    front::BeginGifBytes();
+    front::StartGifFrames(true, front::PutGifBytesFrame);
+    web.recording = true;
+    return 1;
+}
+
+// Finishes the GIF being made, if any; the finished GIF's bytes are then at WebGif, its
+// length WebGifLength, until WebDropGif.
+EMSCRIPTEN_KEEPALIVE void WebStopGif() {
+    if (web.recording) FinishGif();
+}
+EMSCRIPTEN_KEEPALIVE int WebGifRecording() { return web.recording ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE const char* WebGif() { return web.gif.data(); }
+EMSCRIPTEN_KEEPALIVE int WebGifLength() { return static_cast<int>(web.gif.size()); }
+EMSCRIPTEN_KEEPALIVE void WebDropGif() { std::string().swap(web.gif); }
+
+// Ends the shell for good: the run stops at its next service call and main returns.
+EMSCRIPTEN_KEEPALIVE void WebDestroy() {
+    web.destroyed = true;
+    web.restartPending = true;
+    Wake();
+}
+
 // Starts the shell afresh with this start script: the running shell stops at its next
 // service call, or the waiting front end wakes.
 EMSCRIPTEN_KEEPALIVE void WebRestart(const char* text, int length) {
+    if (web.destroyed) return;
     web.script.assign(text, length > 0 ? static_cast<size_t>(length) : 0);
     web.restartPending = true;
     Wake();
@@ -270,6 +350,7 @@ int main() {
         web.idle = true;
         while (!web.restartPending) SleepUntilWoken(-1);
         web.idle = false;
+        if (web.destroyed) return 0;
         web.restartPending = false;
         RunShellOnce();
     }

@@ -3,7 +3,7 @@ import assert from "node:assert/strict";
 import { describe, test } from "node:test";
 import {
   CloseShell, kColour, kHelloTitleBar, kWaitMs, OpenShell, PagePoint, RestartWith, ScreenPixel, ServeAndLaunch,
-  WaitForPixels, WaitForStatus,
+  WaitForPixels, WaitForRunState, WaitForStatus,
 } from "./helpers.mjs";
 
 const kServeLimitMs = 5 * 60 * 1000;
@@ -89,18 +89,19 @@ describe("the page's command line", { timeout: 4 * 60 * 1000 }, () => {
     }
 
     // The field cannot hold a line break, but the page's way in refuses one all the same.
-    const lineBreak = await page.evaluate(() => new Promise((resolve) => {
-      tivora.command.Queue("SAY a\r\nb", (result, reason) => resolve({ result, reason }));
-    }));
-    assert.deepEqual(lineBreak, { result: 2, reason: "a command line cannot hold a line break" });
+    const lineBreak = await page.evaluate(() => tivora.shell.command("SAY a\r\nb"));
+    assert.deepEqual(lineBreak, { queued: false, result: 2, reason: "a command line cannot hold a line break" });
 
     // More lines in one go than the page holds for a service call: the rest are refused.
-    const flooded = await page.evaluate((count) => {
+    const flooded = await page.evaluate(async (count) => {
       const field = document.getElementById("command");
       for (let i = 0; i < count; i++) {
         field.value = "nothing";
         document.getElementById("commandbar").requestSubmit();
       }
+      // The refusal is answered during its call, and said as soon as the task lets it.
+      await Promise.resolve();
+      await Promise.resolve();
       return document.getElementById("status").textContent;
     }, kPageCapacity + 1);
     assert.equal(flooded, "Command not run: too many commands are waiting for the shell.");
@@ -123,14 +124,14 @@ describe("the page's command line", { timeout: 4 * 60 * 1000 }, () => {
     await WaitForPixels(page, kHelloTitleBar);
 
     await RestartWith(page, "SHUTDOWN");
-    await page.waitForFunction(() => window.Module._WebRunState() === 2, null, { timeout: kWaitMs });
+    await WaitForRunState(page, "ended");
     await page.fill("#command", "SAY Hello");
     await page.press("#command", "Enter");
     await WaitForStatus(page, "Command not run: the shell is not running.");
     await CloseShell(shell);
   });
 
-  test("each line's answer comes back to it, a refusal during the call and the rest at the service call", async () => {
+  test("each line's answer comes back to it, a refusal before the lines held for the service call", async () => {
     const shell = await OpenShell(run.browser, run.server.url);
     const { page } = shell;
     await WaitForPixels(page, kFreshDesktop);
@@ -138,16 +139,13 @@ describe("the page's command line", { timeout: 4 * 60 * 1000 }, () => {
       const lines = ["SAY Hello", "   ", "SAY a\nb"];
       while (lines.length < count + 1) lines.push("nothing");
       const got = [];
-      let during = true;
-      lines.forEach((line, i) => tivora.command.Queue(line, (result) => {
-        got.push({ i, result, during });
+      lines.forEach((line, i) => tivora.shell.command(line).then(({ result }) => {
+        got.push({ i, result });
         if (got.length === lines.length) resolve(got);
       }));
-      during = false;
     }), kPageCapacity);
-    const refused = answers.filter((a) => a.during);
-    assert.deepEqual(refused, [{ i: kPageCapacity, result: 5, during: true }]);
-    assert.deepEqual(answers.filter((a) => !a.during).slice(0, 3).map((a) => [a.i, a.result]), [[0, 0], [1, 1], [2, 2]]);
+    assert.deepEqual(answers[0], { i: kPageCapacity, result: 5 });
+    assert.deepEqual(answers.slice(1, 4).map((a) => [a.i, a.result]), [[0, 0], [1, 1], [2, 2]]);
     await WaitForPixels(page, kHelloTitleBar);
     await CloseShell(shell);
   });

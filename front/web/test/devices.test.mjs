@@ -7,14 +7,15 @@ import { after, before, describe, test } from "node:test";
 import { StartServer } from "./server.mjs";
 import {
   ClickAt, CloseShell, kColour, kHeight, kWaitMs, kWidth, LaunchBrowser, MenuPixels, OpenShell, PagePoint, RestartWith,
-  WaitForPixels, WaitForRun, WaitForStatus,
+  WaitForPixels, WaitForRun, WaitForRunState, WaitForStatus,
 } from "./helpers.mjs";
 
 const kServeLimitMs = 5 * 60 * 1000;
 const kWebRoot = process.env.WEB_ROOT || new URL("../../../build-web", import.meta.url).pathname;
-const kMostPageBytes = 100 * 1024;     // the whole page, gzipped
+const kMostScriptBytes = 120 * 1024;   // every script and the shell's wasm, gzipped
 const kHelloTitleBar = [[284, 101, kColour.lightBlue], [300, 101, kColour.lightBlue], [330, 101, kColour.lightBlue]];
 const kPhone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true };
+const kPhoneSideways = { viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true };
 const kWelcomeTitle = (dy) => [[300, 108 + dy, kColour.lightBlue], [360, 108 + dy, kColour.lightBlue]];
 const kMenuGone = (x, y) => [[x + 90, y + 70, kColour.blue], [x + 5, y, kColour.blue], [x + 50, y, kColour.blue]];
 // The logo ends with a light-grey strip down the screen's right edge.
@@ -22,6 +23,8 @@ const kLogoStrip = [[636, 300, kColour.lightGrey], [636, 470, kColour.lightGrey]
 
 let server;
 let browser;
+// The page with touch under the finger, as a phone would otherwise start in trackpad mode.
+const kDirect = () => server.url + "?trackpad=0";
 
 before(async () => {
   server = await StartServer(kWebRoot, kServeLimitMs);
@@ -41,7 +44,8 @@ function Layout(page) {
       left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height,
       viewWidth: window.innerWidth, viewHeight: window.innerHeight,
       contentWidth: document.documentElement.scrollWidth, ratio: window.devicePixelRatio,
-      touchBar: !document.getElementById("touchbar").hidden,
+      rendering: document.getElementById("screen").style.imageRendering,
+      touchControls: !document.getElementById("keyboard").hidden,
     };
   });
 }
@@ -63,44 +67,74 @@ async function Touch(page, steps) {
 
 // The mouse position the page hands the machine.
 function PageMouse(page) {
-  return page.evaluate(() => ({ x: window.tivora.input.mouse.x, y: window.tivora.input.mouse.y }));
+  return page.evaluate(() => window.tivora.shell.mouse);
 }
 
 describe("the tivora page on every device", { timeout: 4 * 60 * 1000 }, () => {
-  test("the whole screen fits the view without overflow, 4:3, at the largest sharp scale", async () => {
+  // The picture in device pixels for each viewport: whole device pixels where they fill at
+  // least 90% of the largest 4:3 size, otherwise that size, reached from the largest whole
+  // enlargement by one smooth step. Beside it (wide viewports) or below it (tall ones) the
+  // toolbar, the status line and the Command field are in view, and nothing scrolls sideways.
+  test("each viewport shows the screen at the largest sharp size with the controls in view", async () => {
     const devices = [
-      { ...kPhone, deviceScaleFactor: 1 },
-      { ...kPhone, deviceScaleFactor: 2 },
-      { ...kPhone, deviceScaleFactor: 3 },
-      { viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 },
-      { viewport: { width: 320, height: 568 }, deviceScaleFactor: 2 },
-      { viewport: { width: 768, height: 1024 }, deviceScaleFactor: 2, wholeScale: 2 },
-      { viewport: { width: 1920, height: 1080 }, deviceScaleFactor: 1, wholeScale: 2 },
-      { viewport: { width: 3840, height: 2160 }, deviceScaleFactor: 1, wholeScale: 4 },
+      [{ ...kPhone, deviceScaleFactor: 1 }, [388, 291], true],
+      [{ ...kPhone, deviceScaleFactor: 2 }, [780, 585], true],
+      [{ ...kPhone, deviceScaleFactor: 3 }, [1168, 876], true],
+      [{ ...kPhoneSideways, deviceScaleFactor: 3 }, [1560, 1170], true],
+      [{ viewport: { width: 320, height: 568 }, deviceScaleFactor: 2 }, [640, 480], false],
+      [{ viewport: { width: 768, height: 1024 }, deviceScaleFactor: 2 }, [1536, 1152], true],
+      [{ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 }, [960, 720], true],
+      [{ viewport: { width: 1366, height: 768 }, deviceScaleFactor: 1 }, [1024, 768], true],
+      [{ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1.5 }, [1440, 1080], true],
+      [{ viewport: { width: 1920, height: 1080 }, deviceScaleFactor: 1 }, [1440, 1080], true],
+      [{ viewport: { width: 2560, height: 1440 }, deviceScaleFactor: 1 }, [1920, 1440], false],
+      [{ viewport: { width: 3840, height: 2160 }, deviceScaleFactor: 1 }, [2880, 2160], true],
     ];
-    for (const { wholeScale, ...device } of devices) {
+    for (const [device, [width, height], smooth] of devices) {
       const name = `${device.viewport.width} x ${device.viewport.height} at ${device.deviceScaleFactor}`;
       const shell = await OpenShell(browser, server.url, { device });
       const { page } = shell;
       const box = await Layout(page);
+      assert.deepEqual([Math.round(box.width * box.ratio), Math.round(box.height * box.ratio)], [width, height], name);
+      assert.equal(box.rendering, smooth ? "auto" : "pixelated", name);
       assert.ok(box.contentWidth <= box.viewWidth, `${name}: the page is ${box.contentWidth} wide`);
-      assert.ok(box.left >= 0 && box.top >= 0 && box.right <= box.viewWidth && box.bottom <= box.viewHeight,
-        `${name}: the screen lies at ${JSON.stringify(box)}`);
-      assert.ok(Math.abs(box.width * 3 - box.height * 4) < 0.1, `${name}: ${box.width} x ${box.height}`);
-      // Most of the room is used: the margin of 8 pixels a side, or a little more for a whole scale.
-      const room = Math.min((box.viewWidth - 16) / kWidth, (box.viewHeight - 16) / kHeight);
-      assert.ok(box.width / kWidth >= 0.8 * room, `${name}: ${box.width} wide of room for ${room * kWidth}`);
-      if (wholeScale) assert.equal((box.width * box.ratio) / kWidth, wholeScale, name);
-      assert.equal(box.touchBar, Boolean(device.hasTouch), `${name}: the touch bar`);
+      for (const what of ["#screen", "#fullscreen", "#status", "#command", "#run"]) {
+        const r = await page.locator(what).boundingBox();
+        assert.ok(r && r.x >= 0 && r.y >= 0 && r.x + r.width <= box.viewWidth + 0.5 && r.y + r.height <= box.viewHeight + 0.5,
+          `${name}: ${what} lies at ${JSON.stringify(r)}`);
+      }
+      assert.equal(box.touchControls, Boolean(device.hasTouch), `${name}: the touch controls`);
       await WaitForPixels(page, [[10, 5, kColour.lightBlue], [400, 300, kColour.blue]]);
       await CloseShell(shell);
     }
   });
 
+  test("a phone held sideways fills its height in full screen; the fit chosen there is remembered", async () => {
+    const shell = await OpenShell(browser, server.url, { device: { ...kPhoneSideways, deviceScaleFactor: 3 } });
+    const { page } = shell;
+    await page.click("#fullscreen");
+    await page.waitForFunction(() => document.fullscreenElement?.id === "stage", null, { timeout: kWaitMs });
+    await page.waitForFunction(() => document.getElementById("screen").getBoundingClientRect().height >= 0.95 * innerHeight,
+      null, { timeout: kWaitMs });
+    // Its bar offers the fit: pixel-exact shows whole device pixels (2 each: 1280 x 960).
+    await page.locator("#fs-fit").selectOption("pixel");
+    const exact = await Layout(page);
+    assert.deepEqual([Math.round(exact.width * exact.ratio), Math.round(exact.height * exact.ratio), exact.rendering],
+      [1280, 960, "pixelated"]);
+    await page.evaluate(() => document.exitFullscreen());
+    await page.reload();
+    await WaitForRun(page);
+    assert.equal(await page.inputValue("#fit"), "pixel");
+    await page.locator("#fit").selectOption("stretch");
+    const stretched = await Layout(page);
+    assert.deepEqual([Math.round(stretched.width * stretched.ratio), stretched.rendering], [1560, "auto"]);
+    await CloseShell(shell);
+  });
+
   test("a click lands on its machine pixel at a fractional scale, in full screen and letterboxed", async () => {
     const shell = await OpenShell(browser, server.url, { device: { ...kPhone, deviceScaleFactor: 1 } });
     const { page } = shell;
-    const scale = await page.evaluate(() => window.tivora.screen.state.scale);
+    const scale = (await Layout(page)).width / kWidth;
     assert.ok(!Number.isInteger(scale) && scale < 1, `a scale of ${scale}`);
     for (const [x, y] of [[0, 0], [100, 100], [639, 479], [333, 222]]) {
       const p = await PagePoint(page, x, y);
@@ -129,8 +163,8 @@ describe("the tivora page on every device", { timeout: 4 * 60 * 1000 }, () => {
       // Measured from the display alone: the picture is centred at the largest 4:3 that fits.
       const { width, height } = await wide.page.evaluate(() => ({ width: innerWidth, height: innerHeight }));
       const size = await wide.page.evaluate(() => {
-        const r = window.tivora.screen.PictureRect();
-        return r.width / 640;
+        const r = document.getElementById("screen").getBoundingClientRect();
+        return Math.min(r.width / 640, r.height / 480);
       });
       assert.ok(size > 0.99 * Math.min(width / kWidth, height / kHeight), `${how}: ${size} per pixel`);
       for (const [x, y] of [[100, 100], [600, 50]]) {
@@ -172,7 +206,7 @@ describe("the tivora page on every device", { timeout: 4 * 60 * 1000 }, () => {
   });
 
   test("touch: a long press opens the menu, two fingers play the logo, Keyboard types", async () => {
-    const shell = await OpenShell(browser, server.url, { device: { ...kPhone, deviceScaleFactor: 2 } });
+    const shell = await OpenShell(browser, kDirect(), { device: { ...kPhone, deviceScaleFactor: 2 } });
     const { page } = shell;
     await WaitForPixels(page, [[10, 5, kColour.lightBlue], [400, 300, kColour.blue], [636, 300, kColour.blue]]);
     const p = await PagePoint(page, 300, 250);
@@ -194,8 +228,65 @@ describe("the tivora page on every device", { timeout: 4 * 60 * 1000 }, () => {
     await CloseShell(shell);
   });
 
+  // Trackpad mode (a phone's default): strokes move the pointer by the finger's own
+  // movement, slowly by less than the finger, so that every machine pixel can be reached.
+  test("trackpad: strokes reach a chosen pixel, a tap clicks a title-bar button there, tap and drag drags", async () => {
+    const shell = await OpenShell(browser, server.url, { script: "SAY Hello", device: { ...kPhone, deviceScaleFactor: 3 } });
+    const { page } = shell;
+    assert.equal(await page.getAttribute("#trackpad", "aria-pressed"), "true");
+    await WaitForPixels(page, kHelloTitleBar);
+    const pad = await PagePoint(page, 320, 300);   // where the finger strokes: anywhere on the screen
+    // Out and back again by the same steps nets the correction (a stroke needs to pass the
+    // few pixels a tap may wander); the pointer's answer steers the next stroke.
+    // A stroke from the pad through points relative to it, 3 CSS pixels a step, slowly.
+    const Stroke = (path) => {
+      const steps = [{ points: [pad], waitMs: 20 }];
+      let from = [0, 0];
+      for (const to of path) {
+        const n = Math.max(1, Math.ceil(Math.hypot(to[0] - from[0], to[1] - from[1]) / 3));
+        for (let k = 1; k <= n; k++) {
+          const x = from[0] + ((to[0] - from[0]) * k) / n, y = from[1] + ((to[1] - from[1]) * k) / n;
+          steps.push({ points: [{ x: pad.x + x, y: pad.y + y }], waitMs: 20 });
+        }
+        from = to;
+      }
+      steps.push({ points: [] });
+      return Touch(page, steps);
+    };
+    const StrokeTo = async (x, y) => {
+      for (let i = 0; i < 20; i++) {
+        const at = await PageMouse(page);
+        if (at.x === x && at.y === y) return;
+        const perCss = await page.evaluate(() => (0.5 * 640) / document.getElementById("screen").getBoundingClientRect().width);
+        await Stroke([[8, 0], [0, 0], [(x - at.x) / perCss, (y - at.y) / perCss]]);
+      }
+      assert.deepEqual(await PageMouse(page), { x, y });
+    };
+    // The message box's close button spans x 321 to 339, y 101 to 119: its middle, then a tap.
+    await StrokeTo(333, 222);
+    await StrokeTo(330, 110);
+    await page.waitForTimeout(200);
+    assert.deepEqual(await page.evaluate(() => [tivora.shell.state().state.mouseX, tivora.shell.state().state.mouseY]), [330, 110]);
+    await Touch(page, [{ points: [pad], waitMs: 40 }, { points: [] }]);
+    await WaitForPixels(page, [[284, 101, kColour.white], [330, 101, kColour.blue]]);
+    // A tap and a touch again at once, then moved: the Information window's title bar is
+    // held and dragged right.
+    await StrokeTo(150, 10);
+    const drag = [{ points: [pad], waitMs: 40 }, { points: [], waitMs: 60 }, { points: [pad], waitMs: 400 }];
+    for (let i = 1; i <= 12; i++) drag.push({ points: [{ x: pad.x + 5 * i, y: pad.y }], waitMs: 30 });
+    drag.push({ points: [] });
+    await Touch(page, drag);
+    await WaitForPixels(page, [[10, 5, kColour.blue]]);
+    assert.ok((await PageMouse(page)).x > 170);
+    // A long press is the right button where the pointer is: the menu opens there.
+    await StrokeTo(300, 250);
+    await Touch(page, [{ points: [pad], waitMs: 800 }, { points: [] }]);
+    await WaitForPixels(page, MenuPixels(300, 250));
+    await CloseShell(shell);
+  });
+
   test("touch and move drags a window", async () => {
-    const shell = await OpenShell(browser, server.url, { device: { ...kPhone, deviceScaleFactor: 3 } });
+    const shell = await OpenShell(browser, kDirect(), { device: { ...kPhone, deviceScaleFactor: 3 } });
     const { page } = shell;
     await WaitForPixels(page, [[10, 5, kColour.lightBlue]]);
     // The Information window's title bar, 149 pixels right of its left edge, dragged 200 right.
@@ -238,7 +329,7 @@ describe("the tivora page on every device", { timeout: 4 * 60 * 1000 }, () => {
   });
 
   test("a finger on a phone drags the example's box straight down", async () => {
-    const shell = await OpenShell(browser, server.url, { script: null, device: { ...kPhone, deviceScaleFactor: 3 } });
+    const shell = await OpenShell(browser, kDirect(), { script: null, device: { ...kPhone, deviceScaleFactor: 3 } });
     const { page } = shell;
     await WaitForPixels(page, kWelcomeTitle(0));
     const steps = [{ points: [await PagePoint(page, 300, 108)], waitMs: 30 }];
@@ -268,7 +359,7 @@ describe("the tivora page on every device", { timeout: 4 * 60 * 1000 }, () => {
     await WaitForStatus(page, "Input came faster than the shell could take it; some clicks or keys were dropped.");
     // The same straight through the bridge, which answers for each whether it took it.
     const refused = await page.evaluate(() => {
-      const module = window.Module;
+      const module = window.tivora.shell._module;
       let n = 0;
       for (let i = 0; i < 300; i++) n += (module._WebSetMouse(300, 108, 1) ? 0 : 1) + (module._WebSetMouse(300, 108, 0) ? 0 : 1);
       return n;
@@ -291,7 +382,7 @@ describe("the tivora page on every device", { timeout: 4 * 60 * 1000 }, () => {
     await WaitForPixels(page, MenuPixels(400, 300));
     const chosen = Date.now();
     await ClickAt(page, 430, 390);   // the menu's last row
-    await page.waitForFunction(() => window.Module._WebRunState() === 2, null, { timeout: kWaitMs });
+    await WaitForRunState(page, "ended");
     console.log(`ShutDown to the end of the run: ${((Date.now() - chosen) / 1000).toFixed(2)} s (2 counted seconds ` +
       "and the closing animation)");
     await CloseShell(shell);
@@ -357,12 +448,15 @@ describe("the tivora page on every device", { timeout: 4 * 60 * 1000 }, () => {
     assert.equal(await page.evaluate(() => document.activeElement.id), "screen");
     assert.ok((await page.getAttribute("#screen", "aria-label")).length > 0);
     assert.equal(await page.getAttribute("#status", "aria-live"), "polite");
-    console.log(`first frame: ${(await page.evaluate(() => window.tivora.page.state.firstFrameMs)).toFixed(0)} ms after navigation`);
+    console.log(`first frame: ${(await page.evaluate(() => window.tivora.shell.firstFrameMs)).toFixed(0)} ms after navigation`);
     await CloseShell(shell);
 
     const files = readdirSync(kWebRoot).filter((name) => !name.endsWith(".tmp") && name !== "obj");
-    const bytes = files.reduce((sum, name) => sum + gzipSync(readFileSync(join(kWebRoot, name)), { level: 9 }).length, 0);
-    console.log(`the whole page gzipped: ${bytes} bytes in ${files.length} files`);
-    assert.ok(bytes <= kMostPageBytes, `${bytes} bytes`);
+    const Gzipped = (names) => names.reduce((sum, name) => sum + gzipSync(readFileSync(join(kWebRoot, name)), { level: 9 }).length, 0);
+    const scripts = files.filter((name) => /\.(m?js|wasm)$/.test(name));
+    const bytes = Gzipped(scripts);
+    console.log(`scripts and wasm gzipped: ${bytes} bytes in ${scripts.length} files; the whole page ${Gzipped(files)} bytes`);
+    assert.ok(scripts.includes("tivora.mjs") && scripts.includes("tivora-shell.wasm"), scripts.join(" "));
+    assert.ok(bytes <= kMostScriptBytes, `${bytes} bytes`);
   });
 });

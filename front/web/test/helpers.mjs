@@ -92,8 +92,8 @@ export async function OpenShell(browser, url, { script = "", deviceScaleFactor =
 
 // Waits until the page's shell is running (after a load or a reload).
 export async function WaitForRun(page) {
-  await page.waitForFunction(() => window.tivora && window.tivora.page && window.tivora.page.state.ready &&
-    window.Module._WebRunState() === 1, null, { timeout: kWaitMs });
+  await page.waitForFunction(() => window.tivora && window.tivora.ready && window.tivora.shell.runState === "running",
+    null, { timeout: kWaitMs });
 }
 
 // The open message box of "SAY Hello" (left 280, top 100, width 60): its light-blue title
@@ -111,34 +111,39 @@ export async function CloseShell({ page, errors }) {
   assert.deepEqual(errors, []);
 }
 
-// The colour shown on the page's screen canvas at a pixel of the 640 x 480 picture.
-export async function ScreenPixel(page, x, y) {
-  return page.evaluate(([px, py]) => {
-    const canvas = document.getElementById("screen");
-    return Array.from(canvas.getContext("2d").getImageData(px, py, 1, 1).data.slice(0, 3));
-  }, [x, y]);
+// The colour shown on a screen canvas (the page's own unless a selector is given) at a
+// pixel of the 640 x 480 picture, whatever whole enlargement the canvas holds.
+export async function ScreenPixel(page, x, y, selector = "#screen") {
+  return page.evaluate(([px, py, which]) => {
+    const canvas = document.querySelector(which);
+    const s = canvas.width / 640;
+    const d = canvas.getContext("2d").getImageData(Math.floor((px + 0.5) * s), Math.floor((py + 0.5) * s), 1, 1).data;
+    return Array.from(d.slice(0, 3));
+  }, [x, y, selector]);
 }
 
 // Waits until every listed pixel shows its colour; on a time-out says what was seen.
-export async function WaitForPixels(page, expected) {
+export async function WaitForPixels(page, expected, selector = "#screen") {
   try {
-    await page.waitForFunction((want) => {
-      const context = document.getElementById("screen").getContext("2d");
+    await page.waitForFunction(([want, which]) => {
+      const canvas = document.querySelector(which);
+      const s = canvas.width / 640;
+      const context = canvas.getContext("2d");
       return want.every(([x, y, rgb]) => {
-        const d = context.getImageData(x, y, 1, 1).data;
+        const d = context.getImageData(Math.floor((x + 0.5) * s), Math.floor((y + 0.5) * s), 1, 1).data;
         return d[0] === rgb[0] && d[1] === rgb[1] && d[2] === rgb[2];
       });
-    }, expected, { timeout: kWaitMs, polling: 50 });
+    }, [expected, selector], { timeout: kWaitMs, polling: 50 });
   } catch (error) {
     const seen = [];
-    for (const [x, y] of expected) seen.push(`(${x},${y})=${await ScreenPixel(page, x, y)}`);
+    for (const [x, y] of expected) seen.push(`(${x},${y})=${await ScreenPixel(page, x, y, selector)}`);
     throw new Error(`pixels not as expected: ${JSON.stringify(expected)}; seen ${seen.join(" ")}`, { cause: error });
   }
 }
 
 // Page coordinates of the middle of a picture pixel, whatever the canvas's scale.
-export async function PagePoint(page, x, y) {
-  const rect = await page.locator("#screen").boundingBox();
+export async function PagePoint(page, x, y, selector = "#screen") {
+  const rect = await page.locator(selector).boundingBox();
   return { x: rect.x + ((x + 0.5) * rect.width) / kWidth, y: rect.y + ((y + 0.5) * rect.height) / kHeight };
 }
 
@@ -154,10 +159,15 @@ export async function ClickAt(page, x, y, button = "left") {
 
 // Restarts the shell with a start script and waits until the fresh run has begun.
 export async function RestartWith(page, script) {
-  const run = await page.evaluate(() => window.Module._WebRunNumber());
+  const run = await page.evaluate(() => window.tivora.shell.runs);
   await page.fill("#script", script);
   await page.click("#restart");
-  await page.waitForFunction((previous) => window.Module._WebRunNumber() > previous, run, { timeout: kWaitMs });
+  await page.waitForFunction((previous) => window.tivora.shell.runs > previous, run, { timeout: kWaitMs });
+}
+
+// The page's shell's run state: "waiting", "running" or "ended".
+export async function WaitForRunState(page, state) {
+  await page.waitForFunction((want) => window.tivora.shell.runState === want, state, { timeout: kWaitMs });
 }
 
 // Waits until the status line reads text.
@@ -171,9 +181,11 @@ export async function WaitForStatus(page, text) {
 // Counts the picture's pixels of one colour.
 export async function CountColour(page, rgb) {
   return page.evaluate((want) => {
-    const d = document.getElementById("screen").getContext("2d").getImageData(0, 0, 640, 480).data;
+    const canvas = document.getElementById("screen");
+    const s = canvas.width / 640;
+    const d = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
     let n = 0;
     for (let i = 0; i < d.length; i += 4) if (d[i] === want[0] && d[i + 1] === want[1] && d[i + 2] === want[2]) n++;
-    return n;
+    return n / (s * s);
   }, rgb);
 }

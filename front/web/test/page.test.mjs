@@ -5,6 +5,7 @@ import { after, before, describe, test } from "node:test";
 import { StartServer } from "./server.mjs";
 import {
   ClickAt, CloseShell, CountColour, kColour, kWaitMs, LaunchBrowser, MenuPixels, OpenShell, PagePoint, RestartWith, ScreenPixel, WaitForPixels,
+  WaitForRun, WaitForRunState,
 } from "./helpers.mjs";
 
 const kServeLimitMs = 5 * 60 * 1000;   // the server stops itself after this, whatever happens
@@ -128,7 +129,7 @@ describe("the tivora page", { timeout: 4 * 60 * 1000 }, () => {
     const shell = await OpenShell(browser, server.url);
     const { page } = shell;
     await RestartWith(page, "SHUTDOWN");
-    await page.waitForFunction(() => window.Module._WebRunState() === 2, null, { timeout: kWaitMs });
+    await WaitForRunState(page, "ended");
     await WaitForPixels(page, [[10, 5, kColour.black], [400, 300, kColour.black]]);
     assert.match(await page.textContent("#status"), /shut down/);
     await RestartWith(page, "");
@@ -185,6 +186,101 @@ describe("the tivora page", { timeout: 4 * 60 * 1000 }, () => {
       return { width: image.width, height: image.height, title: at(10, 5), underPointer: at(400, 300) };
     }, png.toString("base64"));
     assert.deepEqual(picture, { width: 640, height: 480, title: kColour.lightBlue, underPointer: kColour.blue });
+    await CloseShell(shell);
+  });
+
+  test("Record GIF saves tivora.gif: it decodes, ends on the screen at the stop and lasts as long as the recording", async () => {
+    const shell = await OpenShell(browser, server.url);
+    const { page } = shell;
+    await WaitForPixels(page, [[10, 5, kColour.lightBlue]]);
+    const spot = await PagePoint(page, 400, 300);
+    await page.mouse.move(spot.x, spot.y);
+    // The machine's clock at the very moment of each press (it does not move within a task).
+    const Press = () => page.evaluate(() => {
+      document.getElementById("record").click();
+      return window.tivora.shell.time;
+    });
+    const started = await Press();
+    assert.equal(await page.getAttribute("#record", "aria-pressed"), "true");
+    await page.fill("#command", "SAY Hello");
+    await page.press("#command", "Enter");
+    await WaitForPixels(page, kHelloTitleBar.map(([x, y]) => [x, y, kColour.lightBlue]));
+    const to = await PagePoint(page, 500, 350);
+    await page.mouse.move(to.x, to.y, { steps: 5 });
+    await page.waitForTimeout(600);   // nothing changes in the last moments: the screen is settled
+    const [download, stopped] = await Promise.all([page.waitForEvent("download"), Press()]);
+    assert.equal(download.suggestedFilename(), "tivora.gif");
+    assert.equal(await page.getAttribute("#record", "aria-pressed"), "false");
+    const gif = readFileSync(await download.path());
+    const decoded = await page.evaluate(async (base64) => {
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const decoder = new ImageDecoder({ data: bytes, type: "image/gif" });
+      await decoder.tracks.ready;
+      const count = decoder.tracks.selectedTrack.frameCount;
+      let totalUs = 0;
+      const out = new OffscreenCanvas(640, 480).getContext("2d");
+      for (let i = 0; i < count; i++) {
+        const { image } = await decoder.decode({ frameIndex: i });
+        totalUs += image.duration;
+        if (i === count - 1) out.drawImage(image, 0, 0);
+        image.close();
+      }
+      // The last frame against the screen as shown, pointer and all, pixel by pixel.
+      const last = out.getImageData(0, 0, 640, 480).data;
+      const canvas = document.getElementById("screen");
+      const s = canvas.width / 640;
+      const shown = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+      let differing = 0;
+      for (let y = 0; y < 480; y++) {
+        for (let x = 0; x < 640; x++) {
+          const a = 4 * (y * 640 + x), b = 4 * (Math.floor((y + 0.5) * s) * canvas.width + Math.floor((x + 0.5) * s));
+          if (last[a] !== shown[b] || last[a + 1] !== shown[b + 1] || last[a + 2] !== shown[b + 2]) differing++;
+        }
+      }
+      return { count, totalMs: totalUs / 1000, differing };
+    }, gif.toString("base64"));
+    assert.ok(decoded.count > 5, `${decoded.count} frames`);
+    assert.equal(decoded.differing, 0);
+    // Delays are whole hundredths of the machine's clock: within one of the recording's length.
+    assert.ok(Math.abs(decoded.totalMs - (stopped - started)) <= 10,
+      `${decoded.totalMs} ms of GIF for ${stopped - started} ms recorded`);
+    await CloseShell(shell);
+  });
+
+  test("Help lists the gestures and links the guide; Mute silences beeps and is remembered", async () => {
+    const shell = await OpenShell(browser, server.url, { prepare: (page) => page.addInitScript(() => {
+      window.tones = 0;
+      const start = OscillatorNode.prototype.start;
+      OscillatorNode.prototype.start = function (when) {
+        window.tones++;
+        return start.call(this, when);
+      };
+    }) });
+    const { page } = shell;
+    await page.click("#help-open");
+    assert.equal(await page.evaluate(() => document.getElementById("help").open), true);
+    assert.match(await page.textContent("#help"), /Trackpad[\s\S]*SAYIN/);
+    const guide = await page.evaluate(async () => {
+      const response = await fetch(document.querySelector("#help a").href);
+      return [response.status, (await response.text()).split("\n")[0]];
+    });
+    assert.deepEqual(guide, [200, "# TIVORa III user guide"]);
+    await page.keyboard.press("Escape");
+    assert.equal(await page.evaluate(() => document.getElementById("help").open), false);
+
+    await ClickAt(page, 630, 300);   // the user's first gesture allows sound
+    await page.click("#mute");
+    assert.equal(await page.getAttribute("#mute", "aria-pressed"), "true");
+    await RestartWith(page, "BEEP\nBEEP");
+    await page.waitForFunction(() => window.tivora.shell.state().beeps === 2, null, { timeout: kWaitMs });
+    await page.waitForTimeout(300);
+    assert.equal(await page.evaluate(() => window.tones), 0);
+    await page.reload();
+    await WaitForRun(page);
+    assert.equal(await page.getAttribute("#mute", "aria-pressed"), "true");
+    assert.equal(await page.evaluate(() => window.tivora.shell.muted), true);
+    await page.click("#mute");
+    assert.equal(await page.evaluate(() => localStorage.getItem("tivora.muted")), "0");
     await CloseShell(shell);
   });
 

@@ -1,0 +1,22 @@
+// The page's animated GIF, made in memory: giflib is not built for the browser, so the file's blocks are written here.
+#pragma once
+#include <cstddef>
+#include <string>
+
+#include "front/common/gif_frame.h"
+
+namespace front {
+
+// The longest GIF the page keeps in memory; a recording that reaches it stops there.
+constexpr size_t kMostGifBytes = 32u << 20;
+
+// Starts a GIF of the 640 x 480 screen, looping for ever: the header, the common colours
+// (gif_frame.h) and the loop block, byte for byte as the file writer's giflib puts them.
+void BeginGifBytes();
+// One frame as gif_frames.h gives it, already coded, shown for delay hundredths. False
+// once the GIF has reached kMostGifBytes, and then nothing is added.
+bool PutGifBytesFrame(const GifFrame& frame, int delay);
+// Ends the GIF and hands over its bytes; the encoder then holds none.
+std::string EndGifBytes();
+
+}  // namespace front

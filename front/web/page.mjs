@@ -1,0 +1,261 @@
+// The tivora page: one shell mounted as any page would, with the page's own toolbar, command line and start script.
+// With ?embed=1 it is the screen alone, for a frame, driven by messages from the page around it.
+import { kFits, mount, ParseClock } from "./tivora.mjs";
+import { CreateCommandLine } from "./command.mjs";
+import * as share from "./share.mjs";
+
+const kStatus = {
+  waiting: "Starting the shell…",
+  running: "Running. Right-click the desktop for its menu; keys reach the shell while the screen has focus.",
+  ended: "The shell has shut down. Edit start.app if you like, and press Restart.",
+};
+const kTouchStatus = "Running. Long-press the desktop for its menu, tap with two fingers for the logo.";
+const kTrackpadStatus = "Running. A finger moves the pointer and a tap clicks where it is; a long press opens the menu.";
+const kDroppedStatus = "Input came faster than the shell could take it; some clicks or keys were dropped.";
+const kFitNames = { pixel: "Pixel-exact", sharp: "Sharp", stretch: "Stretch to fill" };
+const kFullScreenBarMs = 3000;   // how long the full-screen bar stays after the pointer moved
+
+const params = new URLSearchParams(location.search);
+const embed = params.get("embed") === "1";
+const $ = (id) => document.getElementById(id);
+const page = { shell: null, ready: false, notice: "", failed: false, touch: false, builtIn: "" };
+window.tivora = page;   // for whoever looks from the console, and the page's tests
+
+// Every start script the page takes, whatever it came from (from: "editor", "example",
+// "link", "stored", "drop", or "message" from the page around a frame): the one place that
+// decides what of it reaches the shell. Returns the script's text.
+function TakeScript(text, from) {
+  return String(text);
+}
+
+function ShowStatus(text) {
+  const status = $("status");
+  if (status) status.textContent = text;
+}
+
+// A message about the script (from a link, a dropped file) stands before the run's state.
+function ShowRunState() {
+  if (page.failed) return;
+  const state = page.shell.runState;
+  const touch = page.shell.trackpad ? kTrackpadStatus : kTouchStatus;
+  const text = state === "running" && page.touch ? touch : kStatus[state];
+  ShowStatus(page.notice ? page.notice + " " + text : text);
+}
+
+function Download(blob, name) {
+  const link = document.createElement("a");
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+}
+
+function IsTouchDevice() {
+  return navigator.maxTouchPoints > 0 || window.matchMedia("(pointer: coarse)").matches;
+}
+
+function Toggle(id, on) {
+  $(id).setAttribute("aria-pressed", on ? "true" : "false");
+}
+
+function FillFits(select, fit) {
+  for (const name of kFits) select.add(new Option(kFitNames[name], name, false, name === fit));
+}
+
+async function RestartWith(text, from, notice) {
+  const script = TakeScript(text, from);
+  $("script").value = script;
+  share.Remember(script, page.builtIn);
+  page.notice = notice;
+  ShowStatus(kStatus.waiting);
+  await page.shell.restart(script);
+  ShowRunState();
+  page.shell.focus();
+}
+
+// Full screen shows the screen alone, with a small bar (fit, leave) for a few seconds after
+// it begins and whenever the pointer moves over the bars around the picture or near the top.
+function WatchFullScreen() {
+  const bar = $("fsbar");
+  const stage = $("stage");
+  let timer = 0;
+  const Show = () => {
+    if (!document.fullscreenElement) return;
+    bar.hidden = false;
+    clearTimeout(timer);
+    timer = setTimeout(() => { bar.hidden = true; }, kFullScreenBarMs);
+  };
+  document.addEventListener("fullscreenchange", () => {
+    if (document.fullscreenElement) Show();
+    else bar.hidden = true;
+  });
+  stage.addEventListener("pointermove", (event) => {
+    if (event.target !== page.shell.canvas || event.clientY < 48) Show();
+  });
+  stage.addEventListener("pointerdown", (event) => {
+    if (event.target !== page.shell.canvas) Show();
+  });
+  bar.addEventListener("pointermove", Show);
+  $("fs-leave").addEventListener("click", () => document.exitFullscreen().catch(() => {}));
+}
+
+function StartControls(shell) {
+  const Listen = (id, handler) => $(id).addEventListener("click", handler);
+  const fits = [$("fit"), $("fs-fit")];
+  for (const select of fits) {
+    FillFits(select, shell.fit);
+    select.addEventListener("change", () => {
+      shell.fit = select.value;
+      share.KeepSetting("fit", shell.fit);
+      for (const other of fits) other.value = shell.fit;
+    });
+  }
+  Toggle("mute", shell.muted);
+  Listen("mute", () => {
+    shell.muted = !shell.muted;
+    Toggle("mute", shell.muted);
+    share.KeepSetting("muted", shell.muted ? "1" : "0");
+  });
+  if (page.touch) {
+    $("trackpad").hidden = false;
+    $("keyboard").hidden = false;
+  }
+  Toggle("trackpad", shell.trackpad);
+  Listen("trackpad", () => {
+    shell.trackpad = !shell.trackpad;
+    Toggle("trackpad", shell.trackpad);
+    share.KeepSetting("trackpad", shell.trackpad ? "1" : "0");
+    page.notice = "";
+    ShowRunState();
+  });
+  Listen("keyboard", () => shell.keyboard());
+  if (!$("stage").requestFullscreen) $("fullscreen").hidden = true;
+  Listen("fullscreen", () => shell.fullscreen());
+  Listen("screenshot", async () => Download(await shell.screenshot(), "tivora.png"));
+  Listen("record", () => {
+    if (shell.recording) {
+      shell.stopRecording();
+    } else if (shell.startRecording()) {
+      Toggle("record", true);
+      ShowStatus("Recording the screen as tivora.gif: press Record GIF again to save it.");
+    }
+  });
+  shell.on("recorded", (blob) => {
+    Toggle("record", false);
+    Download(blob, "tivora.gif");
+    ShowStatus(`Saved the recording as tivora.gif (${Math.ceil(blob.size / 1024)} KB).`);
+  });
+  Listen("share", async () => {
+    const copied = await share.CopyLink($("script").value);
+    page.notice = copied ? "Link copied: it opens the shell with this script." :
+      "The link to this script is in the address bar: copy it from there.";
+    ShowRunState();
+  });
+  Listen("help-open", () => $("help").showModal());
+  Listen("restart", () => RestartWith($("script").value, "editor", ""));
+  Listen("reset", () => RestartWith(page.builtIn, "example", "Back to the example script."));
+  $("script").addEventListener("input", () => {
+    share.ForgetLink();
+    share.Remember($("script").value, page.builtIn);
+  });
+  share.WatchDrops((name, text) => RestartWith(text, "drop", "Started with " + name + "."));
+  CreateCommandLine($("commandbar"), $("command"), $("run"), shell, (line, answer) => {
+    ShowStatus(answer.queued ? "Command queued: " + line.trim() : "Command not run: " + answer.reason + ".");
+  });
+  shell.on("run", ShowRunState);
+  shell.on("shutdown", ShowRunState);
+  shell.on("dropped", () => ShowStatus(kDroppedStatus));
+  WatchFullScreen();
+}
+
+// In a frame, the page around it may send { tivora: "command", text }, { tivora:
+// "restart", script } or { tivora: "state" }; each is answered to the sender with
+// { tivora: "answer", to, ...result }, where to is the message's own id (any value). Only the
+// frame's parent is heard, and only from the origin ?origin= names, when it names one.
+function ListenToParent(shell) {
+  const allowed = params.get("origin");
+  const target = allowed || "*";
+  const Tell = (message) => { if (window.parent !== window) window.parent.postMessage(message, target); };
+  window.addEventListener("message", async (event) => {
+    const data = event.data;
+    if (event.source !== window.parent || window.parent === window) return;
+    if (allowed && event.origin !== allowed) return;
+    if (!data || typeof data !== "object" || typeof data.tivora !== "string") return;
+    const Answer = (result) => event.source.postMessage({ tivora: "answer", to: data.id, ...result },
+      event.origin === "null" ? "*" : event.origin);
+    if (data.tivora === "command" && typeof data.text === "string") {
+      Answer(await shell.command(data.text));
+    } else if (data.tivora === "restart" && typeof data.script === "string") {
+      await shell.restart(TakeScript(data.script, "message"));
+      Answer({ restarted: true });
+    } else if (data.tivora === "state") {
+      Answer({ state: shell.state() });
+    }
+  });
+  shell.on("shutdown", () => Tell({ tivora: "shutdown" }));
+  shell.on("beep", () => Tell({ tivora: "beep" }));
+  Tell({ tivora: "ready" });
+}
+
+function Options() {
+  const stored = (name) => (embed ? null : share.ReadSetting(name));
+  const fit = params.get("fit") || stored("fit");
+  const muted = params.get("muted") ?? stored("muted");
+  const trackpad = params.get("trackpad") ?? stored("trackpad");
+  // A clock that is no time of day leaves the user's own.
+  let clock = params.get("clock");
+  try {
+    if (clock !== null) ParseClock(clock);
+  } catch {
+    clock = null;
+  }
+  return {
+    fit: kFits.includes(fit) ? fit : "sharp",
+    muted: muted === "1",
+    trackpad: trackpad === null ? "auto" : trackpad === "1",
+    clock,
+  };
+}
+
+async function Start() {
+  const editor = $("script");
+  page.builtIn = editor.defaultValue;
+  page.touch = IsTouchDevice();
+  if (embed) {
+    document.body.classList.add("embed");
+    $("side").remove();
+    $("fsbar").remove();
+    $("help").remove();
+  }
+  const first = await share.InitialScript(!embed);
+  if (first.from === "link") page.notice = "Started with the script from the link.";
+  if (first.from === "bad link") page.notice = "The link's script could not be read; this is the page's own.";
+  const script = TakeScript(first.text !== null ? first.text : page.builtIn, first.from || "example");
+  if (!embed) editor.value = script;
+  let shell;
+  try {
+    shell = await mount($("stage"), { ...Options(), script });
+  } catch (error) {
+    page.failed = true;
+    ShowStatus("The shell could not start (" + error.message + "). Reload the page to try again.");
+    return;
+  }
+  page.shell = shell;
+  shell.canvas.id = "screen";
+  shell.on("abort", (what) => {
+    page.failed = true;
+    ShowStatus("The shell stopped unexpectedly (" + what + "). Reload the page to start again.");
+  });
+  if (embed) ListenToParent(shell);
+  else StartControls(shell);
+  ShowRunState();
+  page.ready = true;
+}
+
+// Installed or not, the page keeps its files for the next visit without a network; the
+// worker's own downloads wait until the page has loaded, so as not to slow the start.
+if ("serviceWorker" in navigator && location.protocol.startsWith("http")) {
+  window.addEventListener("load", () => navigator.serviceWorker.register("sw.js").catch(() => {}));
+}
+
+Start();

@@ -1,0 +1,161 @@
+// Presents one shell's screen: palette colours into a canvas, the pointer over them, fitted to its box.
+import { FitOrDefault, kHeight, kWidth, PlaceScreen } from "./fit.mjs";
+
+const kColours = 16;
+
+function ReadPalette(module) {
+  const base = module._WebPalette();
+  const bytes = module.HEAPU8;
+  const words = new Uint32Array(kColours);
+  const rgba = new Uint8Array(words.buffer);
+  for (let c = 0; c < kColours; c++) {
+    rgba.set([bytes[base + 3 * c], bytes[base + 3 * c + 1], bytes[base + 3 * c + 2], 255], 4 * c);
+  }
+  return words;
+}
+
+// The pointer, read once from the machine's front-end code: 1 black, 2 white.
+function MakePointer(module) {
+  const width = module._WebPointerWidth();
+  const height = module._WebPointerHeight();
+  const base = module._WebPointerImage();
+  const sprite = document.createElement("canvas");
+  sprite.width = width;
+  sprite.height = height;
+  const context = sprite.getContext("2d");
+  const image = context.createImageData(width, height);
+  for (let i = 0; i < width * height; i++) {
+    const mark = module.HEAPU8[base + i];
+    if (mark === 0) continue;
+    const level = mark === 1 ? 0 : 255;
+    image.data.set([level, level, level, 255], 4 * i);
+  }
+  context.putImageData(image, 0, 0);
+  return sprite;
+}
+
+// The screen of one shell in canvas, fitted into box (whose size it follows).
+// requestFrame is called when the canvas needs drawing afresh (after a resize).
+export function CreateScreen(box, canvas, module, fit, requestFrame) {
+  const picture = document.createElement("canvas");   // the machine's picture alone, for screenshots
+  picture.width = kWidth;
+  picture.height = kHeight;
+  const pictureContext = picture.getContext("2d", { alpha: false });
+  const image = pictureContext.createImageData(kWidth, kHeight);
+  const palette = ReadPalette(module);
+  const pointer = MakePointer(module);
+  const s = {
+    fit: FitOrDefault(fit), context: null, backing: 1, placement: null,
+    version: -1, run: -1, shown: false, x: -1, y: -1, drawn: false,
+  };
+
+  function CopyPicture() {
+    const at = module._WebScreen();
+    const pixels = module.HEAPU8.subarray(at, at + kWidth * kHeight);
+    const out = new Uint32Array(image.data.buffer);
+    for (let i = 0; i < out.length; i++) out[i] = palette[pixels[i] & 15];
+    pictureContext.putImageData(image, 0, 0);
+  }
+
+  // The picture's part (x, y, width, height, in machine pixels) drawn onto the canvas.
+  function DrawPart(x, y, width, height) {
+    const b = s.backing;
+    s.context.drawImage(picture, x, y, width, height, x * b, y * b, width * b, height * b);
+  }
+
+  function DrawPointer() {
+    const b = s.backing;
+    s.context.drawImage(pointer, s.x * b, s.y * b, pointer.width * b, pointer.height * b);
+  }
+
+  // Sizes the canvas for the box: whole device pixels, or the largest 4:3 reached from
+  // the largest whole enlargement by the browser's one smooth step.
+  function Fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const place = PlaceScreen(box.clientWidth, box.clientHeight, ratio, s.fit);
+    s.placement = place;
+    const backing = place.smooth ? place.prescale : 1;
+    if (backing !== s.backing || !s.context) {
+      s.backing = backing;
+      canvas.width = kWidth * backing;
+      canvas.height = kHeight * backing;
+      s.context = canvas.getContext("2d", { alpha: false });
+      s.context.imageSmoothingEnabled = false;
+      s.drawn = false;
+    }
+    canvas.style.imageRendering = place.smooth ? "auto" : "pixelated";
+    canvas.style.width = place.width / ratio + "px";
+    canvas.style.height = place.height / ratio + "px";
+    if (!s.drawn) requestFrame();
+  }
+
+  // Called once per animation frame: redraws what changed (the picture, or only where the
+  // pointer was and is), and says whether anything did.
+  function Present(x, y) {
+    const version = module._WebScreenVersion();
+    const run = module._WebRunNumber();
+    const shown = module._WebPointerShown() === 1;
+    const pictureChanged = version !== s.version || run !== s.run;
+    if (pictureChanged) CopyPicture();
+    const moved = shown && (x !== s.x || y !== s.y);
+    if (s.drawn && !pictureChanged && !moved && shown === s.shown) return false;
+    if (pictureChanged || !s.drawn) DrawPart(0, 0, kWidth, kHeight);
+    else if (s.shown) DrawPart(s.x, s.y, Math.min(pointer.width, kWidth - s.x), Math.min(pointer.height, kHeight - s.y));
+    s.version = version;
+    s.run = run;
+    s.shown = shown;
+    s.x = x;
+    s.y = y;
+    s.drawn = true;
+    if (shown) DrawPointer();
+    return true;
+  }
+
+  // Where the picture lies in client coordinates: the canvas's box, less the bars a
+  // letterbox adds when the canvas itself fills a larger box (the browser's own full
+  // screen of the canvas).
+  function PictureRect() {
+    const rect = canvas.getBoundingClientRect();
+    const size = Math.min(rect.width / kWidth, rect.height / kHeight);
+    const width = kWidth * size, height = kHeight * size;
+    return { left: rect.left + (rect.width - width) / 2, top: rect.top + (rect.height - height) / 2, width, height };
+  }
+
+  function SetFit(name) {
+    s.fit = FitOrDefault(name);
+    Fit();
+  }
+
+  // The machine's own picture, without the pointer, as a 640 x 480 PNG.
+  function PictureBlob() {
+    CopyPicture();
+    return new Promise((resolve, reject) => picture.toBlob((blob) => (blob ? resolve(blob) : reject(new Error(
+      "the picture could not be made"))), "image/png"));
+  }
+
+  // A zoom or a move to another monitor changes the ratio without always resizing.
+  let query = null;
+  function WatchRatio() {
+    query = window.matchMedia("(resolution: " + (window.devicePixelRatio || 1) + "dppx)");
+    query.addEventListener("change", OnRatio, { once: true });
+  }
+  function OnRatio() {
+    Fit();
+    WatchRatio();
+  }
+  const observer = new ResizeObserver(() => Fit());
+  observer.observe(box);
+  WatchRatio();
+  Fit();
+
+  function Destroy() {
+    observer.disconnect();
+    query.removeEventListener("change", OnRatio);
+  }
+
+  return {
+    Present, PictureRect, SetFit, PictureBlob, Destroy, Fit,
+    get fit() { return s.fit; },
+    get placement() { return s.placement; },
+  };
+}

@@ -1,0 +1,60 @@
+// The PC speaker's beep through WebAudio: an 800 Hz square wave for a quarter second per beep, or silence when muted.
+const kFrequencyHz = 800;
+const kBeepSeconds = 0.25;
+const kVolume = 0.08;
+const kMostQueuedSeconds = 2;   // beeps beyond this backlog are dropped, not queued for ever
+
+// One audio context for every shell on the page; browsers allow sound only after a user
+// gesture, and the first one creates it.
+let audio = null;
+
+function Unlock() {
+  if (!audio) {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    audio = new Context();
+  }
+  if (audio.state === "suspended") audio.resume();
+}
+
+for (const name of ["pointerdown", "keydown"]) window.addEventListener(name, Unlock, { capture: true, passive: true });
+
+// The beeps of one shell: onBeep is told of each, heard or not.
+export function CreateSound(module, muted, onBeep) {
+  const s = { muted: Boolean(muted), heard: 0, run: -1, nextStart: 0 };
+
+  function PlayOne() {
+    const start = Math.max(audio.currentTime, s.nextStart);
+    if (start - audio.currentTime > kMostQueuedSeconds) return;
+    const tone = audio.createOscillator();
+    const level = audio.createGain();
+    tone.type = "square";
+    tone.frequency.value = kFrequencyHz;
+    level.gain.value = kVolume;
+    tone.connect(level).connect(audio.destination);
+    tone.start(start);
+    tone.stop(start + kBeepSeconds);
+    s.nextStart = start + kBeepSeconds;
+  }
+
+  // Called once per frame: plays the beeps the machine made since the last call.
+  function Update() {
+    const run = module._WebRunNumber();
+    if (run !== s.run) {
+      s.run = run;
+      s.heard = 0;
+    }
+    const beeps = module._WebBeeps();
+    while (s.heard < beeps) {
+      s.heard++;
+      if (!s.muted && audio && audio.state === "running") PlayOne();
+      onBeep();
+    }
+  }
+
+  return {
+    Update,
+    get muted() { return s.muted; },
+    set muted(on) { s.muted = Boolean(on); },
+  };
+}

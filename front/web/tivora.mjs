@@ -1,0 +1,355 @@
+// Puts tivora shells into any element of any page: mount(element, options) resolves to the shell's controls.
+import CreateTivoraShell from "./tivora-shell.mjs";
+import { FitOrDefault, kFits } from "./fit.mjs";
+import { CreateInput } from "./input.mjs";
+import { CreateScreen } from "./screen.mjs";
+import { CreateSound } from "./sound.mjs";
+
+export { kFits };
+
+const kWasm = new URL("tivora-shell.wasm", import.meta.url).href;
+const kRunStates = ["waiting", "running", "ended"];
+const kQueued = 0;   // the shell's command queue took the line
+// What a destroyed shell answers, as the running one does when no shell runs.
+const kNotRunning = { queued: false, result: 4, reason: "the shell is not running" };
+const kLabel = "The tivora desktop: use the mouse, and the keyboard while it has focus";
+
+// The shell's own styles, once for every shell on the page.
+const kStyle = `
+.tivora-screen { position: relative; display: flex; align-items: center; justify-content: center;
+  width: 100%; height: 100%; overflow: hidden; line-height: 0; }
+.tivora-screen.tivora-own-height { height: auto; aspect-ratio: 4 / 3; }
+:fullscreen > .tivora-screen { height: 100%; aspect-ratio: auto; background: #000; }
+.tivora-screen > canvas { display: block; flex: none; cursor: none; outline: none; touch-action: none;
+  user-select: none; -webkit-user-select: none; -webkit-touch-callout: none; }
+.tivora-screen > canvas:focus-visible { outline: 1px dotted #808080; }
+.tivora-keys { position: absolute; left: -9999px; width: 1px; height: 1px; opacity: 0; }
+`;
+
+// The shell compiled once for every shell on the page; each mount instantiates its own.
+let compiled = null;
+
+function Compile() {
+  const Fetch = () => fetch(kWasm, { credentials: "same-origin" });
+  // Streaming needs the server to say application/wasm; without it the bytes come whole.
+  return WebAssembly.compileStreaming(Fetch()).catch(() => Fetch().then((response) => {
+    if (!response.ok) throw new Error(`${kWasm}: ${response.status}`);
+    return response.arrayBuffer();
+  }).then((bytes) => WebAssembly.compile(bytes)));
+}
+
+// A page may start compiling tivora-shell.wasm (beside this module) before the module has
+// even loaded, as the tivora page does, and leave the promise in self.tivoraShellWasm.
+function CompileShell() {
+  if (!compiled) {
+    const early = self.tivoraShellWasm;
+    self.tivoraShellWasm = null;
+    compiled = early ? early.then((module) => module || Compile()) : Compile();
+    compiled.catch(() => { compiled = null; });   // a later mount tries again
+  }
+  return compiled;
+}
+
+// Pages that import the module mean to mount a shell: the compiling starts at once.
+CompileShell();
+
+function AddStyle() {
+  if (document.getElementById("tivora-style")) return;
+  const style = document.createElement("style");
+  style.id = "tivora-style";
+  style.textContent = kStyle;
+  document.head.append(style);
+}
+
+// "HH:MM:SS" or "HH:MM:SS.hh" (as the headless runner's --clock takes it) to seconds past midnight.
+export function ParseClock(text) {
+  const match = /^(\d{1,2}):(\d{2}):(\d{2})(?:\.(\d{1,2}))?$/.exec(String(text));
+  if (!match || +match[1] > 23 || +match[2] > 59 || +match[3] > 59) {
+    throw new RangeError(`clock: "${text}" is not a time of day as HH:MM:SS`);
+  }
+  return 3600 * +match[1] + 60 * +match[2] + +match[3] + (match[4] ? +match[4].padEnd(2, "0") / 100 : 0);
+}
+
+// Text as the shell reads it: one byte per character, "?" for what one byte cannot hold.
+function TextBytes(text) {
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; i++) {
+    const code = text.charCodeAt(i);
+    bytes[i] = code <= 255 ? code : 63;
+  }
+  return bytes;
+}
+
+// A script as the shell reads it, with CR LF line ends, since the script reader does not
+// end a line at a lone line feed.
+function ScriptBytes(text) {
+  return TextBytes(String(text).replace(/\r\n?/g, "\n").replace(/\n/g, "\r\n"));
+}
+
+function IsTouchDevice() {
+  return navigator.maxTouchPoints > 0 || window.matchMedia("(pointer: coarse)").matches;
+}
+
+// Starts a shell in element, which it fills (an element without a height of its own gets
+// the screen's 4:3 height for its width). Options:
+//   script    the start script's text (default: none, the desktop alone)
+//   fit       "pixel", "sharp" (default) or "stretch" (see fit.mjs)
+//   muted     no sound when true
+//   clock     the time of day each run starts at, "HH:MM:SS[.hh]" (default: the user's clock)
+//   trackpad  touch moves the pointer as a trackpad does: true, false, or "auto" (default:
+//             on for touch screens where the screen shows narrower than its 640 pixels)
+// Resolves once the first run has begun.
+export async function mount(element, options = {}) {
+  if (!(element instanceof Element)) throw new TypeError("mount: the first argument must be an element");
+  const o = { script: "", fit: "sharp", muted: false, clock: null, trackpad: "auto", ...options };
+  const clockSeconds = o.clock === null || o.clock === undefined ? -1 : ParseClock(o.clock);
+  AddStyle();
+  const box = document.createElement("div");
+  box.className = "tivora-screen";
+  if (element.clientHeight === 0) box.classList.add("tivora-own-height");
+  const canvas = document.createElement("canvas");
+  canvas.width = 640;
+  canvas.height = 480;
+  canvas.tabIndex = 0;
+  canvas.setAttribute("aria-label", kLabel);
+  const keys = document.createElement("input");
+  keys.className = "tivora-keys";
+  keys.setAttribute("aria-label", "Keys for the shell");
+  for (const [name, value] of [["autocomplete", "off"], ["autocapitalize", "off"], ["autocorrect", "off"],
+    ["spellcheck", "false"], ["enterkeyhint", "enter"]]) keys.setAttribute(name, value);
+  box.append(canvas, keys);
+  element.append(box);
+
+  const handlers = new Map();
+  function Emit(name, ...args) {
+    for (const fn of handlers.get(name) || []) {
+      try {
+        fn(...args);
+      } catch (error) {
+        console.error(error);
+      }
+    }
+  }
+
+  const live = {
+    destroyed: false, aborted: false, frameQueued: false, ready: false, state: 0, runs: 0,
+    endedRun: 0, commands: new Map(), lastCommand: 0, runWaiters: [], firstFrameMs: -1,
+  };
+  let screen = null, input = null, sound = null;
+
+  function ResumeFrames() {
+    if (live.frameQueued || !live.ready || live.destroyed || live.aborted) return;
+    live.frameQueued = true;
+    requestAnimationFrame(Frame);
+  }
+
+  // Frames run while the machine does; while it sleeps idle and nothing new was drawn they
+  // stop, and the machine starts them again when it wakes.
+  function Frame() {
+    live.frameQueued = false;
+    if (live.destroyed || live.aborted) return;
+    const drawn = screen.Present(input.mouse.x, input.mouse.y);
+    if (drawn && live.firstFrameMs < 0 && live.state === 1) live.firstFrameMs = performance.now();
+    sound.Update();
+    if (!drawn && module._WebIdle() === 1) return;
+    ResumeFrames();
+  }
+
+  // A text of one byte per character in the module's memory, ending at a zero byte.
+  function TextAt(address) {
+    const heap = module.HEAPU8;
+    let end = address;
+    while (heap[end] !== 0) end++;
+    return String.fromCharCode(...heap.subarray(address, end));
+  }
+
+  function CallWithText(call, bytes) {
+    const address = module._malloc(Math.max(bytes.length, 1));
+    module.HEAPU8.set(bytes, address);
+    try {
+      return call(address, bytes.length);
+    } finally {
+      module._free(address);
+    }
+  }
+
+  function OnCommandAnswered(id, result, reasonAddress) {
+    const resolve = live.commands.get(id);
+    if (!resolve) return;
+    live.commands.delete(id);
+    resolve({ queued: result === kQueued, result, reason: TextAt(reasonAddress) });
+  }
+
+  // A run began or ended: said to whoever listens, once the machine has let go (by then
+  // a run may have begun and ended both: each is said once).
+  function OnRunChanged() {
+    queueMicrotask(() => {
+      if (live.destroyed) return;
+      live.state = module._WebRunState();
+      const runs = module._WebRunNumber();
+      if (runs !== live.runs) {
+        live.runs = runs;
+        for (const resolve of live.runWaiters.splice(0)) resolve();
+        Emit("run", runs);
+      }
+      if (live.state === 2 && live.endedRun !== runs) {
+        live.endedRun = runs;
+        Emit("shutdown");
+      }
+      ResumeFrames();
+    });
+  }
+
+  function TakeGif() {
+    const length = module._WebGifLength();
+    const blob = new Blob([module.HEAPU8.slice(module._WebGif(), module._WebGif() + length)], { type: "image/gif" });
+    module._WebDropGif();
+    Emit("recorded", blob);
+    return blob;
+  }
+
+  // A shell that cannot start (its WebAssembly not to be had, an abort) fails the mount.
+  let Fail = null;
+  const failed = new Promise((resolve, reject) => { Fail = reject; });
+  failed.catch(() => {});   // once started, an abort is said by the "abort" event
+  const starting = CreateTivoraShell({
+    instantiateWasm(imports, receive) {
+      CompileShell().then((compiledModule) => WebAssembly.instantiate(compiledModule, imports)
+        .then((instance) => receive(instance, compiledModule)))
+        .catch((error) => Fail(error));
+      return {};
+    },
+    onAbort(what) {
+      live.aborted = true;
+      Fail(new Error(String(what)));
+      Emit("abort", String(what));
+    },
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    tivoraResumeFrames: ResumeFrames,
+    tivoraCommandAnswered: OnCommandAnswered,
+    tivoraRunChanged: OnRunChanged,
+    tivoraGifEnded: () => queueMicrotask(() => { if (!live.destroyed) TakeGif(); }),
+  });
+  let module;
+  try {
+    module = await Promise.race([starting, failed]);
+  } catch (error) {
+    box.remove();
+    throw error;
+  }
+
+  const shell = {
+    element,
+    canvas,
+    // Hands one line to the running shell's command queue, whole, as the page's Command
+    // field does; resolves to { queued, result, reason } once the shell took it or not.
+    command(text) {
+      if (live.destroyed) return Promise.resolve({ ...kNotRunning });
+      return new Promise((resolve) => {
+        const id = ++live.lastCommand;
+        live.commands.set(id, resolve);
+        CallWithText((address, length) => module._WebQueueCommand(address, length, id), TextBytes(String(text)));
+      });
+    },
+    // Starts the shell afresh with this start script; resolves once the new run has begun.
+    restart(script = "") {
+      if (live.destroyed) return Promise.reject(new Error("the shell was destroyed"));
+      const begun = new Promise((resolve) => live.runWaiters.push(resolve));
+      CallWithText((address, length) => module._WebRestart(address, length), ScriptBytes(script));
+      return begun;
+    },
+    // The machine's picture, without the pointer, as a 640 x 480 PNG.
+    screenshot() {
+      return screen.PictureBlob();
+    },
+    // Every variable and table of the shell: the very JSON of the headless runner's --dump, parsed.
+    state() {
+      const at = module._WebStateJson();
+      let end = at;
+      while (module.HEAPU8[end] !== 0) end++;
+      return JSON.parse(new TextDecoder().decode(module.HEAPU8.subarray(at, end)));
+    },
+    // Calls fn on an event: "run" (a run began), "shutdown" (it ended by SHUTDOWN), "beep",
+    // "recorded" (a GIF was finished: its Blob), "dropped" (input came faster than the
+    // shell took it), "abort" (the shell stopped unexpectedly). Returns a function that
+    // stops the calls.
+    on(name, fn) {
+      if (!handlers.has(name)) handlers.set(name, new Set());
+      handlers.get(name).add(fn);
+      return () => handlers.get(name).delete(fn);
+    },
+    // Starts recording the screen, pointer included, as an animated GIF with the machine's
+    // own timing; false when no shell is running. The recording ends with stopRecording,
+    // or by itself when the run ends (or the GIF reaches 32 MB): each time "recorded" is
+    // said with the GIF.
+    startRecording() {
+      return !live.destroyed && module._WebStartGif() === 1;
+    },
+    // Resolves to the recorded GIF (null when none was being recorded).
+    stopRecording() {
+      if (live.destroyed || module._WebGifRecording() !== 1) return Promise.resolve(null);
+      module._WebStopGif();
+      return Promise.resolve(TakeGif());
+    },
+    get recording() { return !live.destroyed && module._WebGifRecording() === 1; },
+    // The screen alone, filling the display, or back; false where the browser offers none.
+    fullscreen() {
+      if (document.fullscreenElement) {
+        document.exitFullscreen().catch(() => {});
+        return true;
+      }
+      if (!element.requestFullscreen) return false;
+      element.requestFullscreen({ navigationUI: "hide" }).catch(() => {});
+      canvas.focus({ preventScroll: true });
+      return true;
+    },
+    // Brings up a phone's keyboard, whose keys then go to the shell.
+    keyboard() {
+      keys.focus();
+    },
+    focus() {
+      canvas.focus({ preventScroll: true });
+    },
+    get fit() { return screen.fit; },
+    set fit(name) { screen.SetFit(name); },
+    get muted() { return sound.muted; },
+    set muted(on) { sound.muted = on; },
+    get trackpad() { return input.trackpad; },
+    set trackpad(on) { input.trackpad = Boolean(on); },
+    get runState() { return kRunStates[live.state]; },
+    get runs() { return live.runs; },
+    get mouse() { return { x: input.mouse.x, y: input.mouse.y }; },
+    get firstFrameMs() { return live.firstFrameMs; },
+    get time() { return module._WebTimeMs(); },
+    // Ends the shell and removes it from the element.
+    destroy() {
+      if (live.destroyed) return;
+      live.destroyed = true;
+      module._WebStopGif();
+      module._WebDestroy();
+      input.Destroy();
+      screen.Destroy();
+      for (const resolve of live.commands.values()) resolve({ ...kNotRunning });
+      live.commands.clear();
+      handlers.clear();
+      box.remove();
+    },
+    _module: module,   // for tests
+  };
+
+  screen = CreateScreen(box, canvas, module, FitOrDefault(o.fit), ResumeFrames);
+  const pictureWidth = screen.placement.width / (window.devicePixelRatio || 1);
+  const trackpad = o.trackpad === "auto" ? IsTouchDevice() && pictureWidth < 640 : Boolean(o.trackpad);
+  input = CreateInput({
+    module, canvas, keys,
+    PictureRect: () => screen.PictureRect(),
+    ToggleFullScreen: () => shell.fullscreen(),
+    OnDropped: () => Emit("dropped"),
+  }, trackpad);
+  sound = CreateSound(module, o.muted, () => Emit("beep"));
+  module._WebSetClock(clockSeconds);
+  live.ready = true;
+  await shell.restart(o.script);
+  return shell;
+}

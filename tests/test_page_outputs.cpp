@@ -1,0 +1,163 @@
+// The page's own outputs against the headless runner's: its state JSON byte for byte, its GIF frame for frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/state.h"
+#include "front/common/gif.h"
+#include "front/common/gif_frames.h"
+#include "front/common/snapshot.h"
+#include "front/web/gif_encoder.h"
+#include "front/web/state_json.h"
+#include "pc/machine.h"
+#include "support/gif_reading.h"
+#include "support/support.h"
+#include "windows/windows.h"
+
+using namespace testing_support;
+
+namespace {
+
+std::string HeadlessJson() {
+    return front::StateDump().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+TEST(PageStateJson, IsTheHeadlessDumpAfterARun) {
+    HeadlessRun run;
+    run.files["start.app"] =
+        "CREATEWINDOW Notes\r\nSAYIN 2 \"Hello, world\"\r\nSAY Hi\r\nSHOWBAR\r\nMSGBOX a\\b\r\n 3 ,BEEP\r\n";
+    run.events = "700 mouse 300 470 0\n900 mouse 400 300 2\n1000 mouse 400 300 0\n";
+    run.untilMs = 1500;
+    RunInProcess(run);
+    EXPECT_EQ(front::StateJson(), HeadlessJson());
+}
+
+// Texts of any bytes: escapes, control characters, valid UTF-8 of every length and every
+// kind of broken sequence, one U+FFFD for each as the dump's library writes it.
+TEST(PageStateJson, WritesEveryTextAsTheDumpDoes) {
+    const std::vector<std::string> texts = {
+        "plain", "quote \" back \\ slash /", std::string("\x01\x08\x09\x0A\x0C\x0D\x1F\x7F", 8),
+        "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "\xC3", "\xC3(", "\xE2\x82", "\xE2\x82(", "\xF0\x9F\x98",
+        "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF5\x80", "\x80\xBF", "\xFF\xFE",
+        "\xE0\xA0", "\xF0\x90\x80", "\xDC\xFCnic\xF6" "de",
+    };
+    ResetForUnitTest();
+    for (size_t i = 0; i < texts.size(); i++) {
+        int slot = 1 + static_cast<int>(i % kWindowSlots);
+        PlaceWindow(slot, 10, 10, 100, 50, slot, texts[i].c_str());
+        PlaceLine(1 + static_cast<int>(i % kLineSlots), slot, 20, texts[(i + 3) % texts.size()].c_str());
+        SCOPED_TRACE(i);
+        EXPECT_EQ(front::StateJson(), HeadlessJson());
+    }
+    std::mt19937 random(26);
+    for (int round = 0; round < 300; round++) {
+        std::string text;
+        for (int n = 0; n < 12; n++) text += static_cast<char>(1 + random() % 255);
+        PlaceWindow(1, 10, 10, 100, 50, 1, text.c_str());
+        ASSERT_EQ(front::StateJson(), HeadlessJson()) << "round " << round;
+    }
+}
+
+// Numbers that are not whole (the clock's lastTick, any scalar a script sets) in the
+// dump's shortest form, and those no JSON number holds as null.
+TEST(PageStateJson, WritesFractionsAsTheDumpDoes) {
+    const double values[] = {0.5, -2.25, 43201.0078125, 0.1, 1.0 / 3, 1e-5, 0.000123, 123456789012345.5,
+                             1e15 + 0.5, 1e16, -1e300, 5e-324, 9.5e15, std::numeric_limits<double>::infinity(),
+                             std::nan(""), 3.4028234663852886e38, 1e21, 12345.678};
+    ResetForUnitTest();
+    for (double v : values) {
+        desk.maxX = v;
+        desk.mouseY = -v / 7;
+        desk.lastTick = static_cast<float>(v);
+        EXPECT_EQ(front::StateJson(), HeadlessJson()) << v;
+    }
+}
+
+// The same headless run recorded by giflib into a file and by the page's encoder into
+// memory: the two are the same bytes, frame for frame.
+TEST(PageGif, IsTheHeadlessGifByteForByte) {
+    // Windows opening and moving, text, the taskbar sliding, the logo, the pointer: large
+    // and small changes, and idle stretches between them.
+    const std::string script = "CREATEWINDOW Notes\r\nSAYIN 2 Hello, world\r\nSAY Hi\r\n";
+    const std::string events = "1200 mouse 300 470 0\n2200 mouse 200 200 3\n2300 mouse 200 200 0\n"
+                               "4000 mouse 150 10 1\n4400 mouse 400 200 1\n4600 mouse 400 200 0\n";
+    constexpr int64_t kUntilMs = 6000;
+    TempDir dir;
+    dir.Write("start.app", script);
+    front::HeadlessOptions o;
+    std::string error;
+    ASSERT_TRUE(front::ParseEvents(events, "events", o.script, error)) << error;
+    o.untilMs = kUntilMs;
+    o.gif = dir.File("run.gif");
+    o.gifPointer = true;
+    front::RunHeadless(o);
+    const std::string file = ReadFile(dir.File("run.gif"));
+
+    // The page's recorder takes its frames at every turn as the file's does.
+    front::StartShell(front::kDefaultClockSeconds);
+    front::BeginGifBytes();
+    front::StartGifFrames(true, front::PutGifBytesFrame);
+    front::ReplayRun run;
+    run.events = &o.script.events;
+    run.untilMs = kUntilMs;
+    run.beforeEvents = [] { front::CaptureGifFrames(); };
+    front::RunReplay(run);
+    front::FinishGifFrames();
+    ASSERT_TRUE(front::GifFramesWritten());
+    const std::string page = front::EndGifBytes();
+
+    GifSummary decoded = ReadGif(dir.File("run.gif"));
+    ASSERT_EQ(decoded.error, "");
+    ASSERT_GT(decoded.frames, 20);
+    ASSERT_EQ(page.size(), file.size());
+    EXPECT_TRUE(page == file) << "first difference at byte "
+                              << std::mismatch(page.begin(), page.end(), file.begin()).first - page.begin();
+}
+
+// Frames that fill the LZW table many times over (a screen of noise, in all sixteen
+// colours), stripes, and the smallest change, each chosen and coded as a recording's
+// are: the page's file shows each picture for its delay.
+TEST(PageGif, ShowsEveryPictureAsRecorded) {
+    const size_t n = static_cast<size_t>(pc::kScreenWidth) * pc::kScreenHeight;
+    std::vector<uint8_t> noise(n), stripes(n), blank(n, 1);
+    std::mt19937 random(7);
+    for (auto& p : noise) p = static_cast<uint8_t>(random() % 16);
+    for (int i = 0; i < 2000; i++) noise[static_cast<size_t>(random() % n)] = 3;
+    for (size_t i = 0; i < n; i++) stripes[i] = static_cast<uint8_t>((i / 37) % 16);
+    std::vector<uint8_t> last = stripes;
+    last.back() = noise.back() == last.back() ? (last.back() + 1) % 16 : noise.back();
+    const std::vector<std::vector<uint8_t>*> pictures = {&blank, &noise, &stripes, &last};
+    const std::vector<int> delays = {3, 7, 2, 65535};
+    front::BeginGifBytes();
+    front::GifFrame frame;
+    front::WholeGifFrame(blank.data(), frame);
+    ASSERT_TRUE(front::PutGifBytesFrame(frame, delays[0]));
+    for (size_t i = 1; i < pictures.size(); i++) {
+        ASSERT_TRUE(front::ChooseGifFrame(pictures[i - 1]->data(), pictures[i]->data(), frame));
+        ASSERT_TRUE(front::PutGifBytesFrame(frame, delays[i]));
+    }
+    TempDir dir;
+    dir.Write("page.gif", front::EndGifBytes());
+    std::vector<std::vector<uint8_t>> shown;
+    std::vector<int> shownDelays;
+    std::string error;
+    ASSERT_TRUE(ForEachGifFrame(
+        dir.File("page.gif"),
+        [&](const std::vector<uint8_t>& picture, const GifFrameShown& f) {
+            shown.push_back(picture);
+            shownDelays.push_back(f.delayCs);
+        },
+        error))
+        << error;
+    ASSERT_EQ(shown.size(), pictures.size());
+    for (size_t i = 0; i < pictures.size(); i++) EXPECT_TRUE(shown[i] == *pictures[i]) << "picture " << i;
+    EXPECT_EQ(shownDelays, delays);
+}
+
+}  // namespace
