@@ -8,9 +8,7 @@
 namespace {
 QueueEntry queue[kQueueSize];
 
-constexpr std::string_view kNowTag = "NOW";
 constexpr float kFirstCount = 1;
-constexpr double kSecondLength = 1.0;   // a second is counted once more than this has passed
 
 // The entry at a position of the table, or nullptr outside it.
 QueueEntry* EntryAt(double position) {

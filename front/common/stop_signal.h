@@ -7,5 +7,9 @@ namespace front {
 void CatchStopSignals();
 // True once SIGINT or SIGTERM has arrived since CatchStopSignals.
 bool StopSignalled();
+// Becomes readable when a stop signal arrives, so that a front end asleep in poll() wakes
+// for it; -1 when there is none. Reading it is the waiter's business (DrainStopSignalFd).
+int StopSignalFd();
+void DrainStopSignalFd();
 
 }  // namespace front
