@@ -31,9 +31,8 @@ int64_t ShellQuietUntilUs() {
     if (m.keyCount > 0 || CommandDue()) return m.timeUs;
     // Seconds since the last advance, across midnight as the counter measures them.
     double sinceTick = std::fmod(pc::SecondsOfDay() - desk.lastTick + pc::kDaySeconds, pc::kDaySeconds);
-    double left = kSecondLength + kTickLateSeconds - sinceTick;
-    if (left <= 0) return m.timeUs;
-    return m.timeUs + static_cast<int64_t>(std::ceil(left * 1e6));
+    if (sinceTick > kSecondLength) return m.timeUs;   // due, overdue, or being counted right now
+    return m.timeUs + static_cast<int64_t>(std::ceil((kSecondLength + kTickLateSeconds - sinceTick) * 1e6));
 }
 
 }  // namespace front
