@@ -10,6 +10,7 @@
 int main(int argc, char** argv) {
     int scale = argc > 1 ? atoi(argv[1]) : 2;
     if (scale < 1) scale = 1;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");   /* a real display or none, never one in memory */
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 2;
     SDL_Window* window = SDL_CreateWindow("minimal", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,

@@ -1,8 +1,6 @@
 // The renderer's textures: the screen in the window's own pixel format, the pointer, the sharp fit's enlargement.
 #include "front/window/paint_renderer.h"
 
-#include <algorithm>
-
 #include "front/common/pointer.h"
 #include "front/window/renderer.h"
 #include "pc/machine.h"
@@ -101,13 +99,13 @@ void DrawScreen(int left, int top, int scale, const Frame& f) {
 void FillBorders(const Placement& p) {
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(painter.renderer, &outW, &outH);
-    int top = std::max(0, p.y), bottom = std::min(outH, p.y + p.height);
-    SDL_Rect borders[4] = {{0, 0, outW, top}, {0, bottom, outW, outH - bottom},
-                           {0, top, std::max(0, p.x), bottom - top},
-                           {p.x + p.width, top, outW - (p.x + p.width), bottom - top}};
+    ScreenRect borders[4];
+    BorderRects(p, outW, outH, borders);
     SDL_SetRenderDrawColor(painter.renderer, 0, 0, 0, 255);
-    for (const SDL_Rect& r : borders)
-        if (r.w > 0 && r.h > 0) SDL_RenderFillRect(painter.renderer, &r);
+    for (const ScreenRect& b : borders) {
+        SDL_Rect r{b.x, b.y, b.w, b.h};
+        if (!b.Empty()) SDL_RenderFillRect(painter.renderer, &r);
+    }
 }
 
 }  // namespace

@@ -1,16 +1,13 @@
 // Keeps the window's surface equal to the screen: the changed rectangles enlarged in place, the pointer over them.
 #include "front/window/paint_surface.h"
 
-#include <algorithm>
-
-#include "front/common/pointer.h"
 #include "pc/machine.h"
 
 namespace front {
 
 namespace {
 
-constexpr int kMostRects = 4;   // the changed part, the pointer's old and new places, or the whole output
+constexpr int kMostRects = 3;   // the changed part and the places the pointer left and took
 
 struct SurfacePainter {
     SDL_Window* window = nullptr;
@@ -52,12 +49,12 @@ bool MakeEnlargement(SDL_Surface* s, int scale) {
 
 // Black around the picture; the picture itself covers the rest, so nothing is cleared twice.
 void FillBorders(SDL_Surface* s, const Placement& p) {
-    int top = std::max(0, p.y), bottom = std::min(s->h, p.y + p.height);
-    SDL_Rect borders[4] = {{0, 0, s->w, top}, {0, bottom, s->w, s->h - bottom},
-                           {0, top, std::max(0, p.x), bottom - top},
-                           {p.x + p.width, top, s->w - (p.x + p.width), bottom - top}};
-    for (const SDL_Rect& r : borders)
-        if (r.w > 0 && r.h > 0) SDL_FillRect(s, &r, painter.colours.outline);
+    ScreenRect borders[4];
+    BorderRects(p, s->w, s->h, borders);
+    for (const ScreenRect& b : borders) {
+        SDL_Rect r{b.x, b.y, b.w, b.h};
+        if (!b.Empty()) SDL_FillRect(s, &r, painter.colours.outline);
+    }
 }
 
 // A part of the screen as the output rectangle it covers at the picture's whole scale.

@@ -67,6 +67,14 @@ ScreenRect UpdateScreenCopy(ScreenCopy& copy, bool whole) {
     return {left, top, right - left, bottom - top + 1};
 }
 
+void BorderRects(const Placement& p, int outW, int outH, ScreenRect out[4]) {
+    int top = std::max(0, p.y), bottom = std::min(outH, p.y + p.height);
+    out[0] = {0, 0, outW, top};
+    out[1] = {0, bottom, outW, outH - bottom};
+    out[2] = {0, top, std::max(0, p.x), bottom - top};
+    out[3] = {p.x + p.width, top, outW - (p.x + p.width), bottom - top};
+}
+
 bool Smoothed(const Placement& place) { return place.width != pc::kScreenWidth * place.prescale; }
 
 ScreenRect PointerRect(const Frame& frame) {

@@ -7,7 +7,7 @@
 
 namespace front {
 
-// A rectangle of screen pixels; empty when w or h is 0.
+// A rectangle of pixels, on the screen unless said otherwise; empty when w or h is 0.
 struct ScreenRect {
     int x = 0, y = 0, w = 0, h = 0;
     bool Empty() const { return w <= 0 || h <= 0; }
@@ -34,6 +34,8 @@ struct Frame {
     int x = 0, y = 0;
     bool whole = false;
 };
+// The four black borders around the picture in an output of the given size (some empty).
+void BorderRects(const Placement& place, int outputWidth, int outputHeight, ScreenRect out[4]);
 // Whether the picture is smoothed from its whole-number enlargement (the sharp fit).
 bool Smoothed(const Placement& place);
 // The pointer's rectangle on the screen (clipped to it), empty when it is not shown.
