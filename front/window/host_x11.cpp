@@ -53,8 +53,6 @@ bool HostWindowLost() { return lost; }
 
 int HostEventFd() { return connection ? ConnectionNumber(connection) : -1; }
 
-bool HostEventsQueued() { return connection && XEventsQueued(connection, QueuedAfterFlush) > 0; }
-
 namespace {
 Display* DisplayOf(SDL_Window* window) {
     SDL_SysWMinfo info;
@@ -97,7 +95,6 @@ void GuardHostWindow(SDL_Window*) {}
 bool IsHostWindowDestroyed(const SDL_Event&) { return false; }
 bool HostWindowLost() { return false; }
 int HostEventFd() { return -1; }
-bool HostEventsQueued() { return false; }
 bool HostHasGpu(SDL_Window*) { return true; }
 bool HostHasWindowManager(SDL_Window*) { return true; }
 

@@ -14,9 +14,6 @@ bool HostWindowLost();
 // The X connection's descriptor, which becomes readable when the server sends anything;
 // -1 on another kind of display, or before GuardHostWindow.
 int HostEventFd();
-// True when events have already arrived that no one has read from the connection yet
-// (after its waiting requests have been sent); false where there is no X connection.
-bool HostEventsQueued();
 // False only where the display is known to draw OpenGL on the processor (an X server
 // without direct rendering, as Xvfb or a VNC server).
 bool HostHasGpu(SDL_Window* window);

@@ -59,19 +59,21 @@ bool Replaying(int64_t timeUs) {
     return !over;
 }
 
-bool SleepIfIdle(int64_t nowUs) {
+IdleSleep SleepIfIdle(int64_t timeUs, int64_t nowUs) {
     if (TakeChanges() || InputWaiting()) idle.lastActivityUs = nowUs;
-    if (nowUs - idle.lastActivityUs < kIdleAfterUs || ViewNeedsPresent() || QuitRequested()) return false;
+    if (nowUs - idle.lastActivityUs < kIdleAfterUs || ViewNeedsPresent() || QuitRequested()) return IdleSleep::None;
     int64_t untilUs = std::min(nowUs + kIdleWakeUs, WallAtMachineUs(ShellQuietUntilUs()));
     if (int64_t noteEndUs = TitleNoteEndUs()) untilUs = std::min(untilUs, noteEndUs);
-    if (untilUs - nowUs < kShortestSleepUs) return false;
+    if (untilUs - nowUs < kShortestSleepUs) return IdleSleep::None;
     WaitForWake(untilUs);
+    int64_t endUs = MachineUsNow();
+    if (endUs <= timeUs) return IdleSleep::Woken;
     // What woke it is taken once the machine has caught up with the wall clock.
     idle.replaying = true;
-    idle.replayEndUs = MachineUsNow();
+    idle.replayEndUs = endUs;
     idle.wokeUs = WallUs();
     idle.replayCalls = 0;
-    return true;
+    return IdleSleep::Replay;
 }
 
 }  // namespace front

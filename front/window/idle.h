@@ -24,11 +24,20 @@ void StartIdle();
 // the speaker changes, which the turn then shows and plays as it would have.
 bool Replaying(int64_t timeUs);
 
-// At a turn where the machine's time has moved on, with the wall clock at nowUs: when
-// nothing has happened for kIdleAfterUs, everything is shown and the shell only polls
-// for a while yet, sleeps until the host, a command line, a stop signal, the shell's next
-// step of its own (front/common/quiet.h), the end of the title's note or kIdleWakeUs
-// wakes it, and starts the replay of the slept time. True when it slept.
-bool SleepIfIdle(int64_t nowUs);
+// What came of a turn's look at sleeping.
+enum class IdleSleep {
+    None,     // it did not sleep
+    Replay,   // it slept, and the replay of the slept time has begun: what woke it is
+              // to be taken once the replay is over
+    Woken,    // it woke before the machine's own lead over the wall clock was used up:
+              // what woke it is to be taken now, and the turn goes on as it would have
+};
+
+// At a turn where the machine's time (timeUs) has moved on, with the wall clock at nowUs:
+// when nothing has happened for kIdleAfterUs, everything is shown and the shell only
+// polls for a while yet, sleeps until the host, a command line, a stop signal, the
+// shell's next step of its own (front/common/quiet.h), the end of the title's note or
+// kIdleWakeUs wakes it.
+IdleSleep SleepIfIdle(int64_t timeUs, int64_t nowUs);
 
 }  // namespace front

@@ -30,8 +30,10 @@ bool WaitThroughSdl(int64_t untilUs) {
 bool WaitForWake(int64_t untilUs) {
     int hostFd = HostEventFd();
     if (hostFd < 0) return WaitThroughSdl(untilUs);
-    // What has already been read from the connection would never make it readable again.
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || HostEventsQueued()) return true;
+    // Events already read from the connection would never make it readable again: SDL
+    // takes all of them into its own queue first.
+    SDL_PumpEvents();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
     pollfd fds[3] = {{hostFd, POLLIN, 0}, {CommandInputFd(), POLLIN, 0}, {StopSignalFd(), POLLIN, 0}};
     int64_t waitUs = std::max<int64_t>(0, untilUs - WallUs());
     timespec wait{static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000) * 1000};

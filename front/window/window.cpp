@@ -95,7 +95,12 @@ void WindowTurn() {
     UpdateTitle(now);
     for (; turn.beepsPlayed < m.beeps; turn.beepsPlayed++) PlayBeep();
     if (!QuitRequested() && advanced) {
-        if (SleepIfIdle(now)) return;   // the turns of the replay come next
+        IdleSleep slept = SleepIfIdle(t, now);
+        if (slept == IdleSleep::Replay) {
+            turn.lastPumpUs = 0;   // the host's events are taken at the first turn after the replay
+            return;
+        }
+        if (slept == IdleSleep::Woken) TakeHostEvents();
         if (MachineAheadUs(t) >= kPaceChunkUs) SleepUntilCaughtUp(t);
     }
     if (!QuitRequested() && PresentDue(WallUs(), advanced ? 1 : kStallFrames)) PresentView();
