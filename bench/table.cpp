@@ -193,7 +193,8 @@ void PrintTable(std::FILE* out) {
     rows.push_back(Value("peak resident memory, headless", kHeadlessRssMb, "%.1f MB", 16, "<= 16 MB"));
     rows.push_back(Value("event file of 10^7 mouse lines, memory above a run without",
                          kEventFileRssMb, "%+.2f MB", 4, "<= 4 MB"));
-    rows.push_back(Value("peak resident memory, window", kWindowRssMb, "%.1f MB", 40, "<= 40 MB"));
+    rows.push_back(BesidePeer({"peak resident memory, window (Xvfb)", kWindowRssMb, "%.1f MB", nullptr, nullptr,
+                               "a minimal SDL2 program, the same size", kMinimalRssMb, nullptr, 40, 0, 0, "<= 40 MB"}));
 
     std::fprintf(out, "\nMachine: %ld cores, %s; %s; `make bench`\n\n", ::sysconf(_SC_NPROCESSORS_ONLN), Cpu().c_str(),
                  Today().c_str());

@@ -25,7 +25,6 @@ constexpr const char* kHeadlessRssMb = "headless peak rss";
 constexpr const char* kEventFileRssMb = "event file peak rss above the plain run";
 constexpr const char* kWindowStartMs = "window start ms";
 constexpr const char* kWindowIdleCpu = "window idle cpu";
-constexpr const char* kWindowIdleFrames = "window idle frames per second";
 constexpr const char* kWindowIdleWakeups = "window idle wake-ups per second";
 constexpr const char* kWindowDragCpu = "window drag cpu";
 constexpr const char* kWindowDragXCpu = "window drag cpu of the X server";
@@ -37,5 +36,6 @@ constexpr const char* kMinimalIdleCpu = "minimal window idle cpu";
 constexpr const char* kMinimalIdleWakeups = "minimal window idle wake-ups per second";
 constexpr const char* kMinimalDragCpu = "minimal window drag cpu";
 constexpr const char* kMinimalDragXCpu = "minimal window drag cpu of the X server";
+constexpr const char* kMinimalRssMb = "minimal window peak rss";
 
 }  // namespace bench

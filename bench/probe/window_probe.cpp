@@ -31,10 +31,10 @@ constexpr double kDragSeconds = 4;
 constexpr int kDragSteps = 600;           // one pointer move every 10 ms
 const char* const kXvfb = "/usr/bin/Xvfb";
 const char* const kXvfbScreen = "1920x1080x24";   // a common display: the window opens at scale 2
-const char* const kWindowFigures[] = {kWindowStartMs,  kWindowIdleCpu,     kWindowIdleFrames,   kWindowIdleWakeups,
-                                      kWindowDragCpu,  kWindowDragXCpu,    kWindowDragFrames,   kWindowRssMb,
-                                      kMinimalStartMs, kMinimalIdleCpu,    kMinimalIdleWakeups, kMinimalDragCpu,
-                                      kMinimalDragXCpu};
+const char* const kWindowFigures[] = {kWindowStartMs,  kWindowIdleCpu,   kWindowIdleWakeups,  kWindowDragCpu,
+                                      kWindowDragXCpu, kWindowDragFrames, kWindowRssMb,        kMinimalStartMs,
+                                      kMinimalIdleCpu, kMinimalIdleWakeups, kMinimalDragCpu,   kMinimalDragXCpu,
+                                      kMinimalRssMb};
 const char* const kMinimalScale = "2";   // the size the window opens at on kXvfbScreen
 // The two host services the window does without (window.cpp), left out for its peer too,
 // so that the peer's figures are SDL's own: no compose table, no session bus started.
@@ -246,7 +246,7 @@ void MeasurePeer(const std::string& minimal, const Session& s) {
     std::string why;
     pid_t pid = StartWindow({minimal, kMinimalScale}, peer, &ms, &why);
     if (pid < 0) {
-        for (const char* name : {kMinimalIdleCpu, kMinimalIdleWakeups, kMinimalDragCpu, kMinimalDragXCpu})
+        for (const char* name : {kMinimalIdleCpu, kMinimalIdleWakeups, kMinimalDragCpu, kMinimalDragXCpu, kMinimalRssMb})
             RecordMissing(name, "the minimal SDL2 program: " + why);
         return;
     }
@@ -261,6 +261,7 @@ void MeasurePeer(const std::string& minimal, const Session& s) {
     } else {
         MissDrag(kMinimalDragCpu, kMinimalDragXCpu, nullptr, "the minimal window was not found with xdotool");
     }
+    RecordValue(kMinimalRssMb, PeakRssMb(pid));
     Stop(pid);
 }
 
@@ -274,7 +275,6 @@ void MeasureWindow(const std::string& exe, const Session& s) {
     Load idle = MeasureLoad(pid, s, kIdleSeconds);
     RecordValue(kWindowIdleCpu, idle.cpu);
     RecordValue(kWindowIdleWakeups, idle.wakeups);
-    RecordValue(kWindowIdleFrames, FramesBetween(s, idle.from, idle.to) / ((idle.to - idle.from) / 1000));
     Load drag;
     if (!Alive(pid)) {
         MissDrag(kWindowDragCpu, kWindowDragXCpu, kWindowDragFrames, "the window ended before the drag");
