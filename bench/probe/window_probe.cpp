@@ -21,7 +21,7 @@ namespace bench {
 
 namespace {
 
-constexpr int kStartRuns = 7;            // of each program, taken in turns
+constexpr int kStartRuns = 11;           // of each program, taken in turns
 constexpr double kFrameWaitMs = 10000;
 constexpr double kSettleQuietMs = 2000;    // no frame for this long: start-up is over
 constexpr double kSettleLimitMs = 30000;
