@@ -21,7 +21,7 @@ SDL_Renderer* MakeRenderer(SDL_Window* window, std::string& error) {
         reason = "SDL_RENDER_DRIVER";
         renderer = SDL_CreateRenderer(window, -1, 0);
     } else if (!HostHasGpu(window)) {
-        reason = "the display has no direct rendering, and the window no surface to draw into";
+        reason = "the display has no direct rendering, nor a window surface of 32-bit pixels";
         // Else SDL would put the software renderer's window surface in an OpenGL texture.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
