@@ -73,8 +73,8 @@ int main(int argc, char** argv) {
         bench::ProbeOutputPeers();
     }
     if (window) {
-        std::fprintf(stderr, "tivora_bench: the window under Xvfb (about 30 s)...\n");
-        bench::ProbeWindow(exe, TIVORA_BENCH_PRESENT_PROBE, windowEnv);
+        std::fprintf(stderr, "tivora_bench: the window and its minimal SDL2 peer under Xvfb (about 50 s)...\n");
+        bench::ProbeWindow(exe, TIVORA_BENCH_MINIMAL_WINDOW, TIVORA_BENCH_PRESENT_PROBE, windowEnv);
     }
     bench::PrintTable(stdout);
     benchmark::Shutdown();

@@ -84,6 +84,56 @@ Row Value(const std::string& measure, const char* name, const char* format, doub
     return Absolute(measure, ok, v, text, why, goalText, goal);
 }
 
+// A window figure, with a second one shown beside it, next to the same figures of its peer
+// from this run. Met when the figure is at most goal and the second at most extraGoal
+// (each when above 0), or, with ratioGoal, when the figure over the peer's is at most that.
+struct PeerRow {
+    std::string measure;
+    const char* name;
+    const char* format;
+    const char* extra;         // or nullptr
+    const char* extraFormat;
+    std::string peerLabel;
+    const char* peer;
+    const char* peerExtra;     // or nullptr
+    double goal, extraGoal, ratioGoal;
+    std::string goalText;
+};
+
+Row BesidePeer(const PeerRow& r) {
+    double v = 0, x = 0, p = 0, px = 0;
+    std::string why, peerWhy;
+    if (!ValueOf(r.name, &v, &why) || (r.extra && !ValueOf(r.extra, &x, &why))) return Missing(r.measure, r.goalText, why);
+    std::string figure = Format(r.format, v) + (r.extra ? Format(r.extraFormat, x) : "");
+    bool peered = ValueOf(r.peer, &p, &peerWhy) && (!r.peerExtra || ValueOf(r.peerExtra, &px, &peerWhy));
+    std::string peerText = r.peerLabel + ": " +
+                           (peered ? Format(r.format, p) + (r.peerExtra ? Format(r.extraFormat, px) : "") : peerWhy);
+    bool met = (r.goal <= 0 || v <= r.goal) && (r.extraGoal <= 0 || x <= r.extraGoal);
+    std::string ratio = "-";
+    if (r.ratioGoal > 0) {
+        if (!peered || p <= 0) return {r.measure, figure, peerText, "-", r.goalText, "-"};
+        ratio = Ratio(v / p);
+        met = met && v / p <= r.ratioGoal;
+    }
+    return {r.measure, figure, peerText, ratio, r.goalText, Verdict(met)};
+}
+
+void AddWindowRows(std::vector<Row>& rows) {
+    const std::string peer = "a minimal SDL2 program, the same size";
+    rows.push_back(BesidePeer({"start to the first presented frame, window (Xvfb)", kWindowStartMs, "%.1f ms", nullptr,
+                               nullptr, peer + ", presenting one frame", kMinimalStartMs, nullptr, 0, 0, 1.5,
+                               "<= 1.5x"}));
+    rows.push_back(BesidePeer({"window idle over 10 s (Xvfb)", kWindowIdleCpu, "%.2f %%", kWindowIdleWakeups,
+                               ", %.1f wake-ups/s", peer + ", waiting for events", kMinimalIdleCpu,
+                               kMinimalIdleWakeups, 0.2, 10, 0, "<= 0.2%, <= 10 wake-ups/s"}));
+    rows.push_back(BesidePeer({"window during a continuous drag, tivora (Xvfb)", kWindowDragCpu, "%.1f %%",
+                               kWindowDragFrames, ", %.1f frames/s", peer + ", under the same moves",
+                               kMinimalDragCpu, nullptr, 8, 0, 0, "<= 8%"}));
+    rows.push_back(BesidePeer({"window during a continuous drag, the X server (Xvfb)", kWindowDragXCpu, "%.1f %%",
+                               nullptr, nullptr, "the X server for the same program", kMinimalDragXCpu, nullptr, 8, 0,
+                               0, "<= 8%"}));
+}
+
 // A figure of the executable beside the same figure of /bin/true, the least a program takes,
 // from the same run; the goal is on the ratio, or (ratioGoal false) on the figure itself.
 Row BesideTrue(const std::string& measure, const char* name, const char* trueName, const char* format, double goal,
@@ -210,11 +260,7 @@ void PrintTable(std::FILE* out) {
     AddScriptRows(rows);
     rows.push_back(BesideTrue("start to the first frame, headless", kHeadlessStartMs, kTrueStartMs, "%.2f ms", 5, true,
                               "<= 5x"));
-    rows.push_back(Value("start to the first presented frame, window", kWindowStartMs, "%.1f ms", 50, "<= 50 ms"));
-    rows.push_back(Value("window idle CPU over 10 s (Xvfb)", kWindowIdleCpu, "%.2f %%", 1, "<= 1%",
-                         kWindowIdleFrames, ", %.1f frames/s"));
-    rows.push_back(Value("window CPU during a continuous drag (Xvfb)", kWindowDragCpu, "%.1f %%", 15, "<= 15%",
-                         kWindowDragFrames, ", %.1f frames/s"));
+    AddWindowRows(rows);
     rows.push_back(Value("window reading 100 MB of --commands with --record: the recording, CPU per MB (Xvfb)",
                          kWindowCommandsRecordMb, "%.2f MB", 1, "<= 1 MB", kWindowCommandsCpuMsPerMb,
                          ", %.1f ms per MB"));
@@ -224,7 +270,8 @@ void PrintTable(std::FILE* out) {
                               "<= 7 MB"));
     rows.push_back(Value("event file of 10^7 mouse lines, memory above a run without",
                          kEventFileRssMb, "%+.2f MB", 4, "<= 4 MB"));
-    rows.push_back(Value("peak resident memory, window", kWindowRssMb, "%.1f MB", 40, "<= 40 MB"));
+    rows.push_back(BesidePeer({"peak resident memory, window (Xvfb)", kWindowRssMb, "%.1f MB", nullptr, nullptr,
+                               "a minimal SDL2 program, the same size", kMinimalRssMb, nullptr, 40, 0, 0, "<= 40 MB"}));
 
     std::fprintf(out, "\nMachine: %ld cores, %s; %s; `make bench`\n\n", ::sysconf(_SC_NPROCESSORS_ONLN), Cpu().c_str(),
                  Today().c_str());

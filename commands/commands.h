@@ -10,6 +10,8 @@ constexpr int kQueueSize = 100;
 constexpr float kSecondsCounterWrap = 32000;
 
 constexpr size_t kDueTagField = 8;   // the longest tag the shell makes is a blank and five digits
+constexpr std::string_view kNowTag = "NOW";
+constexpr double kSecondLength = 1.0;   // a second is counted once more than this has passed
 
 struct QueueEntry {
     Text255 command;

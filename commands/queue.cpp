@@ -29,9 +29,7 @@ Queue EmptyQueue() {
 }
 Queue queue = EmptyQueue();
 
-constexpr std::string_view kNowTag = "NOW";
 constexpr float kFirstCount = 1;
-constexpr double kSecondLength = 1.0;   // a second is counted once more than this has passed
 
 // The index in `order` of a position (1-based; 1 .. kQueueSize).
 int OrderIndex(int position) {

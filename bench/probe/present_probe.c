@@ -25,7 +25,7 @@ static void NoteFrame(void) {
 
 static void* Next(const char* name) { return dlsym(RTLD_NEXT, name); }
 
-/* The three ways an SDL2 program can put a frame on the screen. */
+/* The four ways an SDL2 program can put a frame on the screen. */
 void SDL_RenderPresent(void* renderer) {
     static void (*real)(void*);
     if (!real) *(void**)&real = Next("SDL_RenderPresent");
@@ -37,6 +37,14 @@ int SDL_UpdateWindowSurface(void* window) {
     static int (*real)(void*);
     if (!real) *(void**)&real = Next("SDL_UpdateWindowSurface");
     int result = real(window);
+    NoteFrame();
+    return result;
+}
+
+int SDL_UpdateWindowSurfaceRects(void* window, const void* rects, int count) {
+    static int (*real)(void*, const void*, int);
+    if (!real) *(void**)&real = Next("SDL_UpdateWindowSurfaceRects");
+    int result = real(window, rects, count);
     NoteFrame();
     return result;
 }

@@ -103,6 +103,17 @@ double CpuSeconds(pid_t pid) {
     return found ? total : TickCpuSeconds(pid);
 }
 
+double TimesScheduled(pid_t pid) {
+    std::error_code ec;
+    double total = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "schedstat");
+        double ns, waitNs, slices;
+        if (in >> ns >> waitNs >> slices) total += slices;
+    }
+    return total;
+}
+
 double PeakRssMb(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(in, line);)

@@ -24,6 +24,9 @@ Exit WaitForExit(pid_t pid, double timeoutMs);
 
 // CPU seconds the live process has used, all its threads together (from /proc).
 double CpuSeconds(pid_t pid);
+// How often the live process's threads have been put on a CPU so far, all together (the
+// third field of /proc/PID/task/*/schedstat): every wake-up from a sleep counts once.
+double TimesScheduled(pid_t pid);
 // The live process's peak resident memory (VmHWM) in megabytes.
 double PeakRssMb(pid_t pid);
 

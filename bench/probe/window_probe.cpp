@@ -1,4 +1,4 @@
-// Runs the window front end under Xvfb: first frame, idle and drag CPU from /proc, and memory.
+// Runs the window front end and its minimal SDL2 peer under Xvfb: first frame, idle and drag load from /proc, and memory.
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,7 +21,7 @@ namespace bench {
 
 namespace {
 
-constexpr int kStartRuns = 5;
+constexpr int kStartRuns = 11;           // of each program, taken in turns
 constexpr double kFrameWaitMs = 10000;
 constexpr double kSettleQuietMs = 2000;    // no frame for this long: start-up is over
 constexpr double kSettleLimitMs = 30000;
@@ -33,13 +33,19 @@ const char* const kXvfb = "/usr/bin/Xvfb";
 const char* const kXvfbScreen = "1920x1080x24";   // a common display: the window opens at scale 2
 constexpr int kFloodMb = 100;
 constexpr double kFloodLimitMs = 120000;
-const char* const kWindowFigures[] = {kWindowStartMs,       kWindowIdleCpu,        kWindowIdleFrames,
-                                      kWindowDragCpu,       kWindowDragFrames,     kWindowRssMb,
-                                      kWindowCommandsCpuMsPerMb, kWindowCommandsRecordMb};
+const char* const kWindowFigures[] = {kWindowStartMs,  kWindowIdleCpu,   kWindowIdleWakeups,  kWindowDragCpu,
+                                      kWindowDragXCpu, kWindowDragFrames, kWindowRssMb,        kMinimalStartMs,
+                                      kMinimalIdleCpu, kMinimalIdleWakeups, kMinimalDragCpu,   kMinimalDragXCpu,
+                                      kMinimalRssMb,   kWindowCommandsCpuMsPerMb, kWindowCommandsRecordMb};
+const char* const kMinimalScale = "2";   // the size the window opens at on kXvfbScreen
+// The two host services the window does without (window.cpp), left out for its peer too,
+// so that the peer's figures are SDL's own: no compose table, no session bus started.
+const char* const kMinimalEnv[] = {"XCOMPOSEFILE=/dev/null", "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tivora-bench"};
 
 struct Session {
     std::string display, dir, log, errors;
-    std::vector<std::string> env;
+    std::vector<std::string> env, minimalEnv;
+    pid_t xserver = -1;
 };
 
 void MissAll(const std::string& why) {
@@ -47,6 +53,25 @@ void MissAll(const std::string& why) {
 }
 
 void SleepMs(double ms) { ::usleep(static_cast<useconds_t>(ms * 1000)); }
+
+// What a program and the X server spent over a stretch of the wall clock.
+struct Load {
+    double cpu = 0, xCpu = 0, wakeups = 0;   // percent of a core, percent of a core, per second
+    double from = 0, to = 0;                 // monotonic milliseconds
+};
+
+Load MeasureLoad(pid_t pid, const Session& s, double seconds) {
+    Load l;
+    l.from = MonotonicMs();
+    double cpu0 = CpuSeconds(pid), x0 = CpuSeconds(s.xserver), n0 = TimesScheduled(pid);
+    SleepMs(seconds * 1000);
+    l.to = MonotonicMs();
+    double span = (l.to - l.from) / 1000;
+    l.cpu = 100 * (CpuSeconds(pid) - cpu0) / span;
+    l.xCpu = 100 * (CpuSeconds(s.xserver) - x0) / span;
+    l.wakeups = (TimesScheduled(pid) - n0) / span;
+    return l;
+}
 
 // The monotonic times of the frames presented so far, in milliseconds.
 std::vector<double> Frames(const std::string& log) {
@@ -137,17 +162,15 @@ std::string WindowPlaces(const std::string& dump) {
     return places;
 }
 
-// Holds button 1 on the top window's title bar and circles the pointer without pause.
-void MeasureDrag(pid_t pid, const Session& s) {
-    std::string id = Xdotool(s, "search --name 'TIVORa'");
+// Holds button 1 on the title bar of a window at the top left of the named program's
+// window and circles the pointer without pause; the load of the middle of it. False
+// when the window was not found.
+bool MeasureDrag(pid_t pid, const Session& s, const std::string& name, Load* load) {
+    std::string id = Xdotool(s, "search --name '" + name + "'");
     id = id.substr(0, id.find('\n'));
     std::string geometry = Xdotool(s, "getwindowgeometry --shell " + id);
     size_t w = geometry.find("WIDTH="), h = geometry.find("HEIGHT=");
-    if (id.empty() || w == std::string::npos || h == std::string::npos) {
-        RecordMissing(kWindowDragCpu, "the window was not found with xdotool");
-        RecordMissing(kWindowDragFrames, "the window was not found with xdotool");
-        return;
-    }
+    if (id.empty() || w == std::string::npos || h == std::string::npos) return false;
     int width = std::atoi(geometry.c_str() + w + 6), height = std::atoi(geometry.c_str() + h + 7);
     int scale = std::max(1, std::min(width / 640, height / 480));
     int ox = (width - 640 * scale) / 2, oy = (height - 480 * scale) / 2;
@@ -166,14 +189,11 @@ void MeasureDrag(pid_t pid, const Session& s) {
     SleepMs(600);   // past the hold that turns a press on a title bar into a drag
     pid_t mover = Launch({"/bin/sh", "-c", "exec xdotool" + moves}, s.dir, {"DISPLAY=" + s.display}, "");
     SleepMs(kDragWarmUpSeconds * 1000);
-    double from = MonotonicMs(), cpu0 = CpuSeconds(pid);
-    SleepMs(kDragSeconds * 1000);
-    double to = MonotonicMs(), cpu1 = CpuSeconds(pid);
+    *load = MeasureLoad(pid, s, kDragSeconds);
     WaitForExit(mover, 30000);
     Xdotool(s, "mouseup 1");
     SleepMs(500);   // the shell puts the window down before the run is ended
-    RecordValue(kWindowDragCpu, 100 * (cpu1 - cpu0) / ((to - from) / 1000));
-    RecordValue(kWindowDragFrames, FramesBetween(s, from, to) / ((to - from) / 1000));
+    return true;
 }
 
 // The same script run headless leaves every window where the script put it; a drag
@@ -230,46 +250,102 @@ void MeasureCommandFlood(const std::string& exe, const Session& s) {
     std::filesystem::remove(recording);
 }
 
-// Start-up several times for the first frame, then one long run: idle, drag, memory.
-void MeasureWindow(const std::string& exe, const Session& s) {
-    std::vector<double> starts;
+void MissDrag(const char* cpu, const char* xCpu, const char* frames, const std::string& why) {
+    for (const char* name : {cpu, xCpu, frames})
+        if (name) RecordMissing(name, why);
+}
+
+// Start-up several times for the first frame, the window and its peer in turns.
+bool MeasureStarts(const std::string& exe, const std::string& minimal, const Session& s) {
+    std::vector<double> starts, peers;
     std::string why;
+    Session peer = s;
+    peer.env = s.minimalEnv;
     for (int run = 0; run < kStartRuns; run++) {
         double ms;
         pid_t pid = StartWindow({exe}, s, &ms, &why);
-        if (pid < 0) return MissAll(why);
+        if (pid < 0) {
+            MissAll(why);
+            return false;
+        }
         starts.push_back(ms);
         Stop(pid);
+        pid = StartWindow({minimal, kMinimalScale}, peer, &ms, &why);
+        if (pid >= 0) {
+            peers.push_back(ms);
+            Stop(pid);
+        }
     }
     std::sort(starts.begin(), starts.end());
+    RecordValue(kWindowStartMs, starts[kStartRuns / 2]);
+    std::sort(peers.begin(), peers.end());
+    if (peers.size() == kStartRuns) RecordValue(kMinimalStartMs, peers[kStartRuns / 2]);
+    else RecordMissing(kMinimalStartMs, "the minimal SDL2 program did not present a frame");
+    return true;
+}
+
+// The peer left alone, then under the same drag: the floor of the window's load.
+void MeasurePeer(const std::string& minimal, const Session& s) {
+    Session peer = s;
+    peer.env = s.minimalEnv;
     double ms;
+    std::string why;
+    pid_t pid = StartWindow({minimal, kMinimalScale}, peer, &ms, &why);
+    if (pid < 0) {
+        for (const char* name : {kMinimalIdleCpu, kMinimalIdleWakeups, kMinimalDragCpu, kMinimalDragXCpu, kMinimalRssMb})
+            RecordMissing(name, "the minimal SDL2 program: " + why);
+        return;
+    }
+    SleepMs(kSettleQuietMs);
+    Load idle = MeasureLoad(pid, s, kIdleSeconds);
+    RecordValue(kMinimalIdleCpu, idle.cpu);
+    RecordValue(kMinimalIdleWakeups, idle.wakeups);
+    Load drag;
+    if (MeasureDrag(pid, s, "minimal", &drag)) {
+        RecordValue(kMinimalDragCpu, drag.cpu);
+        RecordValue(kMinimalDragXCpu, drag.xCpu);
+    } else {
+        MissDrag(kMinimalDragCpu, kMinimalDragXCpu, nullptr, "the minimal window was not found with xdotool");
+    }
+    RecordValue(kMinimalRssMb, PeakRssMb(pid));
+    Stop(pid);
+}
+
+// One long run of the window: idle, drag, memory.
+void MeasureWindow(const std::string& exe, const Session& s) {
+    double ms;
+    std::string why;
     pid_t pid = StartWindow({exe, "--dump", "after.json"}, s, &ms, &why);
     if (pid < 0) return MissAll(why);
-    RecordValue(kWindowStartMs, starts[kStartRuns / 2]);
     Settle(s);
-    double from = MonotonicMs(), cpu0 = CpuSeconds(pid);
-    SleepMs(kIdleSeconds * 1000);
-    double to = MonotonicMs(), cpu1 = CpuSeconds(pid);
-    RecordValue(kWindowIdleCpu, 100 * (cpu1 - cpu0) / ((to - from) / 1000));
-    RecordValue(kWindowIdleFrames, FramesBetween(s, from, to) / ((to - from) / 1000));
-    if (Alive(pid)) MeasureDrag(pid, s);
+    Load idle = MeasureLoad(pid, s, kIdleSeconds);
+    RecordValue(kWindowIdleCpu, idle.cpu);
+    RecordValue(kWindowIdleWakeups, idle.wakeups);
+    Load drag;
+    if (!Alive(pid)) {
+        MissDrag(kWindowDragCpu, kWindowDragXCpu, kWindowDragFrames, "the window ended before the drag");
+    } else if (MeasureDrag(pid, s, "TIVORa", &drag)) {
+        RecordValue(kWindowDragCpu, drag.cpu);
+        RecordValue(kWindowDragXCpu, drag.xCpu);
+        RecordValue(kWindowDragFrames, FramesBetween(s, drag.from, drag.to) / ((drag.to - drag.from) / 1000));
+    } else {
+        MissDrag(kWindowDragCpu, kWindowDragXCpu, kWindowDragFrames, "the window was not found with xdotool");
+    }
     RecordValue(kWindowRssMb, PeakRssMb(pid));
     Stop(pid);
-    if (!DragMovedAWindow(exe, s)) {
-        RecordMissing(kWindowDragCpu, "the drag moved no window");
-        RecordMissing(kWindowDragFrames, "the drag moved no window");
-    }
+    if (!DragMovedAWindow(exe, s)) MissDrag(kWindowDragCpu, kWindowDragXCpu, kWindowDragFrames, "the drag moved no window");
     MeasureCommandFlood(exe, s);
 }
 
 }  // namespace
 
-void ProbeWindow(const std::string& exe, const std::string& presentProbe, const std::vector<std::string>& extraEnv) {
+void ProbeWindow(const std::string& exe, const std::string& minimal, const std::string& presentProbe,
+                 const std::vector<std::string>& extraEnv) {
     if (::access(kXvfb, X_OK) != 0 || Capture("command -v xdotool").empty())
         return MissAll("Xvfb or xdotool is not installed");
     Session s;
-    pid_t xserver = StartXvfb(&s.display);
-    if (xserver < 0) return MissAll("Xvfb did not start");
+    s.xserver = StartXvfb(&s.display);
+    if (s.xserver < 0) return MissAll("Xvfb did not start");
     s.dir = ScratchDir() + "/window";
     std::filesystem::create_directories(s.dir);
     WriteScratchFile("window/start.app", kSampleScript);
@@ -278,10 +354,15 @@ void ProbeWindow(const std::string& exe, const std::string& presentProbe, const 
     // A config folder of its own: the user's kept window settings (full screen, say) are not measured.
     s.env = {"DISPLAY=" + s.display, "LD_PRELOAD=" + presentProbe, "TIVORA_PRESENT_LOG=" + s.log,
              "XDG_CONFIG_HOME=" + s.dir + "/config"};
+    s.minimalEnv = s.env;
+    s.minimalEnv.insert(s.minimalEnv.end(), std::begin(kMinimalEnv), std::end(kMinimalEnv));
     s.env.insert(s.env.end(), extraEnv.begin(), extraEnv.end());
-    MeasureWindow(exe, s);
-    ::kill(xserver, SIGTERM);
-    WaitForExit(xserver, 3000);
+    if (MeasureStarts(exe, minimal, s)) {
+        MeasurePeer(minimal, s);
+        MeasureWindow(exe, s);
+    }
+    ::kill(s.xserver, SIGTERM);
+    WaitForExit(s.xserver, 3000);
 }
 
 }  // namespace bench

@@ -1,4 +1,4 @@
-// The stop signals only set a flag and wake a waiting poll: the run ends at the next service call, where it is safe to.
+// The stop signals only set a flag and wake a waiting poll or sleeper: the run ends at the next service call, where it is safe to.
 #include "front/common/stop_signal.h"
 
 #include <fcntl.h>
@@ -30,9 +30,7 @@ void CatchStopSignals() {
         }
     }
     stopSignalled = 0;
-    char drained[64];
-    while (wakeRead >= 0 && ::read(wakeRead, drained, sizeof drained) > 0) {
-    }
+    DrainStopSignalDescriptor();
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
@@ -47,6 +45,12 @@ int StopSignalDescriptor() { return wakeRead; }
 void IgnoreWriteSignals() {
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
+}
+
+void DrainStopSignalDescriptor() {
+    char drained[64];
+    while (wakeRead >= 0 && ::read(wakeRead, drained, sizeof drained) > 0) {
+    }
 }
 
 }  // namespace front

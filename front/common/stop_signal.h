@@ -9,8 +9,9 @@ void CatchStopSignals();
 bool StopSignalled();
 // A descriptor that becomes readable once a stop signal has arrived, so that a wait for
 // input (poll) ends with it, however close before the wait the signal came; -1 before
-// CatchStopSignals.
+// CatchStopSignals. A sleeper that wakes for it empties it with DrainStopSignalDescriptor.
 int StopSignalDescriptor();
+void DrainStopSignalDescriptor();
 
 // SIGXFSZ and SIGPIPE ignored: a write beyond the file size limit (ulimit -f) or into a
 // closed pipe then fails with its error, which a message names, instead of ending the

@@ -40,4 +40,7 @@ int64_t MachineAheadUs(int64_t timeUs) {
     return ahead;
 }
 
+int64_t MachineUsNow() { return WallUs() - paceBaseUs; }
+int64_t WallAtMachineUs(int64_t timeUs) { return paceBaseUs + timeUs; }
+
 }  // namespace front

@@ -22,5 +22,9 @@ void StartPace();
 // that has fallen far behind (the host was suspended or swamped) is forgiven the excess,
 // so that it does not race through its work to catch up.
 int64_t MachineAheadUs(int64_t timeUs);
+// The machine time the wall clock stands at now, and the wall clock time at which it
+// stands at timeUs, as the pacing keeps them level; neither forgives a lag.
+int64_t MachineUsNow();
+int64_t WallAtMachineUs(int64_t timeUs);
 
 }  // namespace front

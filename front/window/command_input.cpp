@@ -23,6 +23,7 @@ constexpr int kReadsPerTurn = 16;   // a fast writer cannot hold the window up f
 struct CommandInput {
     int fd = -1;
     bool ownFd = false;
+    bool waitable = false;  // reading may find nothing yet (not a file)
     std::string line;       // the line arriving, kept up to kMaxEventLine characters
 };
 CommandInput source;
@@ -41,7 +42,9 @@ void TakeLine() {
 bool OpenCommandInput(const std::string& name, std::string& error) {
     CloseCommandInput();
     if (name == kStandardInputName) {
+        struct stat st;
         source.fd = STDIN_FILENO;
+        source.waitable = ::fstat(STDIN_FILENO, &st) != 0 || !S_ISREG(st.st_mode);
         return true;
     }
     struct stat st;
@@ -58,6 +61,7 @@ bool OpenCommandInput(const std::string& name, std::string& error) {
     }
     source.fd = fd;
     source.ownFd = true;
+    source.waitable = !S_ISREG(st.st_mode);
     return true;
 }
 
@@ -79,6 +83,8 @@ void ReadCommandInput() {
         }
     }
 }
+
+int CommandInputFd() { return source.waitable ? source.fd : -1; }
 
 void CloseCommandInput() {
     if (source.ownFd && source.fd >= 0) ::close(source.fd);

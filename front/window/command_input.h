@@ -14,6 +14,9 @@ bool OpenCommandInput(const std::string& name, std::string& error);
 // input of the window. At the end of a file or of standard input reading stops; the
 // shell goes on.
 void ReadCommandInput();
+// The descriptor the lines come from, for a sleeper to wait on: a FIFO, a terminal or a
+// socket; -1 when none is open or the source is a file, which never makes anyone wait.
+int CommandInputFd();
 
 void CloseCommandInput();
 

@@ -1,4 +1,4 @@
-// X11 only: a destroyed window ends the run like a closed one; what the X server offers.
+// X11 only: a destroyed window ends the run like a closed one; the connection to wait on; what the server offers.
 #include "front/window/host_x11.h"
 
 #ifdef TIVORA_WINDOW_X11
@@ -14,6 +14,7 @@ namespace front {
 
 namespace {
 Window watched = 0;
+Display* connection = nullptr;
 bool lost = false;
 XErrorHandler previousHandler = nullptr;
 
@@ -30,11 +31,13 @@ int OnXError(Display* display, XErrorEvent* error) {
 
 void GuardHostWindow(SDL_Window* window) {
     watched = 0;
+    connection = nullptr;
     lost = false;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
     watched = info.info.x11.window;
+    connection = info.info.x11.display;
     previousHandler = XSetErrorHandler(OnXError);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
@@ -47,6 +50,8 @@ bool IsHostWindowDestroyed(const SDL_Event& e) {
 }
 
 bool HostWindowLost() { return lost; }
+
+int HostEventFd() { return connection ? ConnectionNumber(connection) : -1; }
 
 namespace {
 Display* DisplayOf(SDL_Window* window) {
@@ -89,6 +94,7 @@ bool HostHasWindowManager(SDL_Window* window) {
 void GuardHostWindow(SDL_Window*) {}
 bool IsHostWindowDestroyed(const SDL_Event&) { return false; }
 bool HostWindowLost() { return false; }
+int HostEventFd() { return -1; }
 bool HostHasGpu(SDL_Window*) { return true; }
 bool HostHasWindowManager(SDL_Window*) { return true; }
 

@@ -231,6 +231,8 @@ void DeliverInput(int64_t timeUs, int64_t previousUs) {
     }
 }
 
+bool InputWaiting() { return InputPending() || !input.commands.empty(); }
+
 void RequestQuit() {
     if (!input.quit) input.quitAskedUs = WallUs();
     input.quit = true;

@@ -27,6 +27,9 @@ void QueueCommandInput(const std::string& command);
 // elsewhere the input waits for the next such call.
 void DeliverInput(int64_t timeUs, int64_t previousUs);
 
+// Input taken from the host or the command lines that has not all reached the machine yet.
+bool InputWaiting();
+
 // The window was closed or the process told to stop; no input is taken after that.
 void RequestQuit();
 bool QuitRequested();

@@ -46,6 +46,8 @@ const std::string& UpdateTitle(int64_t nowUs) {
     return title.shown;
 }
 
+int64_t TitleNoteEndUs() { return title.note.empty() ? 0 : title.noteEndUs; }
+
 std::string ComposeTitle(const std::string& state, const std::string& note) {
     std::string text = kWindowTitle;
     for (const std::string* part : {&state, &note})

@@ -16,6 +16,8 @@ void SetTitleState(const std::string& state);
 void ShowTitleNote(const std::string& note, int64_t forUs = kTitleNoteUs);
 // At every turn: a note whose time is over goes. Returns the title as it now stands.
 const std::string& UpdateTitle(int64_t nowUs);
+// The wall clock time at which the note shown now goes; 0 when none is shown.
+int64_t TitleNoteEndUs();
 
 // "TIVORa III", then " - " and each of state and note that is not empty.
 std::string ComposeTitle(const std::string& state, const std::string& note);

@@ -20,6 +20,7 @@
 #include "front/window/command_input.h"
 #include "front/window/drop.h"
 #include "front/window/host_x11.h"
+#include "front/window/idle.h"
 #include "front/window/input.h"
 #include "front/window/record.h"
 #include "front/window/save_keys.h"
@@ -27,6 +28,7 @@
 #include "front/window/sound.h"
 #include "front/window/title.h"
 #include "front/window/view.h"
+#include "front/window/wake.h"
 #include "pc/machine.h"
 
 namespace front {
@@ -55,34 +57,25 @@ void TakeHostEvents() {
     TakeOutsideInput();
 }
 
-// Waits up to waitMs for a host event. A wait that ends with none has just looked at the
-// host's queue, so it is not asked again: idle, asking twice was most of the window's load.
-void WaitForHostEvents(int waitMs) {
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, waitMs)) {
-        HandleHostEvent(e);
-        TakeHostEvents();
-    } else {
-        if (HostWindowLost()) RequestQuit();
-        TakeOutsideInput();
-    }
-}
-
 bool PresentDue(int64_t now, int64_t frames) {
     return ViewNeedsPresent() && now - LastPresentUs() >= frames * FrameUs();
 }
 
 // Waits, taking host events and presenting the screen as it falls due, until the wall
-// clock has caught up with the machine or a quit is asked for.
+// clock has caught up with the machine or a quit is asked for: one wait to the next of
+// the two, or to the first host event, command line or stop signal.
 void SleepUntilCaughtUp(int64_t timeUs) {
     for (;;) {
         int64_t ahead = MachineAheadUs(timeUs);
         if (ahead <= 0 || QuitRequested()) return;
         int64_t now = WallUs();
         if (PresentDue(now, 1)) PresentView();
-        int64_t waitUs = ahead;
-        if (ViewNeedsPresent()) waitUs = std::min(waitUs, LastPresentUs() + FrameUs() - now);
-        WaitForHostEvents(static_cast<int>(std::max<int64_t>(1, (waitUs + 999) / 1000)));
+        int64_t untilUs = now + ahead;
+        if (ViewNeedsPresent()) untilUs = std::min(untilUs, LastPresentUs() + FrameUs());
+        // A wait that ends with nothing has just looked at everything, so nothing is asked
+        // again: idle, asking twice was most of the window's load.
+        if (WaitForWake(untilUs)) TakeHostEvents();
+        else if (HostWindowLost()) RequestQuit();
     }
 }
 
@@ -93,18 +86,26 @@ void WindowTurn() {
     CaptureGifFrame();
     // Only when the machine's time has moved on has the shell finished the picture of the
     // moment before: drawing takes no machine time, so presents wait for that.
-    bool advanced = t != turn.previousUs;
+    int64_t before = turn.previousUs;
+    bool advanced = t != before;
+    turn.previousUs = t;   // every call counts, those of a replay too: a replay of the recording meets them all
+    if (Replaying(t)) return;
     int64_t now = WallUs();
     FlushRecordingWhenDue(now);
     if (now - turn.lastPumpUs >= kPumpIntervalUs) TakeHostEvents();
     UpdateTitle(now);
     for (; turn.beepsPlayed < m.beeps; turn.beepsPlayed++) PlayBeep();
-    if (!QuitRequested()) {
-        if (advanced && MachineAheadUs(t) >= kPaceChunkUs) SleepUntilCaughtUp(t);
-        if (PresentDue(WallUs(), advanced ? 1 : kStallFrames)) PresentView();
+    if (!QuitRequested() && advanced) {
+        IdleSleep slept = SleepIfIdle(t, now);
+        if (slept == IdleSleep::Replay) {
+            turn.lastPumpUs = 0;   // the host's events are taken at the first turn after the replay
+            return;
+        }
+        if (slept == IdleSleep::Woken) TakeHostEvents();
+        if (MachineAheadUs(t) >= kPaceChunkUs) SleepUntilCaughtUp(t);
     }
-    DeliverInput(t, turn.previousUs);
-    turn.previousUs = t;
+    if (!QuitRequested() && PresentDue(WallUs(), advanced ? 1 : kStallFrames)) PresentView();
+    DeliverInput(t, before);
     if (QuitIsDue(t)) throw pc::MachineStopped{};
 }
 
@@ -112,8 +113,8 @@ void WindowTurn() {
 void ShowEnding() {
     PresentView();
     int64_t end = WallUs() + kEndingPauseMs * int64_t{1000};
-    for (int64_t now = WallUs(); now < end && !QuitRequested(); now = WallUs()) {
-        WaitForHostEvents(static_cast<int>(std::max<int64_t>(1, std::min<int64_t>((end - now) / 1000, 10))));
+    while (WallUs() < end && !QuitRequested()) {
+        if (WaitForWake(end)) TakeHostEvents();
         if (ViewNeedsPresent()) PresentView();
     }
 }
@@ -237,6 +238,7 @@ int RunWindow(const WindowOptions& options) {
         else RestartInput();
         turn = Turn{};
         StartPace();
+        StartIdle();
         if (first) StartOutputs(options);
         RunShell(WindowTurn);
         if (!RestartRequested()) break;

@@ -243,12 +243,17 @@ TEST(QuietStart, StartsNoSessionBusWhereThereIsNone) {
     EXPECT_NE(::access(bin.File("started").c_str(), F_OK), 0) << "dbus-launch was run";
 }
 
-// Xvfb has no direct rendering: OpenGL there would run on the processor.
-TEST(Renderer, IsSdlsSoftwareOneUnderXvfbAsTivoraVerboseSays) {
+// Xvfb has no direct rendering: OpenGL there would run on the processor, so the window
+// draws into its own surface; SDL_RENDER_DRIVER still picks a renderer.
+TEST(Drawing, IsIntoTheWindowsSurfaceUnderXvfbAsTivoraVerboseSays) {
     REQUIRE_X_TOOLS();
     WindowRun run;
     ASSERT_NO_FATAL_FAILURE(RunToTheDesktopAndClose(run, "", {"TIVORA_VERBOSE=1"}));
-    EXPECT_EQ(ReadText(run.dir.File("stderr.txt")), "tivora: renderer software (the display has no direct rendering)\n");
+    EXPECT_EQ(ReadText(run.dir.File("stderr.txt")),
+              "tivora: drawing into the window's surface (the display has no direct rendering)\n");
+    WindowRun chosen;
+    ASSERT_NO_FATAL_FAILURE(RunToTheDesktopAndClose(chosen, "", {"TIVORA_VERBOSE=1", "SDL_RENDER_DRIVER=software"}));
+    EXPECT_EQ(ReadText(chosen.dir.File("stderr.txt")), "tivora: renderer software (SDL_RENDER_DRIVER)\n");
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include "front/window/tests/x_session.h"
 
@@ -88,6 +90,46 @@ TEST(HostWindowRecord, ReplayOfARunThatShutsDownEndsTheSameWay) {
     ASSERT_EQ(WaitForExit(run.shell), 0) << ReadText(run.dir.File("stderr.txt")) << ReadText(run.dir.File("rec.txt"));
     EXPECT_NE(ReadText(run.dir.File("window.json")).find("\"ended\":true"), std::string::npos);
     ExpectReplayMatches(run);
+}
+
+// Seconds in which nothing happens, so that the window sleeps through them and replays
+// them on waking: one with a note in the title, whose change must not keep the window
+// from the input that follows; the last ends at the timed shutdown, which it wakes for.
+TEST(HostWindowRecord, ARunWithIdleStretchesReplaysToTheWindowsVeryGif) {
+    REQUIRE_X_TOOLS();
+    WindowRun run;
+    auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(run.Start({"--scale", "1", "--record", "rec.txt", "--gif", "window.gif", "--gif-pointer", "--dump",
+                           "window.json", "--screenshot", "window.png"},
+                          kScript));
+    ASSERT_TRUE(WaitForScript(run));
+    auto idle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); };
+    idle();
+    run.Do("windowfocus --sync " + run.id + " key ctrl+F5");   // "saved tivora-000.png" in the title
+    idle();
+    EXPECT_TRUE(run.MoveTo(300, 300, 300, 300));
+    std::string rec = run.RecordingSoFar();
+    size_t move = rec.rfind('\n', rec.find(" mouse 300 300 0\n"));
+    auto seenMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    EXPECT_LE(std::atoll(rec.c_str() + move + 1), seenMs.count()) << rec;
+    idle();
+    Press(run, 200, 250, 3, "0.2");                     // the menu
+    EXPECT_TRUE(run.Recorded(" mouse 200 250 0\n"));
+    idle();
+    Press(run, 230, 340, 1, "0.1");                     // its "ShutDown": asleep until two seconds later
+    ASSERT_EQ(WaitForExit(run.shell), 0) << ReadText(run.dir.File("stderr.txt"));
+    // Paced, the machine may fall behind the wall clock but never run ahead of it.
+    auto wallMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    EXPECT_LE(testing_support::DumpTime(run.dir.File("window.json")), wallMs.count());
+    auto r = testing_support::RunExe({"--headless", "--events", "rec.txt", "--gif", "replay.gif", "--gif-pointer",
+                                      "--dump", "replay.json", "--screenshot", "replay.png"},
+                                     run.dir.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string gif = ReadText(run.dir.File("window.gif"));
+    ASSERT_FALSE(gif.empty());
+    EXPECT_TRUE(gif == ReadText(run.dir.File("replay.gif"))) << "recording:\n" << ReadText(run.dir.File("rec.txt"));
+    EXPECT_EQ(ReadText(run.dir.File("window.json")), ReadText(run.dir.File("replay.json")));
+    EXPECT_EQ(ReadText(run.dir.File("window.png")), ReadText(run.dir.File("replay.png")));
 }
 
 }  // namespace

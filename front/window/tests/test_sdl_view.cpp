@@ -29,13 +29,22 @@ int CountMismatches(const Grab& g, const testing_support::Picture& ref, int scal
     return bad;
 }
 
-class HostWindowScale : public ::testing::TestWithParam<int> {};
+// The window draws into its own surface under Xvfb; SDL_RENDER_DRIVER=software has it draw
+// with a renderer instead, as it does on a GPU.
+struct Drawing {
+    int scale;
+    std::vector<std::string> env;
+};
+void PrintTo(const Drawing& d, std::ostream* os) { *os << "scale " << d.scale << (d.env.empty() ? "" : " renderer"); }
+const Drawing kDrawings[] = {{1, {}}, {2, {}}, {2, {"SDL_RENDER_DRIVER=software"}}};
+
+class HostWindowScale : public ::testing::TestWithParam<Drawing> {};
 
 TEST_P(HostWindowScale, ShowsTheScreenInItsPaletteAtTheChosenScale) {
     REQUIRE_X_TOOLS();
-    const int s = GetParam();
+    const int s = GetParam().scale;
     WindowRun run;
-    ASSERT_TRUE(run.Start({"--scale", std::to_string(s)})) << ReadText(run.dir.File("stderr.txt"));
+    ASSERT_TRUE(run.Start({"--scale", std::to_string(s)}, "", true, GetParam().env)) << ReadText(run.dir.File("stderr.txt"));
     run.Do("mousemove --window " + run.id + " " + std::to_string(320 * s) + " " + std::to_string(240 * s));
     Size size = WindowSize(run.x.display(), run.id);
     EXPECT_EQ(size.width, 640 * s);
@@ -61,7 +70,6 @@ TEST_P(HostWindowScale, ShowsTheScreenInItsPaletteAtTheChosenScale) {
     EXPECT_EQ(run.Close(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, HostWindowScale, ::testing::Values(1, 2));
 
 TEST(HostWindow, LetterboxesWhenResizedAndMapsTheMouseThroughIt) {
     REQUIRE_X_TOOLS();
@@ -136,24 +144,33 @@ TEST(HostWindow, RightClickOpensTheMenu) {
     EXPECT_EQ(run.Close(), 0);
 }
 
-// After the first picture only the rows that change are enlarged again: the menu opened at
-// scale 2 must show exactly as the machine's screen does.
-TEST(HostWindow, AChangedPartShowsAtScaleAsTheMachinesScreen) {
+// After the first picture only the rectangle that changes is drawn again: the menu opened
+// at the scale must show exactly as the machine's screen does.
+TEST_P(HostWindowScale, AChangedPartShowsAtScaleAsTheMachinesScreen) {
     REQUIRE_X_TOOLS();
+    const int s = GetParam().scale;
     WindowRun run;
-    ASSERT_TRUE(run.Start({"--scale", "2", "--screenshot", "end.png"}));
-    ASSERT_TRUE(run.WaitFor([](const Grab& p) { return p.IsColour(400, 24, kLightBlue); })) << "the desktop";
-    run.Do("mousemove --window " + run.id + " 400 400 mousedown 3 sleep 0.2 mouseup 3");
-    EXPECT_TRUE(run.WaitFor([](const Grab& p) { return p.IsColour(500, 540, kLightGrey); })) << "the menu opened";
-    run.Do("mousemove --window " + run.id + " 640 480");   // where the comparison leaves the pointer out
+    ASSERT_TRUE(run.Start({"--scale", std::to_string(s), "--screenshot", "end.png"}, "", true, GetParam().env));
+    auto at = [&](int x, int y) { return std::to_string(x * s) + " " + std::to_string(y * s); };
+    ASSERT_TRUE(run.WaitFor([&](const Grab& p) { return p.IsColour(200 * s, 12 * s, kLightBlue); })) << "the desktop";
+    run.Do("mousemove --window " + run.id + " " + at(200, 200) + " mousedown 3 sleep 0.2 mouseup 3");
+    EXPECT_TRUE(run.WaitFor([&](const Grab& p) { return p.IsColour(250 * s, 270 * s, kLightGrey); })) << "the menu opened";
+    run.Do("mousemove --window " + run.id + " " + at(320, 240));   // where the comparison leaves the pointer out
     Grab g;
-    EXPECT_TRUE(run.WaitFor([](const Grab& p) { return p.IsColour(640, 480, kBlack) && p.IsColour(500, 540, kLightGrey); }, &g));
+    EXPECT_TRUE(run.WaitFor(
+        [&](const Grab& p) { return p.IsColour(320 * s, 240 * s, kBlack) && p.IsColour(250 * s, 270 * s, kLightGrey); },
+        &g));
     EXPECT_EQ(run.Close(), 0);
     testing_support::Picture end = testing_support::ReadPng(run.dir.File("end.png"));
     ASSERT_EQ(end.width, 640);
     EXPECT_EQ(end.At(250, 270), kLightGrey);
-    EXPECT_EQ(CountMismatches(g, end, 2, 0, 0), 0) << "pixels differ from the machine's screen";
+    EXPECT_EQ(CountMismatches(g, end, s, 0, 0), 0) << "pixels differ from the machine's screen";
 }
+
+INSTANTIATE_TEST_SUITE_P(Drawings, HostWindowScale, ::testing::ValuesIn(kDrawings),
+                         [](const ::testing::TestParamInfo<Drawing>& i) {
+                             return "Scale" + std::to_string(i.param.scale) + (i.param.env.empty() ? "" : "Renderer");
+                         });
 
 TEST(HostWindow, KeyBShowsTheTaskbar) {
     REQUIRE_X_TOOLS();
