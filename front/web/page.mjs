@@ -308,7 +308,7 @@ async function Start() {
   if (first.from === "large link") page.notice = kLargeLink + " This is the page's own.";
   let script = first.text === null ? null :
     TakeScript(first.text, first.from, (why) => { page.notice = kRefused[first.from](why) + " This is the page's own."; });
-  if (script === null) script = page.builtIn;
+  if (script === null) script = TakeScript(page.builtIn, "example", (why) => { page.notice = kRefused.example(why); }) ?? "";
   if (!embed) editor.value = script;
   let shell;
   try {

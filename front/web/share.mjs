@@ -4,12 +4,13 @@ import { BytesText } from "./bytes.mjs";
 const kLinkKey = "script=";            // the fragment: #script=<deflate, base64url>
 const kStoreKey = "tivora.script";
 // The largest script the page takes from anywhere (a link, a dropped file, the editor, the
-// browser's storage): 1 MiB, in characters, which the shell reads as one byte each; ten
-// thousand times what its command queue can hold, and far from what a tab can choke on.
+// browser's storage, a frame's parent): 1 MiB, in characters, which the shell reads as one
+// byte each; forty times what its command queue can hold (100 commands of 255 characters),
+// and far from what a tab can choke on.
 export const kMostScriptChars = 1 << 20;
 export const kMostScriptWords = "1 MiB";
 // The longest link "Copy link" makes, the address included: every browser opens one of
-// this length, and every script whose commands fit the command queue fits in it.
+// this length, and a script of no more than the queue's 100 commands fits in it.
 export const kMostLinkChars = 1 << 16;
 export const kMostLinkWords = "64 KiB";
 // A link's script is inflated this much of its deflate at a time, so that it stops within
