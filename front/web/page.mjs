@@ -2,6 +2,7 @@
 // With ?embed=1 it is the screen alone, for a frame, driven by messages from the page around it.
 import { kFits, mount, ParseClock } from "./tivora.mjs";
 import { CreateCommandLine } from "./command.mjs";
+import { CreateFindings } from "./findings.mjs";
 import * as share from "./share.mjs";
 
 const kStatus = {
@@ -18,14 +19,50 @@ const kFullScreenBarMs = 3000;   // how long the full-screen bar stays after the
 const params = new URLSearchParams(location.search);
 const embed = params.get("embed") === "1";
 const $ = (id) => document.getElementById(id);
-const page = { shell: null, ready: false, notice: "", failed: false, touch: false, builtIn: "" };
+const page = {
+  shell: null, ready: false, notice: "", failed: false, touch: false, builtIn: "",
+  unkept: "",         // why the edited script is not kept, as the status said it once
+  linkNumber: 0,      // the address's latest #script=, so that only the latest one starts
+  findings: null,     // the checker under the editor, once the page runs
+};
 window.tivora = page;   // for whoever looks from the console, and the page's tests
+
+// What the status says of a script the page would not take, by where it came from.
+const kRefused = {
+  editor: (why) => `The shell was not restarted with this script: ${why}.`,
+  example: (why) => `The example script was not loaded: ${why}.`,
+  drop: (why) => `The dropped script was not loaded: ${why}.`,
+  link: (why) => `The link's script was not loaded: ${why}.`,
+  stored: (why) => `The script kept in this browser was not loaded: ${why}.`,
+};
+const kLargeLink = `The link's script was not loaded: it is larger than ${share.kMostScriptWords}.`;
+const kBadLink = "The link's script could not be read.";
+const kUnkept = "This browser would not keep the script (its storage is full or switched off): " +
+  "copy it somewhere before you leave the page.";
 
 // Every start script the page takes, whatever it came from (from: "editor", "example",
 // "link", "stored", "drop", or "message" from the page around a frame): the one place that
-// decides what of it reaches the shell. Returns the script's text.
-function TakeScript(text, from) {
-  return String(text);
+// decides what of it reaches the shell. Returns the script's text, or null when it is
+// refused; then refused(why) is told why, and nothing changes.
+function TakeScript(text, from, refused) {
+  const script = String(text);
+  const why = share.ScriptTooLarge(script);
+  if (!why) return script;
+  refused(why);
+  return null;
+}
+
+const kLinkStarted = "Started with the script from the link.";
+
+// A #script= put into the address of the open page starts, as one does on opening; one
+// that cannot be taken leaves the running shell as it was, and says why.
+async function StartLinkScript() {
+  if (!share.LinkCode()) return;
+  const number = ++page.linkNumber;
+  const link = await share.LinkScript();
+  if (number !== page.linkNumber) return;   // a later one came meanwhile
+  if (link.text !== null) await RestartWith(link.text, "link", kLinkStarted);
+  else ShowStatus((link.from === "large link" ? kLargeLink : kBadLink) + " The script running is as it was.");
 }
 
 function ShowStatus(text) {
@@ -62,11 +99,30 @@ function FillFits(select, fit) {
   for (const name of kFits) select.add(new Option(kFitNames[name], name, false, name === fit));
 }
 
+// Keeps the edited script for the next visit. Returns what the status should say: once,
+// why it cannot be kept, until it can again; otherwise "".
+function Keep(text) {
+  const large = share.ScriptTooLarge(text);
+  const why = large ? `This script cannot be kept or started: ${large}.` :
+    share.Remember(text, page.builtIn) ? "" : kUnkept;
+  if (why === page.unkept) return "";
+  page.unkept = why;
+  return why;
+}
+
+// Restarts the shell with a script the page takes; a refused one leaves the editor, the
+// running shell and the status's run state as they were, and says why.
 async function RestartWith(text, from, notice) {
-  const script = TakeScript(text, from);
-  $("script").value = script;
-  share.Remember(script, page.builtIn);
-  page.notice = notice;
+  const script = TakeScript(text, from, (why) => ShowStatus(kRefused[from](why)));
+  if (script === null) return;
+  const editor = $("script");
+  if (editor.value !== script) {
+    editor.value = script;
+    page.findings.Check(script);
+  }
+  // A link's script is the address's, not the user's own: it is not kept over theirs.
+  const unkept = from === "link" ? "" : Keep(script);
+  page.notice = unkept ? notice + " " + unkept : notice;
   ShowStatus(kStatus.waiting);
   await page.shell.restart(script);
   ShowRunState();
@@ -146,21 +202,34 @@ function StartControls(shell) {
     ShowStatus(`Saved the recording as tivora.gif (${Math.ceil(blob.size / 1024)} KB).`);
   });
   Listen("share", async () => {
-    const copied = await share.CopyLink($("script").value);
-    page.notice = copied ? "Link copied: it opens the shell with this script." :
+    const link = await share.CopyLink($("script").value);
+    if (link.refused) {
+      ShowStatus("No link was made: " + link.refused + ". Share the script as a .app file instead.");
+      return;
+    }
+    page.notice = link.copied ? "Link copied: it opens the shell with this script." :
       "The link to this script is in the address bar: copy it from there.";
     ShowRunState();
   });
   Listen("help-open", () => $("help").showModal());
   Listen("restart", () => RestartWith($("script").value, "editor", ""));
   Listen("reset", () => RestartWith(page.builtIn, "example", "Back to the example script."));
-  $("script").addEventListener("input", () => {
+  const editor = $("script");
+  page.findings = CreateFindings(editor, $("findings"), $("check-summary"), $("finding-list"));
+  editor.addEventListener("input", () => {
     share.ForgetLink();
-    share.Remember($("script").value, page.builtIn);
+    const unkept = Keep(editor.value);
+    if (unkept) ShowStatus(unkept);
+    page.findings.Check(editor.value);
   });
-  share.WatchDrops((name, text) => RestartWith(text, "drop", "Started with " + name + "."));
+  // The checker starts only once the script is looked at, so that the first picture never
+  // waits for it and a visitor who only watches never loads it.
+  editor.addEventListener("focus", () => page.findings.Check(editor.value), { once: true });
+  share.WatchDrops((name, text) => RestartWith(text, "drop", "Started with " + name + "."),
+    (name, why) => ShowStatus(`${name} was not loaded: ${why}. The script is as it was.`));
+  window.addEventListener("hashchange", () => StartLinkScript());
   CreateCommandLine($("commandbar"), $("command"), $("run"), shell, (line, answer) => {
-    ShowStatus(answer.queued ? "Command queued: " + line.trim() : "Command not run: " + answer.reason + ".");
+    ShowStatus(answer.queued ? "Command queued: " + answer.command : "Command not run: " + answer.reason + ".");
   });
   shell.on("run", ShowRunState);
   shell.on("shutdown", ShowRunState);
@@ -186,7 +255,13 @@ function ListenToParent(shell) {
     if (data.tivora === "command" && typeof data.text === "string") {
       Answer(await shell.command(data.text));
     } else if (data.tivora === "restart" && typeof data.script === "string") {
-      await shell.restart(TakeScript(data.script, "message"));
+      let reason = "";
+      const script = TakeScript(data.script, "message", (why) => { reason = "the script was not taken: " + why; });
+      if (script === null) {
+        Answer({ restarted: false, reason });
+        return;
+      }
+      await shell.restart(script);
       Answer({ restarted: true });
     } else if (data.tivora === "state") {
       Answer({ state: shell.state() });
@@ -228,9 +303,12 @@ async function Start() {
     $("help").remove();
   }
   const first = await share.InitialScript(!embed);
-  if (first.from === "link") page.notice = "Started with the script from the link.";
-  if (first.from === "bad link") page.notice = "The link's script could not be read; this is the page's own.";
-  const script = TakeScript(first.text !== null ? first.text : page.builtIn, first.from || "example");
+  if (first.from === "link") page.notice = kLinkStarted;
+  if (first.from === "bad link") page.notice = kBadLink + " This is the page's own.";
+  if (first.from === "large link") page.notice = kLargeLink + " This is the page's own.";
+  let script = first.text === null ? null :
+    TakeScript(first.text, first.from, (why) => { page.notice = kRefused[first.from](why) + " This is the page's own."; });
+  if (script === null) script = TakeScript(page.builtIn, "example", (why) => { page.notice = kRefused.example(why); }) ?? "";
   if (!embed) editor.value = script;
   let shell;
   try {

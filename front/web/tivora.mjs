@@ -1,6 +1,7 @@
 // Puts tivora shells into any element of any page: mount(element, options) resolves to the shell's controls.
 import CreateTivoraShell from "./tivora-shell.mjs";
 import { FitOrDefault, kFits } from "./fit.mjs";
+import { ScriptBytes, TextBytes } from "./bytes.mjs";
 import { CreateInput } from "./input.mjs";
 import { CreateScreen } from "./screen.mjs";
 import { CreateSound } from "./sound.mjs";
@@ -68,22 +69,6 @@ export function ParseClock(text) {
     throw new RangeError(`clock: "${text}" is not a time of day as HH:MM:SS`);
   }
   return 3600 * +match[1] + 60 * +match[2] + +match[3] + (match[4] ? +match[4].padEnd(2, "0") / 100 : 0);
-}
-
-// Text as the shell reads it: one byte per character, "?" for what one byte cannot hold.
-function TextBytes(text) {
-  const bytes = new Uint8Array(text.length);
-  for (let i = 0; i < text.length; i++) {
-    const code = text.charCodeAt(i);
-    bytes[i] = code <= 255 ? code : 63;
-  }
-  return bytes;
-}
-
-// A script as the shell reads it, with CR LF line ends, since the script reader does not
-// end a line at a lone line feed.
-function ScriptBytes(text) {
-  return TextBytes(String(text).replace(/\r\n?/g, "\n").replace(/\n/g, "\r\n"));
 }
 
 function IsTouchDevice() {
@@ -243,13 +228,17 @@ export async function mount(element, options = {}) {
     element,
     canvas,
     // Hands one line to the running shell's command queue, whole, as the page's Command
-    // field does; resolves to { queued, result, reason } once the shell took it or not.
+    // field does; resolves to { queued, result, reason, command } once the shell took it or not:
+    // command is the line as the queue takes it (or would have): blanks around it removed,
+    // cut to 255 characters.
     command(text) {
-      if (live.destroyed) return Promise.resolve({ ...kNotRunning });
+      if (live.destroyed) return Promise.resolve({ ...kNotRunning, command: "" });
+      const bytes = TextBytes(String(text));
+      const command = CallWithText((address, length) => TextAt(module._WebCleanCommand(address, length)), bytes);
       return new Promise((resolve) => {
         const id = ++live.lastCommand;
-        live.commands.set(id, resolve);
-        CallWithText((address, length) => module._WebQueueCommand(address, length, id), TextBytes(String(text)));
+        live.commands.set(id, (answer) => resolve({ ...answer, command }));
+        CallWithText((address, length) => module._WebQueueCommand(address, length, id), bytes);
       });
     },
     // Starts the shell afresh with this start script; resolves once the new run has begun.

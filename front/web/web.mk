@@ -19,8 +19,10 @@ deps-web:
 web: deps-web
 	$(WEB_ENV) emcmake $(call CONFIGURE,$(WEB_OUT)/obj,-DTIVORA_WEB_OUT=$(abspath $(WEB_OUT)) $(WEB_CMAKE_FLAGS))
 	$(WEB_ENV) cmake --build $(WEB_OUT)/obj -j $(JOBS)
-	@size=$$(cat $(WEB_OUT)/*.mjs $(WEB_OUT)/*.js $(WEB_OUT)/tivora-shell.wasm | gzip -9 | wc -c); \
-	  echo "web: $(WEB_OUT)/ built; its scripts and tivora-shell.wasm gzipped: $$size bytes"
+	@cd $(WEB_OUT) && checker="check_worker.mjs tivora-check.mjs tivora-check.wasm" && \
+	  size=$$(ls *.mjs *.js tivora-shell.wasm | grep -vxF "$$(echo $$checker | tr ' ' '\n')" | xargs cat | gzip -9 | wc -c) && \
+	  echo "web: $(WEB_OUT)/ built; its scripts and tivora-shell.wasm gzipped: $$size bytes," \
+	    "and the checker its editor loads: $$(cat $$checker | gzip -9 | wc -c) bytes"
 
 serve: web
 	@echo "Serving $(WEB_OUT)/ at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops)"
@@ -31,7 +33,7 @@ test-web:
 	@$(MAKE) --no-print-directory web WEB_CMAKE_FLAGS="$(TEST_CMAKE_FLAGS) $(WEB_CMAKE_FLAGS)"
 	@if command -v chromium >/dev/null 2>&1; then \
 	  cd front/web/test && npm ci --no-audit --no-fund --loglevel=error && \
-	  WEB_ROOT=$(abspath $(WEB_OUT)) node --test page.test.mjs devices.test.mjs command.test.mjs mount.test.mjs; \
+	  WEB_ROOT=$(abspath $(WEB_OUT)) node --test page.test.mjs devices.test.mjs command.test.mjs mount.test.mjs sources.test.mjs findings.test.mjs; \
 	else \
 	  echo "test-web: chromium is not installed; the browser tests are skipped"; \
 	fi

@@ -273,6 +273,14 @@ EMSCRIPTEN_KEEPALIVE void WebQueueCommand(const char* text, int length, int id) 
     Wake();
 }
 
+// A command line as the command queue would take it (front/common/command_line.h), for the
+// page to echo what it queued; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* WebCleanCommand(const char* text, int length) {
+    static std::string clean;
+    clean = front::CleanCommandLine(std::string_view(text, length > 0 ? static_cast<size_t>(length) : 0));
+    return clean.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE const uint8_t* WebScreen() { return &pc::M().pixels[0][0]; }
 EMSCRIPTEN_KEEPALIVE const pc::Rgb* WebPalette() { return pc::kPalette; }
 // As a double, since the page has no 64-bit integers without BigInt.

@@ -54,6 +54,18 @@ describe("the page's command line", { timeout: 4 * 60 * 1000 }, () => {
     await CloseShell(shell);
   });
 
+  test("the status echoes the line as the queue took it: a line of 100,000 characters is said cut to 255", async () => {
+    const shell = await OpenShell(run.browser, run.server.url);
+    const { page } = shell;
+    const long = "SAY " + "x".repeat(100000 - 4);
+    for (const [line, queued] of [["  " + long, long.slice(0, 255)], ["  SAY\tHello\t ", "SAY\tHello\t"]]) {
+      await page.fill("#command", line);
+      await page.press("#command", "Enter");
+      await WaitForStatus(page, "Command queued: " + queued);
+    }
+    await CloseShell(shell);
+  });
+
   test("Up and Down walk the history and back to the line being typed; a recalled line runs", async () => {
     const shell = await OpenShell(run.browser, run.server.url);
     const { page } = shell;
@@ -90,7 +102,7 @@ describe("the page's command line", { timeout: 4 * 60 * 1000 }, () => {
 
     // The field cannot hold a line break, but the page's way in refuses one all the same.
     const lineBreak = await page.evaluate(() => tivora.shell.command("SAY a\r\nb"));
-    assert.deepEqual(lineBreak, { queued: false, result: 2, reason: "a command line cannot hold a line break" });
+    assert.deepEqual(lineBreak, { queued: false, result: 2, reason: "a command line cannot hold a line break", command: "" });
 
     // More lines in one go than the page holds for a service call: the rest are refused.
     const flooded = await page.evaluate(async (count) => {

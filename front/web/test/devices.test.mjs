@@ -1,6 +1,7 @@
 // The page on other devices: fitting phones and large screens, full screen, touch, lost-free clicks, links, offline.
 import assert from "node:assert/strict";
-import { readdirSync, readFileSync } from "node:fs";
+import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
 import { after, before, describe, test } from "node:test";
@@ -12,7 +13,10 @@ import {
 
 const kServeLimitMs = 5 * 60 * 1000;
 const kWebRoot = process.env.WEB_ROOT || new URL("../../../build-web", import.meta.url).pathname;
+const kProject = new URL("../../../CMakeLists.txt", import.meta.url).pathname;
 const kMostScriptBytes = 120 * 1024;   // every script and the shell's wasm, gzipped
+// The checker's worker and module, which the page loads only once its script is edited.
+const kCheckerFiles = ["check_worker.mjs", "tivora-check.mjs", "tivora-check.wasm"];
 const kHelloTitleBar = [[284, 101, kColour.lightBlue], [300, 101, kColour.lightBlue], [330, 101, kColour.lightBlue]];
 const kPhone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true };
 const kPhoneSideways = { viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true };
@@ -441,6 +445,54 @@ describe("the tivora page on every device", { timeout: 4 * 60 * 1000 }, () => {
     await CloseShell(shell);
   });
 
+  test("the service worker keeps one copy a file in a cache named by the build; a new build's deletes the old ones", async () => {
+    const version = /project\(tivora VERSION ([0-9.]+)/.exec(readFileSync(kProject, "utf8"))[1];
+    const root = mkdtempSync(join(tmpdir(), "tivora-sw-"));
+    cpSync(kWebRoot, root, { recursive: true, filter: (from) => !from.endsWith("/obj") });
+    const own = await StartServer(root, kServeLimitMs);
+    const context = await browser.newContext();
+    try {
+      const page = await context.newPage();
+      await page.goto(own.url);
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: kWaitMs });
+      const scope = own.url;
+      const Caches = () => page.evaluate(async () => (await caches.keys()).sort());
+      const first = await Caches();
+      assert.equal(first.length, 1, first.join(", "));
+      assert.match(first[0], new RegExp(`^tivora-${version.replace(/\./g, "\\.")}-[0-9a-f]{12} ${scope}$`));
+      // Query strings, as a cache-busting link adds them, ask for the same files.
+      const kept = await page.evaluate(async ([name]) => {
+        for (const address of ["./?v=1", "./?v=2", "page.css?x", "index.html?embed=1", "nowhere.txt?v=1"]) await fetch(address);
+        const cache = await caches.open(name);
+        return (await cache.keys()).map((request) => request.url);
+      }, first);
+      assert.ok(kept.every((url) => !url.includes("?")), kept.join(" "));
+      assert.equal(new Set(kept).size, kept.length);
+      assert.ok(kept.includes(scope) && kept.includes(scope + "page.css"), kept.join(" "));
+
+      // Earlier builds' caches of this page go; another page's on the same origin stay.
+      const others = ["tivora-1", "tivora-2", `tivora-0.0.1-000000000000 ${scope}`, "tivora-9 http://elsewhere/", "notes"];
+      await page.evaluate(async (names) => { for (const name of names) await caches.open(name); }, others);
+      const worker = readFileSync(join(root, "sw.js"), "utf8");
+      writeFileSync(join(root, "sw.js"), worker.replace(/const kVersion = "([^"]+)"/, 'const kVersion = "$1-next"'));
+      await page.evaluate(() => new Promise((resolve) => {
+        navigator.serviceWorker.addEventListener("controllerchange", resolve, { once: true });
+        navigator.serviceWorker.getRegistration().then((registration) => registration.update());
+      }));
+      // The new worker takes over as it activates, and deletes the old caches then.
+      await page.evaluate(async ([count, ms]) => {
+        for (const end = Date.now() + ms; (await caches.keys()).length !== count && Date.now() < end;) {
+          await new Promise((resolve) => setTimeout(resolve, 50));
+        }
+      }, [3, kWaitMs]);
+      assert.deepEqual(await Caches(), [first[0].replace(" ", "-next "), "notes", "tivora-9 http://elsewhere/"].sort());
+    } finally {
+      await context.close();
+      await own.Stop();
+      rmSync(root, { recursive: true, force: true });
+    }
+  });
+
   test("the screen has a label and takes focus by Tab; the page is small and quick", async () => {
     const shell = await OpenShell(browser, server.url);
     const { page } = shell;
@@ -453,9 +505,10 @@ describe("the tivora page on every device", { timeout: 4 * 60 * 1000 }, () => {
 
     const files = readdirSync(kWebRoot).filter((name) => !name.endsWith(".tmp") && name !== "obj");
     const Gzipped = (names) => names.reduce((sum, name) => sum + gzipSync(readFileSync(join(kWebRoot, name)), { level: 9 }).length, 0);
-    const scripts = files.filter((name) => /\.(m?js|wasm)$/.test(name));
+    const scripts = files.filter((name) => /\.(m?js|wasm)$/.test(name) && !kCheckerFiles.includes(name));
     const bytes = Gzipped(scripts);
-    console.log(`scripts and wasm gzipped: ${bytes} bytes in ${scripts.length} files; the whole page ${Gzipped(files)} bytes`);
+    console.log(`scripts and wasm gzipped: ${bytes} bytes in ${scripts.length} files; the whole page ${Gzipped(files)} bytes, ` +
+      `of which the checker's ${Gzipped(kCheckerFiles)}`);
     assert.ok(scripts.includes("tivora.mjs") && scripts.includes("tivora-shell.wasm"), scripts.join(" "));
     assert.ok(bytes <= kMostScriptBytes, `${bytes} bytes`);
   });

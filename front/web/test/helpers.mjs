@@ -170,11 +170,12 @@ export async function WaitForRunState(page, state) {
   await page.waitForFunction((want) => window.tivora.shell.runState === want, state, { timeout: kWaitMs });
 }
 
-// Waits until the status line reads text.
+// Waits until the status line reads text; on a time-out says what it read (a long text cut short).
 export async function WaitForStatus(page, text) {
+  const Short = (said) => (said.length > 300 ? said.slice(0, 300) + `... (${said.length} characters)` : said);
   await page.waitForFunction((want) => document.getElementById("status").textContent === want, text,
     { timeout: kWaitMs }).catch(async (error) => {
-    throw new Error(`status not "${text}" but "${await page.textContent("#status")}"`, { cause: error });
+    throw new Error(`status not "${Short(text)}" but "${Short(await page.textContent("#status"))}"`, { cause: error });
   });
 }
 

@@ -39,7 +39,7 @@ describe("the shell in other pages", { timeout: 4 * 60 * 1000 }, () => {
     await WaitForPixels(page, kDesktop, "#first canvas");
     await WaitForPixels(page, kDesktop, "#second canvas");
     const answer = await page.evaluate(() => window.example.first.command("SAY Hello, first"));
-    assert.deepEqual(answer, { queued: true, result: 0, reason: "queued" });
+    assert.deepEqual(answer, { queued: true, result: 0, reason: "queued", command: "SAY Hello, first" });
     await WaitForPixels(page, kBoxBar, "#first canvas");
     await page.waitForTimeout(300);
     await WaitForPixels(page, kNoBox, "#second canvas");
@@ -125,7 +125,7 @@ describe("the shell in other pages", { timeout: 4 * 60 * 1000 }, () => {
       });
       frameWindow.postMessage({ tivora: "command", text: "SAY Hello", id: 7 }, "*");
     }));
-    assert.deepEqual(answer, { tivora: "answer", to: 7, queued: true, result: 0, reason: "queued" });
+    assert.deepEqual(answer, { tivora: "answer", to: 7, queued: true, result: 0, reason: "queued", command: "SAY Hello" });
     const frameHandle = await (await page.$("#frame")).contentFrame();
     await WaitForPixels(frameHandle, kHelloTitleBar);
     const restarted = await page.evaluate(() => new Promise((resolve) => {
@@ -136,6 +136,16 @@ describe("the shell in other pages", { timeout: 4 * 60 * 1000 }, () => {
       frameWindow.postMessage({ tivora: "restart", script: "", id: "r" }, "*");
     }));
     assert.deepEqual(restarted, { tivora: "answer", to: "r", restarted: true });
+    // A script beyond the page's 1 MiB is refused, and the shell goes on.
+    const refused = await page.evaluate((script) => new Promise((resolve) => {
+      const frameWindow = document.getElementById("frame").contentWindow;
+      window.addEventListener("message", (event) => {
+        if (event.data.tivora === "answer" && event.data.to === "large") resolve(event.data);
+      });
+      frameWindow.postMessage({ tivora: "restart", script, id: "large" }, "*");
+    }), "SAY Hello\n".repeat(110000));
+    assert.deepEqual(refused, { tivora: "answer", to: "large", restarted: false,
+      reason: "the script was not taken: it is larger than 1 MiB (1,100,000 characters)" });
     await WaitForPixels(frameHandle, [[284, 101, kColour.white]]);
     // A message not from the parent, or not of the known shape, does nothing.
     await frameHandle.evaluate(() => {
