@@ -1,19 +1,6 @@
 // Presents one shell's screen: palette colours into a canvas, the pointer over them, fitted to its box.
 import { FitOrDefault, kHeight, kWidth, PlaceScreen } from "./fit.mjs";
 
-const kColours = 16;
-
-function ReadPalette(module) {
-  const base = module._WebPalette();
-  const bytes = module.HEAPU8;
-  const words = new Uint32Array(kColours);
-  const rgba = new Uint8Array(words.buffer);
-  for (let c = 0; c < kColours; c++) {
-    rgba.set([bytes[base + 3 * c], bytes[base + 3 * c + 1], bytes[base + 3 * c + 2], 255], 4 * c);
-  }
-  return words;
-}
-
 // The pointer, read once from the machine's front-end code: 1 black, 2 white.
 function MakePointer(module) {
   const width = module._WebPointerWidth();
@@ -41,8 +28,7 @@ export function CreateScreen(box, canvas, module, fit, requestFrame) {
   picture.width = kWidth;
   picture.height = kHeight;
   const pictureContext = picture.getContext("2d", { alpha: false });
-  const image = pictureContext.createImageData(kWidth, kHeight);
-  const palette = ReadPalette(module);
+  let image = null;   // the machine's RGBA picture in its memory, anew when the memory grows
   const pointer = MakePointer(module);
   const s = {
     fit: FitOrDefault(fit), context: null, backing: 1, placement: null,
@@ -50,10 +36,10 @@ export function CreateScreen(box, canvas, module, fit, requestFrame) {
   };
 
   function CopyPicture() {
-    const at = module._WebScreen();
-    const pixels = module.HEAPU8.subarray(at, at + kWidth * kHeight);
-    const out = new Uint32Array(image.data.buffer);
-    for (let i = 0; i < out.length; i++) out[i] = palette[pixels[i] & 15];
+    const at = module._WebScreenRgba();
+    if (!image || image.data.buffer !== module.HEAPU8.buffer || image.data.byteOffset !== at) {
+      image = new ImageData(new Uint8ClampedArray(module.HEAPU8.buffer, at, 4 * kWidth * kHeight), kWidth, kHeight);
+    }
     pictureContext.putImageData(image, 0, 0);
   }
 
