@@ -3,8 +3,7 @@
 
 const kCache = "tivora-2";
 const kFiles = [
-  "./", "page.css", "page.mjs", "command.mjs", "share.mjs", "tivora.mjs", "fit.mjs", "screen.mjs", "input.mjs",
-  "touch.mjs", "trackpad.mjs", "sound.mjs", "tivora-shell.mjs", "tivora-shell.wasm", "tivora.webmanifest",
+  "./", "page.css", "page.mjs", "tivora.mjs", "tivora-shell.mjs", "tivora-shell.wasm", "tivora.webmanifest",
   "tivora-icon.png", "tivora-icon-192.png", "tivora-icon-512.png", "guide.txt",
 ];
 

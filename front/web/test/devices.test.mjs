@@ -439,6 +439,13 @@ describe("the tivora page on every device", { timeout: 4 * 60 * 1000 }, () => {
     await WaitForRun(page);
     await WaitForPixels(page, [[10, 5, kColour.lightBlue], [400, 300, kColour.blue]]);
     await CloseShell(shell);
+    // The worker keeps exactly what is served: a file it lists that the build no longer
+    // makes fails its install, and a script it leaves out is missing offline.
+    const source = readFileSync(new URL("../sw.js", import.meta.url), "utf8");
+    const kept = [.../const kFiles = \[([^\]]*)\]/.exec(source)[1].matchAll(/"([^"]+)"/g)].map((m) => m[1]);
+    const served = readdirSync(kWebRoot);
+    assert.deepEqual(kept.filter((name) => !served.includes(name === "./" ? "index.html" : name)), []);
+    assert.deepEqual(served.filter((name) => /\.(mjs|wasm)$/.test(name) && !kept.includes(name)), []);
   });
 
   test("the screen has a label and takes focus by Tab; the page is small and quick", async () => {
