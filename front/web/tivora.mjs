@@ -133,7 +133,7 @@ export async function mount(element, options = {}) {
 
   const live = {
     destroyed: false, aborted: false, frameQueued: false, ready: false, state: 0, runs: 0,
-    endedRun: 0, commands: new Map(), lastCommand: 0, runWaiters: [], firstFrameMs: -1,
+    endedRun: 0, commands: new Map(), lastCommand: 0, runWaiters: [], firstFrameMs: -1, mainStarted: false,
   };
   let screen = null, input = null, sound = null;
 
@@ -257,6 +257,12 @@ export async function mount(element, options = {}) {
       if (live.destroyed) return Promise.reject(new Error("the shell was destroyed"));
       const begun = new Promise((resolve) => live.runWaiters.push(resolve));
       CallWithText((address, length) => module._WebRestart(address, length), ScriptBytes(script));
+      if (!live.mainStarted) {
+        // The module's main runs from the first restart, so that the first run begins at
+        // once rather than main first waiting for it and being woken.
+        live.mainStarted = true;
+        module._main(0, 0);
+      }
       return begun;
     },
     // The machine's picture, without the pointer, as a 640 x 480 PNG.
