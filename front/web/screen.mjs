@@ -29,7 +29,7 @@ export function CreateScreen(box, canvas, module, fit, requestFrame) {
   picture.height = kHeight;
   const pictureContext = picture.getContext("2d", { alpha: false });
   let image = null;   // the machine's RGBA picture in its memory, anew when the memory grows
-  const pointer = MakePointer(module);
+  let pointer = null;   // made when first drawn: a start-up's first pictures have none
   const s = {
     fit: FitOrDefault(fit), context: null, backing: 1, placement: null,
     version: -1, run: -1, shown: false, x: -1, y: -1, drawn: false,
@@ -51,6 +51,7 @@ export function CreateScreen(box, canvas, module, fit, requestFrame) {
 
   function DrawPointer() {
     const b = s.backing;
+    pointer ||= MakePointer(module);
     s.context.drawImage(pointer, s.x * b, s.y * b, pointer.width * b, pointer.height * b);
   }
 

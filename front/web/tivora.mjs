@@ -114,6 +114,7 @@ export async function mount(element, options = {}) {
   canvas.setAttribute("aria-label", kLabel);
   const keys = document.createElement("input");
   keys.className = "tivora-keys";
+  keys.hidden = true;   // out of the layout (whose first text costs the fonts) until it is asked for
   keys.setAttribute("aria-label", "Keys for the shell");
   for (const [name, value] of [["autocomplete", "off"], ["autocapitalize", "off"], ["autocorrect", "off"],
     ["spellcheck", "false"], ["enterkeyhint", "enter"]]) keys.setAttribute(name, value);
@@ -312,6 +313,7 @@ export async function mount(element, options = {}) {
     },
     // Brings up a phone's keyboard, whose keys then go to the shell.
     keyboard() {
+      keys.hidden = false;
       keys.focus();
     },
     focus() {
