@@ -30,9 +30,10 @@ const kStyle = `
 let compiled = null;
 
 function Compile() {
-  const Fetch = () => fetch(kWasm, { credentials: "same-origin" });
-  // Streaming needs the server to say application/wasm; without it the bytes come whole.
-  return WebAssembly.compileStreaming(Fetch()).catch(() => Fetch().then((response) => {
+  const fetched = fetch(kWasm, { credentials: "same-origin" });
+  // Streaming needs the server to say application/wasm; without it the same response's
+  // bytes are compiled whole.
+  return WebAssembly.compileStreaming(fetched).catch(() => fetched.then((response) => {
     if (!response.ok) throw new Error(`${kWasm}: ${response.status}`);
     return response.arrayBuffer();
   }).then((bytes) => WebAssembly.compile(bytes)));
