@@ -24,29 +24,48 @@ function MakePointer(module) {
 // The screen of one shell in canvas, fitted into box (whose size it follows).
 // requestFrame is called when the canvas needs drawing afresh (after a resize).
 export function CreateScreen(box, canvas, module, fit, requestFrame) {
-  const picture = document.createElement("canvas");   // the machine's picture alone, for screenshots
-  picture.width = kWidth;
-  picture.height = kHeight;
-  const pictureContext = picture.getContext("2d", { alpha: false });
+  let picture = null, pictureContext = null;   // the picture alone, for enlarging and screenshots
+  let pictureStale = true;
   let image = null;   // the machine's RGBA picture in its memory, anew when the memory grows
+  let imageAt = 0;
   let pointer = null;   // made when first drawn: a start-up's first pictures have none
   const s = {
     fit: FitOrDefault(fit), context: null, backing: 1, placement: null,
     version: -1, run: -1, shown: false, x: -1, y: -1, drawn: false,
   };
 
-  function CopyPicture() {
-    const at = module._WebScreenRgba();
-    if (!image || image.data.buffer !== module.HEAPU8.buffer || image.data.byteOffset !== at) {
-      image = new ImageData(new Uint8ClampedArray(module.HEAPU8.buffer, at, 4 * kWidth * kHeight), kWidth, kHeight);
+  // The picture as the machine last made it; read afresh from the machine when read is true.
+  function Image(read = false) {
+    if (read) {
+      imageAt = module._WebScreenRgba();
+      pictureStale = true;
     }
-    pictureContext.putImageData(image, 0, 0);
+    if (!image || image.data.buffer !== module.HEAPU8.buffer || image.data.byteOffset !== imageAt) {
+      image = new ImageData(new Uint8ClampedArray(module.HEAPU8.buffer, imageAt, 4 * kWidth * kHeight), kWidth, kHeight);
+    }
+    return image;
   }
 
-  // The picture's part (x, y, width, height, in machine pixels) drawn onto the canvas.
+  // The picture on a canvas of its own, made when first needed.
+  function Picture() {
+    if (!picture) {
+      picture = document.createElement("canvas");
+      picture.width = kWidth;
+      picture.height = kHeight;
+      pictureContext = picture.getContext("2d", { alpha: false });
+    }
+    if (pictureStale) pictureContext.putImageData(Image(), 0, 0);
+    pictureStale = false;
+    return picture;
+  }
+
+  // The picture's part (x, y, width, height, in machine pixels) drawn onto the canvas:
+  // at one device pixel each straight from the machine's memory, enlarged from the
+  // picture's own canvas otherwise.
   function DrawPart(x, y, width, height) {
     const b = s.backing;
-    s.context.drawImage(picture, x, y, width, height, x * b, y * b, width * b, height * b);
+    if (b === 1) s.context.putImageData(Image(), 0, 0, x, y, width, height);
+    else s.context.drawImage(Picture(), x, y, width, height, x * b, y * b, width * b, height * b);
   }
 
   function DrawPointer() {
@@ -83,7 +102,7 @@ export function CreateScreen(box, canvas, module, fit, requestFrame) {
     const run = module._WebRunNumber();
     const shown = module._WebPointerShown() === 1;
     const pictureChanged = version !== s.version || run !== s.run;
-    if (pictureChanged) CopyPicture();
+    if (pictureChanged) Image(true);
     const moved = shown && (x !== s.x || y !== s.y);
     if (s.drawn && !pictureChanged && !moved && shown === s.shown) return false;
     if (pictureChanged || !s.drawn) DrawPart(0, 0, kWidth, kHeight);
@@ -115,8 +134,8 @@ export function CreateScreen(box, canvas, module, fit, requestFrame) {
 
   // The machine's own picture, without the pointer, as a 640 x 480 PNG.
   function PictureBlob() {
-    CopyPicture();
-    return new Promise((resolve, reject) => picture.toBlob((blob) => (blob ? resolve(blob) : reject(new Error(
+    Image(true);
+    return new Promise((resolve, reject) => Picture().toBlob((blob) => (blob ? resolve(blob) : reject(new Error(
       "the picture could not be made"))), "image/png"));
   }
 
