@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "front/common/gif_frames.h"
 #include "front/common/input_queue.h"
@@ -207,18 +206,19 @@ void WebTurn() {
 // The page's disk holds start.app alone: a name that leads to it (as "./start.app" or
 // "x/../start.app" would on a disk of one folder) reads the run's script, any other fails.
 bool IsStartScriptPath(std::string_view path) {
-    std::vector<std::string_view> parts;
+    int depth = 0;               // folders deep, once "." and ".." have been followed
+    std::string_view top;        // the name at depth 1
     while (!path.empty()) {
         size_t slash = path.find('/');
         std::string_view part = path.substr(0, slash);
         path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
         if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
+            if (depth > 0) depth--;
         } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
+            if (depth++ == 0) top = part;
         }
     }
-    return parts.size() == 1 && parts[0] == kStartScriptName;
+    return depth == 1 && top == kStartScriptName;
 }
 
 FILE* OpenPageFile(const char* path) {
