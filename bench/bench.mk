@@ -12,7 +12,9 @@ bench-build:
 
 # One Release build of the whole tree; the raw timings of every repetition go to
 # $(BENCH_BUILD)/bench.json. BENCH_FLAGS passes options on (see tivora_bench --help).
+# Where Chromium is installed, the page's first frame follows (make bench-web, front/web/web.mk).
 bench: bench-build
 	$(BENCH_BUILD)/tivora_bench --benchmark_out=$(BENCH_BUILD)/bench.json --benchmark_out_format=json $(BENCH_FLAGS)
+	@if command -v chromium >/dev/null 2>&1; then $(MAKE) --no-print-directory bench-web; fi
 
 .DEFAULT_GOAL :=

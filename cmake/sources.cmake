@@ -19,7 +19,7 @@ file(GLOB TIVORA_FRONT_COMMON_SOURCES CONFIGURE_DEPENDS ${TIVORA_ROOT}/front/com
 file(GLOB TIVORA_HEADLESS_SOURCES CONFIGURE_DEPENDS ${TIVORA_ROOT}/front/headless/*.cpp)
 
 # The script checker: its core (the web build can take it: it needs only the core and
-# front/common's run and message_text), and the command line's host files and printing.
+# front/common's run, message_text and memory_file), and the command line's host files and printing.
 file(GLOB TIVORA_CHECK_SOURCES CONFIGURE_DEPENDS ${TIVORA_ROOT}/front/check/*.cpp)
 set(TIVORA_CHECK_CLI_SOURCES ${TIVORA_ROOT}/front/check/check_cli.cpp)
 list(REMOVE_ITEM TIVORA_CHECK_SOURCES ${TIVORA_CHECK_CLI_SOURCES})

@@ -16,7 +16,7 @@ declare -A GROUP=(
   [deb]="dpkg-dev file"
   [docs]="groff-base man-db desktop-file-utils"
   [pictures]="imagemagick"
-  [web]="emscripten nodejs nlohmann-json3-dev"
+  [web]="emscripten nodejs nlohmann-json3-dev esbuild"
   [browser-test]="chromium npm"
   # Where Node.js comes with its own npm (a nodejs package that is not Debian's), Debian's
   # npm cannot be installed beside it: the browser tests then ask for these two apart.

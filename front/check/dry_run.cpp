@@ -9,6 +9,7 @@
 #include "base/state.h"
 #include "commands/language.h"
 #include "commands/watch.h"
+#include "front/common/memory_file.h"
 #include "front/common/run.h"
 #include "pc/machine.h"
 
@@ -40,17 +41,6 @@ struct Trace {
 };
 Trace* trace = nullptr;
 
-FILE* OpenFromMemory(const std::string& s) {
-    if (s.empty()) {
-        // Not every C library opens an empty memory stream: one byte, already read, reads as ended.
-        static char one = ' ';
-        FILE* f = fmemopen(&one, 1, "r");
-        if (f) std::fgetc(f);
-        return f;
-    }
-    return fmemopen(const_cast<char*>(s.data()), s.size(), "r");
-}
-
 // The first file the shell opens is start-up's "READ start.app": the script being checked.
 FILE* OpenScriptFile(const char* name) {
     Trace& t = *trace;
@@ -67,7 +57,7 @@ FILE* OpenScriptFile(const char* name) {
     // nothing running: one reading more, and the run stops wherever it is.
     if (reading > kMostReadings + 1) t.hardCut = true;
     t.reading = ItemRef{script, reading, 0};
-    return OpenFromMemory((*t.text)(script));
+    return OpenMemoryFile((*t.text)(script));
 }
 
 // While the input channel is open, the script reader is queueing the items it reads;

@@ -1,8 +1,6 @@
 // Codes GIF image data with LZW over string tables indexed directly, several candidates side by side.
 #include "front/common/gif_lzw.h"
 
-#include <cstring>
-
 namespace front {
 
 namespace {
@@ -14,11 +12,11 @@ constexpr size_t kBlockBytes = 255;
 
 // The string table: the code of (a string's code, the index that follows), 0 for none (no
 // longer string has code 0). Only the entries made since the last clear are cleared again.
+// Zero from the start as static data, so that no constructor writes its 128 KB at start-up.
 struct StringTable {
-    uint16_t code[(kLastCode + 1) * kSymbols];
-    uint16_t made[kLastCode + 1];
+    uint16_t code[(kLastCode + 1) * kSymbols] = {};
+    uint16_t made[kLastCode + 1] = {};
     int madeCount = 0;
-    StringTable() { std::memset(code, 0, sizeof code); }
     void Clear() {
         for (int i = 0; i < madeCount; i++) code[made[i]] = 0;
         madeCount = 0;

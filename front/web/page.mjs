@@ -15,6 +15,7 @@ const kTrackpadStatus = "Running. A finger moves the pointer and a tap clicks wh
 const kDroppedStatus = "Input came faster than the shell could take it; some clicks or keys were dropped.";
 const kFitNames = { pixel: "Pixel-exact", sharp: "Sharp", stretch: "Stretch to fill" };
 const kFullScreenBarMs = 3000;   // how long the full-screen bar stays after the pointer moved
+const kFirstFrameLatestMs = 500;   // the controls' set-up waits no longer for the first frame
 
 const params = new URLSearchParams(location.search);
 const embed = params.get("embed") === "1";
@@ -315,6 +316,7 @@ async function Start() {
     shell = await mount($("stage"), { ...Options(), script });
   } catch (error) {
     page.failed = true;
+    ShowControls();
     ShowStatus("The shell could not start (" + error.message + "). Reload the page to try again.");
     return;
   }
@@ -324,10 +326,29 @@ async function Start() {
     page.failed = true;
     ShowStatus("The shell stopped unexpectedly (" + what + "). Reload the page to start again.");
   });
-  if (embed) ListenToParent(shell);
-  else StartControls(shell);
+  if (embed) {
+    ListenToParent(shell);
+  } else {
+    await AfterFirstFrame();
+    StartControls(shell);
+  }
   ShowRunState();
+  ShowControls();
   page.ready = true;
+}
+
+// The screen's first picture is drawn in the first animation frame of the run; what runs
+// after it (the controls' set-up and their first layout) waits until that frame is done.
+function AfterFirstFrame() {
+  return new Promise((resolve) => {
+    requestAnimationFrame(() => setTimeout(resolve, 0));
+    setTimeout(resolve, kFirstFrameLatestMs);   // a tab in the background draws no frames
+  });
+}
+
+// The controls are left out of the page's layout until the screen's first picture (page.css).
+function ShowControls() {
+  document.documentElement.classList.remove("starting");
 }
 
 // Installed or not, the page keeps its files for the next visit without a network; the

@@ -1,19 +1,6 @@
 // Presents one shell's screen: palette colours into a canvas, the pointer over them, fitted to its box.
 import { FitOrDefault, kHeight, kWidth, PlaceScreen } from "./fit.mjs";
 
-const kColours = 16;
-
-function ReadPalette(module) {
-  const base = module._WebPalette();
-  const bytes = module.HEAPU8;
-  const words = new Uint32Array(kColours);
-  const rgba = new Uint8Array(words.buffer);
-  for (let c = 0; c < kColours; c++) {
-    rgba.set([bytes[base + 3 * c], bytes[base + 3 * c + 1], bytes[base + 3 * c + 2], 255], 4 * c);
-  }
-  return words;
-}
-
 // The pointer, read once from the machine's front-end code: 1 black, 2 white.
 function MakePointer(module) {
   const width = module._WebPointerWidth();
@@ -37,34 +24,53 @@ function MakePointer(module) {
 // The screen of one shell in canvas, fitted into box (whose size it follows).
 // requestFrame is called when the canvas needs drawing afresh (after a resize).
 export function CreateScreen(box, canvas, module, fit, requestFrame) {
-  const picture = document.createElement("canvas");   // the machine's picture alone, for screenshots
-  picture.width = kWidth;
-  picture.height = kHeight;
-  const pictureContext = picture.getContext("2d", { alpha: false });
-  const image = pictureContext.createImageData(kWidth, kHeight);
-  const palette = ReadPalette(module);
-  const pointer = MakePointer(module);
+  let picture = null, pictureContext = null;   // the picture alone, for enlarging and screenshots
+  let pictureStale = true;
+  let image = null;   // the machine's RGBA picture in its memory, anew when the memory grows
+  let imageAt = 0;
+  let pointer = null;   // made when first drawn: a start-up's first pictures have none
   const s = {
     fit: FitOrDefault(fit), context: null, backing: 1, placement: null,
     version: -1, run: -1, shown: false, x: -1, y: -1, drawn: false,
   };
 
-  function CopyPicture() {
-    const at = module._WebScreen();
-    const pixels = module.HEAPU8.subarray(at, at + kWidth * kHeight);
-    const out = new Uint32Array(image.data.buffer);
-    for (let i = 0; i < out.length; i++) out[i] = palette[pixels[i] & 15];
-    pictureContext.putImageData(image, 0, 0);
+  // The picture as the machine last made it; read afresh from the machine when read is true.
+  function Image(read = false) {
+    if (read) {
+      imageAt = module._WebScreenRgba();
+      pictureStale = true;
+    }
+    if (!image || image.data.buffer !== module.HEAPU8.buffer || image.data.byteOffset !== imageAt) {
+      image = new ImageData(new Uint8ClampedArray(module.HEAPU8.buffer, imageAt, 4 * kWidth * kHeight), kWidth, kHeight);
+    }
+    return image;
   }
 
-  // The picture's part (x, y, width, height, in machine pixels) drawn onto the canvas.
+  // The picture on a canvas of its own, made when first needed.
+  function Picture() {
+    if (!picture) {
+      picture = document.createElement("canvas");
+      picture.width = kWidth;
+      picture.height = kHeight;
+      pictureContext = picture.getContext("2d", { alpha: false });
+    }
+    if (pictureStale) pictureContext.putImageData(Image(), 0, 0);
+    pictureStale = false;
+    return picture;
+  }
+
+  // The picture's part (x, y, width, height, in machine pixels) drawn onto the canvas:
+  // at one device pixel each straight from the machine's memory, enlarged from the
+  // picture's own canvas otherwise.
   function DrawPart(x, y, width, height) {
     const b = s.backing;
-    s.context.drawImage(picture, x, y, width, height, x * b, y * b, width * b, height * b);
+    if (b === 1) s.context.putImageData(Image(), 0, 0, x, y, width, height);
+    else s.context.drawImage(Picture(), x, y, width, height, x * b, y * b, width * b, height * b);
   }
 
   function DrawPointer() {
     const b = s.backing;
+    pointer ||= MakePointer(module);
     s.context.drawImage(pointer, s.x * b, s.y * b, pointer.width * b, pointer.height * b);
   }
 
@@ -96,7 +102,7 @@ export function CreateScreen(box, canvas, module, fit, requestFrame) {
     const run = module._WebRunNumber();
     const shown = module._WebPointerShown() === 1;
     const pictureChanged = version !== s.version || run !== s.run;
-    if (pictureChanged) CopyPicture();
+    if (pictureChanged) Image(true);
     const moved = shown && (x !== s.x || y !== s.y);
     if (s.drawn && !pictureChanged && !moved && shown === s.shown) return false;
     if (pictureChanged || !s.drawn) DrawPart(0, 0, kWidth, kHeight);
@@ -128,8 +134,8 @@ export function CreateScreen(box, canvas, module, fit, requestFrame) {
 
   // The machine's own picture, without the pointer, as a 640 x 480 PNG.
   function PictureBlob() {
-    CopyPicture();
-    return new Promise((resolve, reject) => picture.toBlob((blob) => (blob ? resolve(blob) : reject(new Error(
+    Image(true);
+    return new Promise((resolve, reject) => Picture().toBlob((blob) => (blob ? resolve(blob) : reject(new Error(
       "the picture could not be made"))), "image/png"));
   }
 

@@ -5,10 +5,9 @@
 // build is a new worker, which fetches its files afresh into a cache of its own.
 const kVersion = "@VERSION@";
 const kFiles = [
-  "./", "page.css", "page.mjs", "command.mjs", "share.mjs", "bytes.mjs", "findings.mjs", "tivora.mjs", "fit.mjs",
-  "screen.mjs", "input.mjs", "touch.mjs", "trackpad.mjs", "sound.mjs", "tivora-shell.mjs", "tivora-shell.wasm",
-  "check_worker.mjs", "tivora-check.mjs", "tivora-check.wasm", "tivora.webmanifest", "tivora-icon.png",
-  "tivora-icon-192.png", "tivora-icon-512.png", "guide.txt",
+  "./", "page.css", "page.mjs", "tivora.mjs", "tivora-shell.mjs", "tivora-shell.wasm", "check_worker.mjs",
+  "tivora-check.mjs", "tivora-check.wasm", "tivora.webmanifest", "tivora-icon.png", "tivora-icon-192.png",
+  "tivora-icon-512.png", "guide.txt",
 ];
 // Caches are the origin's, shared with whatever else it serves: this page's are named by
 // its scope, and only those (and the single-named ones of earlier builds) are its to delete.

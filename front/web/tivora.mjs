@@ -31,9 +31,10 @@ const kStyle = `
 let compiled = null;
 
 function Compile() {
-  const Fetch = () => fetch(kWasm, { credentials: "same-origin" });
-  // Streaming needs the server to say application/wasm; without it the bytes come whole.
-  return WebAssembly.compileStreaming(Fetch()).catch(() => Fetch().then((response) => {
+  const fetched = fetch(kWasm, { credentials: "same-origin" });
+  // Streaming needs the server to say application/wasm; without it the same response's
+  // bytes are compiled whole.
+  return WebAssembly.compileStreaming(fetched).catch(() => fetched.then((response) => {
     if (!response.ok) throw new Error(`${kWasm}: ${response.status}`);
     return response.arrayBuffer();
   }).then((bytes) => WebAssembly.compile(bytes)));
@@ -99,6 +100,7 @@ export async function mount(element, options = {}) {
   canvas.setAttribute("aria-label", kLabel);
   const keys = document.createElement("input");
   keys.className = "tivora-keys";
+  keys.hidden = true;   // out of the layout (whose first text costs the fonts) until it is asked for
   keys.setAttribute("aria-label", "Keys for the shell");
   for (const [name, value] of [["autocomplete", "off"], ["autocapitalize", "off"], ["autocorrect", "off"],
     ["spellcheck", "false"], ["enterkeyhint", "enter"]]) keys.setAttribute(name, value);
@@ -118,7 +120,7 @@ export async function mount(element, options = {}) {
 
   const live = {
     destroyed: false, aborted: false, frameQueued: false, ready: false, state: 0, runs: 0,
-    endedRun: 0, commands: new Map(), lastCommand: 0, runWaiters: [], firstFrameMs: -1,
+    endedRun: 0, commands: new Map(), lastCommand: 0, runWaiters: [], firstFrameMs: -1, mainStarted: false,
   };
   let screen = null, input = null, sound = null;
 
@@ -246,6 +248,12 @@ export async function mount(element, options = {}) {
       if (live.destroyed) return Promise.reject(new Error("the shell was destroyed"));
       const begun = new Promise((resolve) => live.runWaiters.push(resolve));
       CallWithText((address, length) => module._WebRestart(address, length), ScriptBytes(script));
+      if (!live.mainStarted) {
+        // The module's main runs from the first restart, so that the first run begins at
+        // once rather than main first waiting for it and being woken.
+        live.mainStarted = true;
+        module._main(0, 0);
+      }
       return begun;
     },
     // The machine's picture, without the pointer, as a 640 x 480 PNG.
@@ -295,6 +303,7 @@ export async function mount(element, options = {}) {
     },
     // Brings up a phone's keyboard, whose keys then go to the shell.
     keyboard() {
+      keys.hidden = false;
       keys.focus();
     },
     focus() {

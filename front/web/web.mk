@@ -8,7 +8,7 @@ WEB_CMAKE_FLAGS ?=
 # Debian's emcc finds its acorn module only through NODE_PATH.
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 
-.PHONY: web serve deps-web test-web
+.PHONY: web serve deps-web test-web bench-web
 
 EXTRA_TESTS += test-web
 EXTRA_TEST_DEPS += web browser $(if $(shell command -v npm 2>/dev/null),,npm)
@@ -36,6 +36,18 @@ test-web:
 	  WEB_ROOT=$(abspath $(WEB_OUT)) node --test page.test.mjs devices.test.mjs command.test.mjs mount.test.mjs sources.test.mjs findings.test.mjs; \
 	else \
 	  echo "test-web: chromium is not installed; the browser tests are skipped"; \
+	fi
+
+# The page's first frame beside a plain canvas page's, in turns (front/web/test/first_frame.bench.mjs);
+# WEB_BENCH_ROUNDS sets how many. `make bench` runs it too when Chromium is installed.
+WEB_BENCH_ROUNDS ?= 31
+bench-web:
+	@$(MAKE) --no-print-directory web
+	@if command -v chromium >/dev/null 2>&1; then \
+	  cd front/web/test && npm ci --no-audit --no-fund --loglevel=error && \
+	  WEB_ROOT=$(abspath $(WEB_OUT)) node first_frame.bench.mjs $(WEB_BENCH_ROUNDS); \
+	else \
+	  echo "bench-web: chromium is not installed; the page's bench is skipped"; \
 	fi
 
 .DEFAULT_GOAL :=

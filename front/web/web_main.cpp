@@ -8,6 +8,7 @@
 
 #include "front/common/gif_frames.h"
 #include "front/common/input_queue.h"
+#include "front/common/memory_file.h"
 #include "front/common/pointer.h"
 #include "front/common/run.h"
 #include "front/web/gif_encoder.h"
@@ -43,6 +44,7 @@ struct WebRun {
     RunState state = RunState::Waiting;
     bool restartPending = false;   // the page asked for a fresh run
     std::string script;            // start.app of the next run
+    std::string runScript;         // start.app of this run, read from memory
     double wallStartMs = 0;        // wall clock when the machine's clock was 0
     double lastYieldMs = 0;
     int runNumber = 0;
@@ -61,6 +63,7 @@ struct WebRun {
 };
 WebRun web;
 uint8_t pointerImage[front::kPointerHeight][front::kPointerWidth];
+uint32_t screenRgba[pc::kScreenHeight][pc::kScreenWidth];
 
 // The time of day on the user's own clock, for the machine's clock to start at.
 EM_JS(double, LocalSecondsOfDay, (), {
@@ -200,15 +203,31 @@ void WebTurn() {
     if (web.restartPending) throw pc::MachineStopped{};
 }
 
-void WriteScript(const std::string& text) {
-    std::FILE* f = std::fopen(std::string(kStartScriptName).c_str(), "wb");
-    if (!f) return;   // the shell then reports the missing script through its error trap
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
+// The page's disk holds start.app alone: a name that leads to it (as "./start.app" or
+// "x/../start.app" would on a disk of one folder) reads the run's script, any other fails.
+bool IsStartScriptPath(std::string_view path) {
+    int depth = 0;               // folders deep, once "." and ".." have been followed
+    std::string_view top;        // the name at depth 1
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        if (part == "..") {
+            if (depth > 0) depth--;
+        } else if (!part.empty() && part != ".") {
+            if (depth++ == 0) top = part;
+        }
+    }
+    return depth == 1 && top == kStartScriptName;
+}
+
+FILE* OpenPageFile(const char* path) {
+    return IsStartScriptPath(path) ? front::OpenMemoryFile(web.runScript) : nullptr;
 }
 
 void RunShellOnce() {
-    WriteScript(web.script);
+    web.runScript = web.script;   // a restart asked for during the run must not change what it reads
+    pc::SetDiskHook(OpenPageFile);
     front::StartShell(web.clockSeconds >= 0 ? web.clockSeconds : LocalSecondsOfDay());
     // The mouse stays where the user left it; a fresh machine must not jump it to the centre.
     int x, y, buttons;
@@ -281,8 +300,19 @@ EMSCRIPTEN_KEEPALIVE const char* WebCleanCommand(const char* text, int length) {
     return clean.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE const uint8_t* WebScreen() { return &pc::M().pixels[0][0]; }
-EMSCRIPTEN_KEEPALIVE const pc::Rgb* WebPalette() { return pc::kPalette; }
+// The screen as the canvas takes it, four bytes a pixel (red, green, blue, opaque), made
+// here rather than by the page's script, which runs cold in the first frames.
+EMSCRIPTEN_KEEPALIVE const uint32_t* WebScreenRgba() {
+    static uint32_t colours[pc::kColours];
+    for (int c = 0; c < pc::kColours; c++) {
+        const pc::Rgb& rgb = pc::kPalette[c];
+        colours[c] = rgb.r | rgb.g << 8 | rgb.b << 16 | 0xffu << 24;
+    }
+    const pc::Machine& m = pc::M();
+    for (int y = 0; y < pc::kScreenHeight; y++)
+        for (int x = 0; x < pc::kScreenWidth; x++) screenRgba[y][x] = colours[m.pixels[y][x] % pc::kColours];
+    return &screenRgba[0][0];
+}
 // As a double, since the page has no 64-bit integers without BigInt.
 EMSCRIPTEN_KEEPALIVE double WebScreenVersion() { return static_cast<double>(pc::M().screenVersion); }
 EMSCRIPTEN_KEEPALIVE int WebPointerShown() { return pc::M().pointerCounter == 0 ? 1 : 0; }

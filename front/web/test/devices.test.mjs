@@ -443,6 +443,37 @@ describe("the tivora page on every device", { timeout: 4 * 60 * 1000 }, () => {
     await WaitForRun(page);
     await WaitForPixels(page, [[10, 5, kColour.lightBlue], [400, 300, kColour.blue]]);
     await CloseShell(shell);
+    // The worker keeps exactly what is served: a file it lists that the build no longer
+    // makes fails its install, and a script it leaves out is missing offline.
+    const source = readFileSync(new URL("../sw.js", import.meta.url), "utf8");
+    const kept = [.../const kFiles = \[([^\]]*)\]/.exec(source)[1].matchAll(/"([^"]+)"/g)].map((m) => m[1]);
+    const served = readdirSync(kWebRoot);
+    assert.deepEqual(kept.filter((name) => !served.includes(name === "./" ? "index.html" : name)), []);
+    assert.deepEqual(served.filter((name) => /\.(mjs|wasm)$/.test(name) && !kept.includes(name)), []);
+  });
+
+  // The WebAssembly is fetched once, as the page starts or tivora.mjs is imported, and
+  // compiled as it arrives; a server that does not call it application/wasm costs no
+  // second download either.
+  test("the shell's WebAssembly is fetched once, whatever type the server gives it", async () => {
+    for (const [path, type] of [["", null], ["", "application/octet-stream"], ["example.html", null]]) {
+      const fetched = [];
+      const page = await browser.newPage();
+      page.on("request", (request) => {   // the example's own, not its frame's
+        if (request.url().endsWith("/tivora-shell.wasm") && request.frame() === page.mainFrame()) fetched.push(request.url());
+      });
+      if (type) {
+        await page.route("**/tivora-shell.wasm", async (route) => {
+          const response = await route.fetch();
+          await route.fulfill({ response, headers: { ...response.headers(), "content-type": type } });
+        });
+      }
+      await page.goto(server.url + path);
+      await page.waitForFunction(() => (window.tivora && window.tivora.ready) ||
+        (window.example && window.example.second.runState === "running"), null, { timeout: kWaitMs });
+      assert.equal(fetched.length, 1, `${path || "the page"} served as ${type || "application/wasm"}`);
+      await page.close();
+    }
   });
 
   test("the service worker keeps one copy a file in a cache named by the build; a new build's deletes the old ones", async () => {

@@ -97,6 +97,31 @@ describe("the shell in other pages", { timeout: 4 * 60 * 1000 }, () => {
     }
   });
 
+  // The page's disk is held in memory: start.app by any name that leads to it, and nothing else.
+  test("READ finds start.app by any path to it and no other file", async () => {
+    const { page, errors } = await OpenExample(run.browser, run.server.url);
+    const seen = await page.evaluate(async () => {
+      const { mount } = await import("./tivora.mjs");
+      const host = document.createElement("div");
+      document.body.append(host);
+      const shell = await mount(host, { script: "CREATEWINDOW A", muted: true });
+      const Titles = () => shell.state().windows.filter((w) => w.layer > 0).map((w) => w.title).sort();
+      const Until = (test) => new Promise((resolve) => {
+        const timer = setInterval(() => { if (test()) { clearInterval(timer); resolve(); } }, 20);
+      });
+      await Until(() => Titles().includes("A"));
+      await shell.command("READ ./x/../start.app");
+      await Until(() => Titles().length === 3);
+      const read = Titles();
+      await shell.command("READ other.app");
+      await Until(() => shell.state().state.fileErrorFlag === 1);
+      return { read, after: Titles() };
+    });
+    assert.deepEqual(seen, { read: ["A", "A", "Information"], after: ["A", "A", "Information", "Message Box"] });
+    await page.close();
+    assert.deepEqual(errors, []);
+  });
+
   test("?embed=1 is the screen alone filling the frame, driven by messages from its parent only", async () => {
     const alone = await run.browser.newPage({ viewport: { width: 800, height: 600 } });
     await alone.goto(run.server.url + "?embed=1&fit=stretch&muted=1#script=" + LinkCode("SAY Hello"));

@@ -186,6 +186,10 @@ describe("the tivora page", { timeout: 4 * 60 * 1000 }, () => {
       return { width: image.width, height: image.height, title: at(10, 5), underPointer: at(400, 300) };
     }, png.toString("base64"));
     assert.deepEqual(picture, { width: 640, height: 480, title: kColour.lightBlue, underPointer: kColour.blue });
+    // Moved on, the pointer leaves the screen as it was where it had been.
+    const away = await PagePoint(page, 500, 350);
+    await page.mouse.move(away.x, away.y);
+    await WaitForPixels(page, [[400, 300, kColour.blue], [500, 350, kColour.black]]);
     await CloseShell(shell);
   });
 
