@@ -7,16 +7,14 @@ import { gzipSync } from "node:zlib";
 import { after, before, describe, test } from "node:test";
 import { StartServer } from "./server.mjs";
 import {
-  ClickAt, CloseShell, kColour, kHeight, kWaitMs, kWidth, LaunchBrowser, MenuPixels, OpenShell, PagePoint, RestartWith,
-  WaitForPixels, WaitForRun, WaitForRunState, WaitForStatus,
+  ClickAt, CloseShell, kCheckerFiles, kColour, kHeight, kWaitMs, kWidth, LaunchBrowser, MenuPixels, OpenShell,
+  PagePoint, RestartWith, WaitForPixels, WaitForRun, WaitForRunState, WaitForStatus,
 } from "./helpers.mjs";
 
 const kServeLimitMs = 5 * 60 * 1000;
 const kWebRoot = process.env.WEB_ROOT || new URL("../../../build-web", import.meta.url).pathname;
 const kProject = new URL("../../../CMakeLists.txt", import.meta.url).pathname;
 const kMostScriptBytes = 120 * 1024;   // every script and the shell's wasm, gzipped
-// The checker's worker and module, which the page loads only once its script is edited.
-const kCheckerFiles = ["check_worker.mjs", "tivora-check.mjs", "tivora-check.wasm"];
 const kHelloTitleBar = [[284, 101, kColour.lightBlue], [300, 101, kColour.lightBlue], [330, 101, kColour.lightBlue]];
 const kPhone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true };
 const kPhoneSideways = { viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true };

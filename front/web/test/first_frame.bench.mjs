@@ -11,14 +11,14 @@ import { cpus, loadavg } from "node:os";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
 import { gzipSync } from "node:zlib";
-import { LaunchBrowser } from "./helpers.mjs";
+import { kCheckerFiles, LaunchBrowser } from "./helpers.mjs";
 
 const kRounds = Number(process.argv[2] || 21);
 const kWarmRounds = 2;      // a fresh browser's first pages are slower; they are not counted
 const kLimitMs = 600000;
 const kGoalRatio = 1.5;
 const kGoalMs = 100;
-const kGoalBytes = 120 * 1024;   // every script and the WebAssembly, gzipped
+const kGoalBytes = 120 * 1024;   // every script and the WebAssembly the page loads to show, gzipped
 const kWebRoot = process.env.WEB_ROOT || new URL("../../../build-web", import.meta.url).pathname;
 
 function Median(values) {
@@ -93,7 +93,7 @@ const plain = Median(times.plain);
 const ratio = tivora / plain;
 const ratios = times.tivora.map((ms, i) => ms / times.plain[i]);
 const misses = [ratio > kGoalRatio && "the ratio", tivora > kGoalMs && "the time"].filter(Boolean);
-const scripts = readdirSync(kWebRoot).filter((name) => /\.(m?js|wasm)$/.test(name));
+const scripts = readdirSync(kWebRoot).filter((name) => /\.(m?js|wasm)$/.test(name) && !kCheckerFiles.includes(name));
 const bytes = scripts.reduce((sum, name) => sum + gzipSync(readFileSync(join(kWebRoot, name)), { level: 9 }).length, 0);
 console.log(`page first frame, ${kRounds} rounds in turns, Chromium at 1366 x 768, fresh context each`);
 console.log(`machine: ${cpus().length} cores, load average ${loadBefore.toFixed(2)} before, ${loadAfter.toFixed(2)} after`);

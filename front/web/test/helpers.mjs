@@ -7,6 +7,9 @@ import { chromium } from "playwright-core";
 import { StartServer } from "./server.mjs";
 
 export const kWaitMs = 20000;   // the longest any one expected picture may take to appear
+// The checker's worker and module, which the page loads only once its script is edited, and
+// so are not part of what the page loads to show the shell.
+export const kCheckerFiles = ["check_worker.mjs", "tivora-check.mjs", "tivora-check.wasm"];
 export const kWidth = 640;
 export const kHeight = 480;
 
