@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <tuple>
@@ -40,8 +39,14 @@ ScriptFile ReadNamed(const std::string& name, std::istream& in) {
     if (name != kStandardInput) return ReadHostScript(name, name);
     ScriptFile f;
     f.shown = f.id = kStandardInputShown;
-    f.text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (f.text.size() > kLargestScript) f.status = ScriptFile::Status::TooLarge;
+    // Read only until it is known to be too large: standard input may never end (/dev/zero).
+    char buffer[65536];
+    while (f.text.size() <= kLargestScript && in.read(buffer, sizeof buffer).gcount() > 0)
+        f.text.append(buffer, static_cast<size_t>(in.gcount()));
+    if (f.text.size() > kLargestScript) {
+        f.status = ScriptFile::Status::TooLarge;
+        f.text.clear();
+    }
     return f;
 }
 
