@@ -413,6 +413,22 @@ TEST(CheckCommandLine, EndlessStandardInputIsReadOnlyPastTheLimit) {
     EXPECT_LT(source.served, kLimit + (1u << 20)) << "read on long past the limit";
 }
 
+// Findings that could not be written leave no clean exit code behind, notes alone included.
+TEST(CheckCommandLine, FindingsThatCannotBeWrittenAreAFailure) {
+    TempDir dir;
+    WriteFiles(dir, {{"note.app", Lines({"# hello"})}});
+    std::istringstream in;
+    std::ostream broken(nullptr);   // every write fails, as on a full disk
+    std::ostringstream err;
+    EXPECT_EQ(RunCheck({dir.File("note.app")}, in, broken, err), front::check::kCheckUnreadable);
+    EXPECT_EQ(err.str(), "tivora: --check: the findings could not be written to standard output\n");
+    const std::string errFile = dir.File(".err");
+    testing_support::ExeResult full = testing_support::RunShellLine(
+        "cd '" + dir.path() + "' && '" TIVORA_EXE "' --check note.app >/dev/full 2>'" + errFile + "'", errFile);
+    EXPECT_EQ(full.exitCode, front::check::kCheckUnreadable) << full.err;
+    EXPECT_EQ(full.err, "tivora: --check: the findings could not be written to standard output\n");
+}
+
 // A named script that another named script reads is checked as read from there: on its
 // own, b.app's SAYIN would name no window.
 TEST(CheckCommandLine, AScriptReadByAnotherIsCheckedWhereItIsRead) {

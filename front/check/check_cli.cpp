@@ -176,6 +176,11 @@ int RunCheck(const std::vector<std::string>& files, std::istream& in, std::ostre
             out << EscapedText(f.file) << ":" << f.line << ":" << f.column << ": " << SeverityWord(f.severity) << ": "
                 << EscapedText(f.text) << "\n";
     }
+    // Findings that never reached their reader (a full disk, a closed pipe) are no clean check.
+    if (!out.flush()) {
+        err << "tivora: --check: the findings could not be written to standard output\n";
+        return kCheckUnreadable;
+    }
     if (status == kCheckUnreadable) return status;
     return warnings ? kCheckWarnings : kCheckClean;
 }
