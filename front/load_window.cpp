@@ -30,6 +30,13 @@ std::string FindWindowModule(std::string& looked) {
 const WindowModule* LoadWindowModule(std::string& error) {
     constexpr const char* kNoWindow = "the window cannot start: ";
     constexpr const char* kHeadlessHint = " (tivora --headless runs without it)";
+    // Without the program's own folder (no /proc) both places would be relative to the
+    // current folder, and whatever library lay there would be loaded and run.
+    if (ProgramFolder().empty()) {
+        error = kNoWindow + std::string("the program's own folder, where ") + kWindowModuleFile +
+                " is, cannot be found (/proc/self/exe cannot be read)" + kHeadlessHint;
+        return nullptr;
+    }
     std::string looked;
     std::string path = FindWindowModule(looked);
     if (path.empty()) {

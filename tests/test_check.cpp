@@ -1,5 +1,6 @@
 // The script checker: its items against the shell's reader, a table of traps with their places and exit codes,
 // its dry run held against real headless runs, and the command line a pipeline relies on.
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -382,6 +383,50 @@ TEST(CheckCommandLine, StandardInputAndTheFirstFilesFolder) {
                                           "this script: they run after its line 2",
                                           "<stdin>:3:1: warning: keywords are upper case: \"say\" is no command; write "
                                           "\"SAY x\""}));
+}
+
+// Standard input that goes on and on (/dev/zero, a runaway pipe) is read only until it is
+// known to be too large, not to its end.
+TEST(CheckCommandLine, EndlessStandardInputIsReadOnlyPastTheLimit) {
+    // Serves `left` bytes of "BEEP\r\n" lines and counts what is taken.
+    struct Endless : std::streambuf {
+        size_t left, served = 0;
+        char chunk[4096];
+        explicit Endless(size_t n) : left(n) {
+            for (size_t i = 0; i < sizeof chunk; i++) chunk[i] = "BEEP\r\n"[i % 6];
+        }
+        int_type underflow() override {
+            if (left == 0) return traits_type::eof();
+            size_t n = std::min(left, sizeof chunk);
+            left -= n;
+            served += n;
+            setg(chunk, chunk, chunk + n);
+            return traits_type::to_int_type(chunk[0]);
+        }
+    };
+    constexpr size_t kLimit = 16u << 20, kOffered = 64u << 20;
+    Endless source(kOffered);
+    std::istream in(&source);
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCheck({"-"}, in, out, err), front::check::kCheckUnreadable);
+    EXPECT_EQ(err.str(), "tivora: --check: cannot read <stdin>: too large to check (more than 16 MiB)\n");
+    EXPECT_LT(source.served, kLimit + (1u << 20)) << "read on long past the limit";
+}
+
+// Findings that could not be written leave no clean exit code behind, notes alone included.
+TEST(CheckCommandLine, FindingsThatCannotBeWrittenAreAFailure) {
+    TempDir dir;
+    WriteFiles(dir, {{"note.app", Lines({"# hello"})}});
+    std::istringstream in;
+    std::ostream broken(nullptr);   // every write fails, as on a full disk
+    std::ostringstream err;
+    EXPECT_EQ(RunCheck({dir.File("note.app")}, in, broken, err), front::check::kCheckUnreadable);
+    EXPECT_EQ(err.str(), "tivora: --check: the findings could not be written to standard output\n");
+    const std::string errFile = dir.File(".err");
+    testing_support::ExeResult full = testing_support::RunShellLine(
+        "cd '" + dir.path() + "' && '" TIVORA_EXE "' --check note.app >/dev/full 2>'" + errFile + "'", errFile);
+    EXPECT_EQ(full.exitCode, front::check::kCheckUnreadable) << full.err;
+    EXPECT_EQ(full.err, "tivora: --check: the findings could not be written to standard output\n");
 }
 
 // A named script that another named script reads is checked as read from there: on its

@@ -1,7 +1,12 @@
 // The executable's outputs and stops: files whole or untouched, outputs checked before the run, clean stops, short messages.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -135,6 +140,47 @@ TEST(Outputs, TwoRunsAtOnceOnOneGifLeaveOneOfThemWhole) {
     EXPECT_EQ(Wait(a, kSlowBuildMs), 0);
     std::string result = ReadFile(dir.File("g.gif"));
     EXPECT_TRUE(result == alone[0] || result == alone[1]) << result.size() << " bytes";
+}
+
+// A stop that comes while the GIF waits to go into a full pipe (a reader that is slow to
+// take it) does not cut the write short: the run ends as stopped runs do, the GIF whole.
+TEST(Outputs, AStopWhileTheGifWaitsOnAFullPipeStillWritesItWhole) {
+    TempDir dir;
+    dir.Write("e.events", PointerSweep(true, 30000));   // far more GIF than a pipe holds
+    ASSERT_EQ(::mkfifo(dir.File("out").c_str(), 0600), 0);
+    int pipe = ::open(dir.File("out").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(pipe, 0);
+    Child stopped = Spawn({"--headless", "--until", kLongRun, "--events", "e.events", "--gif", "-", "--gif-pointer"},
+                          dir.path(), RLIM_INFINITY, ".err", "/dev/null", dir.File("out"));
+    const int capacity = ::fcntl(pipe, F_GETPIPE_SZ);
+    int waiting = 0;
+    for (int waited = 0; waited < 30000 && waiting < capacity; waited += 5) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ::ioctl(pipe, FIONREAD, &waiting);
+    }
+    ASSERT_EQ(waiting, capacity) << "the pipe never filled";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));   // the run waits in its write by now
+    ::kill(stopped.pid, SIGTERM);
+    // The reader is slow: the signal is taken while the pipe is still full.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Everything, to the end of the pipe: when the run has ended, nothing holds it open.
+    std::string gif;
+    char buffer[65536];
+    for (int waited = 0; waited < 30000;) {
+        pollfd p{pipe, POLLIN, 0};
+        if (::poll(&p, 1, 100) == 0) {
+            waited += 100;
+            continue;
+        }
+        ssize_t n = ::read(pipe, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n > 0) gif.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(pipe);
+    EXPECT_EQ(Wait(stopped), 0) << ReadFile(stopped.errFile);
+    EXPECT_EQ(ReadFile(stopped.errFile), "");
+    dir.Write("got.gif", gif);
+    EXPECT_TRUE(WholeGif(dir.File("got.gif"))) << gif.size() << " bytes";
 }
 
 TEST(Outputs, AnOutputEventAfterTheRunsEndIsReported) {

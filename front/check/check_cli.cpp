@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <tuple>
@@ -40,8 +39,14 @@ ScriptFile ReadNamed(const std::string& name, std::istream& in) {
     if (name != kStandardInput) return ReadHostScript(name, name);
     ScriptFile f;
     f.shown = f.id = kStandardInputShown;
-    f.text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (f.text.size() > kLargestScript) f.status = ScriptFile::Status::TooLarge;
+    // Read only until it is known to be too large: standard input may never end (/dev/zero).
+    char buffer[65536];
+    while (f.text.size() <= kLargestScript && in.read(buffer, sizeof buffer).gcount() > 0)
+        f.text.append(buffer, static_cast<size_t>(in.gcount()));
+    if (f.text.size() > kLargestScript) {
+        f.status = ScriptFile::Status::TooLarge;
+        f.text.clear();
+    }
     return f;
 }
 
@@ -170,6 +175,11 @@ int RunCheck(const std::vector<std::string>& files, std::istream& in, std::ostre
         for (const Finding& f : list)
             out << EscapedText(f.file) << ":" << f.line << ":" << f.column << ": " << SeverityWord(f.severity) << ": "
                 << EscapedText(f.text) << "\n";
+    }
+    // Findings that never reached their reader (a full disk, a closed pipe) are no clean check.
+    if (!out.flush()) {
+        err << "tivora: --check: the findings could not be written to standard output\n";
+        return kCheckUnreadable;
     }
     if (status == kCheckUnreadable) return status;
     return warnings ? kCheckWarnings : kCheckClean;

@@ -10,7 +10,7 @@ namespace front::check {
 
 constexpr int kCheckClean = 0;        // no warnings (notes may be printed)
 constexpr int kCheckWarnings = 1;
-constexpr int kCheckUnreadable = 2;   // a named file, or a script it reads, could not be taken in
+constexpr int kCheckUnreadable = 2;   // a named file, or a script it reads, could not be taken in, or the findings not written
 
 // A host file as a READ of it finds it: only a regular file reads, as in the shell.
 ScriptFile ReadHostScript(const std::string& path, const std::string& shown);
@@ -19,7 +19,8 @@ ScriptFile ReadHostScript(const std::string& path, const std::string& shown);
 // one's folder, as the shell finds them with that folder as its current one. A named script
 // that another named one reads is checked as read from there, not on its own. Prints
 // "FILE:LINE:COLUMN: warning: TEXT" (or note:) lines to out, in file order, and unreadable
-// files to err; returns kCheckClean, kCheckWarnings or kCheckUnreadable.
+// files to err; returns kCheckClean, kCheckWarnings or kCheckUnreadable (also when out
+// fails).
 int RunCheck(const std::vector<std::string>& files, std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace front::check

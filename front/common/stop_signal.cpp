@@ -33,6 +33,9 @@ void CatchStopSignals() {
     DrainStopSignalDescriptor();
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
+    // A write the signal interrupts goes on: an output on its way into a full pipe (--gif -)
+    // is finished, not cut off. Waits (poll) end all the same, and the descriptor wakes them.
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);

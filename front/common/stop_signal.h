@@ -3,7 +3,8 @@
 
 namespace front {
 
-// Installs the handlers and forgets an earlier request.
+// Installs the handlers and forgets an earlier request. A read or write that a stop
+// signal interrupts is restarted, as the outputs still to be written need.
 void CatchStopSignals();
 // True once SIGINT or SIGTERM has arrived since CatchStopSignals.
 bool StopSignalled();

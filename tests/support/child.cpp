@@ -14,7 +14,7 @@
 namespace testing_support {
 
 Child Spawn(const std::vector<std::string>& args, const std::string& dir, rlim_t fileSizeLimit,
-            const std::string& errName, const std::string& stdinPath) {
+            const std::string& errName, const std::string& stdinPath, const std::string& stdoutPath) {
     Child c;
     c.errFile = dir + "/" + errName;
     std::vector<char*> argv{const_cast<char*>(TIVORA_EXE)};
@@ -24,12 +24,12 @@ Child Spawn(const std::vector<std::string>& args, const std::string& dir, rlim_t
     if (c.pid == 0) {
         if (::chdir(dir.c_str()) != 0) ::_exit(120);
         int err = ::open(c.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int null = ::open("/dev/null", O_RDWR);
+        int out = ::open(stdoutPath.c_str(), O_RDWR);
         int in = ::open(stdinPath.c_str(), O_RDWR);
-        if (err < 0 || null < 0 || in < 0) ::_exit(120);
+        if (err < 0 || out < 0 || in < 0) ::_exit(120);
         ::dup2(err, 2);
         ::dup2(in, 0);
-        ::dup2(null, 1);
+        ::dup2(out, 1);
         ::signal(SIGXFSZ, SIG_DFL);
         if (fileSizeLimit != RLIM_INFINITY) {
             struct rlimit limit = {fileSizeLimit, fileSizeLimit};

@@ -15,12 +15,14 @@ struct Child {
     std::string errFile;   // the child's stderr
 };
 
-// Starts tivora with args in dir, stderr to dir/errName, stdout on /dev/null and stdin
-// on stdinPath (opened for reading and writing, so that a FIFO there never ends). With
+// Starts tivora with args in dir, stderr to dir/errName, stdout on stdoutPath and stdin
+// on stdinPath (both opened for reading and writing, so that a FIFO there never ends
+// and never lacks a reader). With
 // fileSizeLimit, no file it writes may grow past that many bytes (as `ulimit -f` does,
 // SIGXFSZ at its default action: the executable has to ignore it itself).
 Child Spawn(const std::vector<std::string>& args, const std::string& dir, rlim_t fileSizeLimit = RLIM_INFINITY,
-            const std::string& errName = ".err", const std::string& stdinPath = "/dev/null");
+            const std::string& errName = ".err", const std::string& stdinPath = "/dev/null",
+            const std::string& stdoutPath = "/dev/null");
 
 // The exit code, or -1 for a death by signal; a child still running after timeoutMs is
 // killed and reported as -2, so that a hang fails the test instead of stalling it.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -125,6 +126,38 @@ TEST(WindowModule, MissingOrBrokenItSaysSoInOneLineAndExitsWithTwo) {
         EXPECT_EQ(help.out.find("Keys of the window"), std::string::npos) << c.name;
         EXPECT_NE(help.out.find("--headless"), std::string::npos) << c.name;
     }
+}
+
+// Where /proc is not mounted the program cannot find its own folder: the window then says
+// so, and loads no module from a place relative to the current folder, where anyone's
+// library might lie. Needs a mount namespace of its own to hide /proc in; AddressSanitizer
+// itself needs /proc, so a sanitized build is passed over.
+TEST(WindowModule, WithoutItsOwnFolderTheProgramLoadsNoModuleNearTheCurrentOne) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer needs /proc";
+#endif
+    if (std::system("unshare -m true 2>/dev/null") != 0) GTEST_SKIP() << "no mount namespace can be made here";
+    testing_support::TempDir place;
+    fs::create_directories(place.File("lib/tivora"));
+    fs::create_directories(place.File("here"));
+    fs::copy_file(fs::path(TIVORA_EXE).parent_path() / "tivora-window.so", place.File("lib/tivora/tivora-window.so"));
+    place.Write("here/start.app", "");
+    const std::string errFile = place.File("stderr.txt");
+    auto run = [&](const std::string& args) {
+        return testing_support::RunShellLine("cd '" + place.File("here") +
+                                                 "' && unshare -m sh -c 'mount -t tmpfs none /proc && exec env -u "
+                                                 "DISPLAY -u WAYLAND_DISPLAY \"$0\" \"$@\"' '" TIVORA_EXE "' " +
+                                                 args + " 2>'" + errFile + "' </dev/null",
+                                             errFile);
+    };
+    testing_support::ExeResult help = run("--help");
+    EXPECT_EQ(help.exitCode, 0) << help.err;
+    EXPECT_EQ(help.out.find("Keys of the window"), std::string::npos) << "a module near the current folder was loaded";
+    EXPECT_NE(help.out.find("--headless"), std::string::npos);
+    testing_support::ExeResult window = run("");
+    EXPECT_EQ(window.exitCode, 2);
+    EXPECT_EQ(window.err, "tivora: the window cannot start: the program's own folder, where tivora-window.so is, "
+                          "cannot be found (/proc/self/exe cannot be read) (tivora --headless runs without it)\n");
 }
 
 }  // namespace
