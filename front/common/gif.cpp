@@ -2,7 +2,6 @@
 #include "front/common/gif.h"
 
 #include <gif_lib.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -18,6 +17,7 @@ namespace {
 struct Recorder {
     GifFileType* file = nullptr;
     OutputFile output;               // the temporary the GIF goes to until it is finished
+    std::string pending;             // giflib's bytes not yet written to it
     std::string reason;              // why the first failed write failed
     bool ok = true;
     ColorMapObject* allColours = nullptr;   // the table of a frame with a colour outside the common ones
@@ -27,6 +27,28 @@ Recorder rec;
 void NoteFailure() {
     if (rec.reason.empty()) rec.reason = errno != 0 ? std::strerror(errno) : "the GIF could not be written";
     rec.ok = false;
+}
+
+// Bytes gathered before they are written, so giflib's small blocks cost few system calls.
+constexpr size_t kGifWriteBytes = 64 * 1024;
+
+// Writes what giflib handed over; false, with the reason noted, when the file takes it not.
+bool FlushGifBytes() {
+    std::string reason;
+    bool ok = WriteAllBytes(rec.output, rec.pending, reason);
+    rec.pending.clear();
+    if (!ok && rec.reason.empty()) rec.reason = reason;
+    rec.ok = rec.ok && ok;
+    return ok;
+}
+
+// giflib's writer: its bytes go through WriteAllBytes rather than a stdio stream, whose
+// buffer can drop what a failed write held while later writes go on and succeed.
+int TakeGifBytes(GifFileType*, const GifByteType* bytes, int count) {
+    if (!rec.ok || count < 0) return 0;
+    rec.pending.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
+    if (rec.pending.size() >= kGifWriteBytes && !FlushGifBytes()) return 0;
+    return count;
 }
 
 // One frame from gif_frames, laid over the picture shown (disposal: keep) for delay hundredths.
@@ -74,11 +96,10 @@ bool StartGif(const std::string& path, bool pointer, std::string* error) {
     int gifError = 0;
     rec = Recorder{};
     std::string reason;
-    int fd = OpenOutputStream(path, rec.output, reason);
-    rec.file = fd >= 0 ? EGifOpenFileHandle(fd, &gifError) : nullptr;
+    bool opened = OpenOutputFile(path, rec.output, reason);
+    rec.file = opened ? EGifOpen(nullptr, TakeGifBytes, &gifError) : nullptr;
     if (!rec.file) {
-        if (error) *error = fd < 0 ? reason : GifErrorString(gifError);
-        if (fd >= 0) ::close(fd);
+        if (error) *error = opened ? GifErrorString(gifError) : reason;
         AbandonOutputFile(rec.output);
         return false;
     }
@@ -113,6 +134,7 @@ bool FinishGif(std::string* error) {
     FinishGifFrames();
     errno = 0;
     if (!CloseGifFile()) NoteFailure();
+    if (rec.ok) FlushGifBytes();
     std::string reason = rec.reason;
     bool ok = rec.ok;
     if (ok) ok = CommitOutputFile(rec.output, reason);

@@ -140,16 +140,6 @@ bool OpenOutputFile(const std::string& path, OutputFile& file, std::string& erro
     return true;
 }
 
-int OpenOutputStream(const std::string& path, OutputFile& file, std::string& error) {
-    if (!OpenOutputFile(path, file, error)) return -1;
-    int fd = ::dup(file.fd);
-    if (fd < 0) {
-        error = SystemReason(errno);
-        AbandonOutputFile(file);
-    }
-    return fd;
-}
-
 bool WriteAllBytes(OutputFile& file, std::string_view bytes, std::string& error) {
     while (!bytes.empty()) {
         ssize_t n = ::write(file.fd, bytes.data(), bytes.size());

@@ -39,11 +39,6 @@ bool OutputTarget(const std::string& path, std::string& target, std::string& err
 // Creates the temporary; false with the reason (the system's text) in error.
 bool OpenOutputFile(const std::string& path, OutputFile& file, std::string& error);
 
-// Opens the temporary for a writer that closes the descriptor it is given (stdio,
-// giflib): returns a second descriptor of it, or -1 with the reason and nothing left
-// behind. The file's own descriptor stays open for the flush to disk and the rename.
-int OpenOutputStream(const std::string& path, OutputFile& file, std::string& error);
-
 // Flushes the temporary to disk, closes it and renames it over the target. On any
 // failure the temporary is removed, the target is left as it was, and error says why.
 bool CommitOutputFile(OutputFile& file, std::string& error);
