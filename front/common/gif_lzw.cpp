@@ -69,6 +69,11 @@ struct Coder {
     int clearCode = 0, firstCode = 0, codeBits = 2;
     int current = 0, next = 0, width = 0;
     bool keepFullTable = true, full = false, filled = false;
+    // Where the table first filled: the index that began the next string there, and the
+    // writer as it stood, so that a coding that clears can go on from that place.
+    size_t filledAt = 0, filledBytes = 0;
+    int filledSymbol = 0, filledWidth = 0;
+    BlockWriter filledWriter;
 
     void Begin(StringTable& t, std::vector<uint8_t>& out, int bits, bool keep, int first) {
         table = &t;
@@ -84,15 +89,37 @@ struct Coder {
         writer.Put(clearCode, width);
         current = first;
     }
+    // The coding that clears the table, taken up where `kept`, which kept it, first
+    // filled it: the same bytes up to there, then the clear code.
+    void ResumeClearing(StringTable& t, const Coder& kept, const std::vector<uint8_t>& keptOut, std::vector<uint8_t>& out) {
+        table = &t;
+        out.assign(keptOut.begin(), keptOut.begin() + static_cast<std::ptrdiff_t>(kept.filledBytes));
+        writer = kept.filledWriter;
+        writer.out = &out;
+        codeBits = kept.codeBits;
+        clearCode = kept.clearCode;
+        firstCode = kept.firstCode;
+        width = kept.filledWidth;
+        keepFullTable = full = false;
+        filled = true;
+        StartAfresh();
+        current = kept.filledSymbol;
+    }
+    void StartAfresh() {
+        writer.Put(clearCode, width);
+        table->Clear();
+        next = firstCode;
+        width = codeBits + 1;
+    }
     // A code goes out at the width of the next code to be made, as decoders read it.
     void Put(int code) {
         writer.Put(code, width);
         if (next >= (1 << width) && width < kLongestWidth) width++;
     }
-    // The index that the string being matched has no entry for: its code goes out, the
-    // longer string is made, and the index starts the next string. Out of line: the
-    // matching loop keeps only the string's code, and this runs once a code.
-    [[gnu::noinline]] int Miss(int matched, int symbol) {
+    // The index (the `at`th) that the string being matched has no entry for: its code
+    // goes out, the longer string is made, and the index starts the next string. Out of
+    // line: the matching loop keeps only the string's code, and this runs once a code.
+    [[gnu::noinline]] int Miss(int matched, int symbol, size_t at) {
         current = matched;
         Put(current);
         int key = current * kSymbols + symbol;
@@ -102,15 +129,16 @@ struct Coder {
         } else if (!full) {
             // The table is full (its last code is never made: a decoder makes one more
             // entry than the coder, a code late). Here giflib starts afresh.
-            filled = true;
-            if (keepFullTable) {
-                full = true;
-            } else {
-                writer.Put(clearCode, width);
-                table->Clear();
-                next = firstCode;
-                width = codeBits + 1;
+            if (!filled) {
+                filled = true;
+                filledAt = at;
+                filledSymbol = symbol;
+                filledWidth = width;
+                filledWriter = writer;
+                filledBytes = writer.out->size();
             }
+            if (keepFullTable) full = true;
+            else StartAfresh();
         }
         current = symbol;
         return symbol;
@@ -125,39 +153,35 @@ struct Coder {
 Coder coders[kMostLzwCandidates];
 std::vector<uint8_t> coded[kMostLzwCandidates], clearing;
 
-// The string `matched` followed by `symbol`: its code where the table has it, otherwise a miss.
-inline int Follow(const uint16_t* code, int matched, int symbol, Coder& coder) {
-    int found = code[matched * kSymbols + symbol];
-    return found ? found : coder.Miss(matched, symbol);
+// The string `matched` followed by the `at`th index: its code where the table has it, otherwise a miss.
+inline int Follow(const uint16_t* code, int matched, const uint8_t* indices, size_t at, Coder& coder) {
+    int symbol = indices[at], found = code[matched * kSymbols + symbol];
+    return found ? found : coder.Miss(matched, symbol, at);
 }
 
-// Codes the candidates, `n` of them (1 to 3), side by side: each follows its own chain of
-// table lookups, and side by side the processor overlaps them.
-void CodeSideBySide(const LzwCandidate* c, int n, size_t count) {
+// Codes the candidates, `n` of them (1 to 3), side by side from the `from`th index on
+// (each coder holds the string before it): each follows its own chain of table lookups,
+// and side by side the processor overlaps them.
+void CodeSideBySide(const LzwCandidate* c, int n, size_t from, size_t count) {
     const uint8_t *a = c[0].indices, *b = c[n > 1 ? 1 : 0].indices, *d = c[n > 2 ? 2 : 0].indices;
     const uint16_t *codeA = tables[0].code, *codeB = tables[1].code, *codeD = tables[2].code;
     int matchedA = coders[0].current, matchedB = coders[1].current, matchedD = coders[2].current;
     if (n == 1) {
-        for (size_t i = 1; i < count; i++) matchedA = Follow(codeA, matchedA, a[i], coders[0]);
+        for (size_t i = from; i < count; i++) matchedA = Follow(codeA, matchedA, a, i, coders[0]);
     } else if (n == 2) {
-        for (size_t i = 1; i < count; i++) {
-            matchedA = Follow(codeA, matchedA, a[i], coders[0]);
-            matchedB = Follow(codeB, matchedB, b[i], coders[1]);
+        for (size_t i = from; i < count; i++) {
+            matchedA = Follow(codeA, matchedA, a, i, coders[0]);
+            matchedB = Follow(codeB, matchedB, b, i, coders[1]);
         }
     } else {
-        for (size_t i = 1; i < count; i++) {
-            matchedA = Follow(codeA, matchedA, a[i], coders[0]);
-            matchedB = Follow(codeB, matchedB, b[i], coders[1]);
-            matchedD = Follow(codeD, matchedD, d[i], coders[2]);
+        for (size_t i = from; i < count; i++) {
+            matchedA = Follow(codeA, matchedA, a, i, coders[0]);
+            matchedB = Follow(codeB, matchedB, b, i, coders[1]);
+            matchedD = Follow(codeD, matchedD, d, i, coders[2]);
         }
     }
     int matched[kMostLzwCandidates] = {matchedA, matchedB, matchedD};
     for (int k = 0; k < n; k++) coders[k].End(matched[k]);
-}
-
-void CodeOne(const LzwCandidate& c, size_t count, bool keep, std::vector<uint8_t>& out) {
-    coders[0].Begin(tables[0], out, c.codeBits, keep, c.indices[0]);
-    CodeSideBySide(&c, 1, count);
 }
 
 }  // namespace
@@ -167,11 +191,14 @@ int CodeShortestLzw(const LzwCandidate* candidates, int candidateCount, size_t c
     if (count == 0 || candidateCount < 1) return 0;
     int n = candidateCount < kMostLzwCandidates ? candidateCount : kMostLzwCandidates;
     for (int k = 0; k < n; k++) coders[k].Begin(tables[k], coded[k], candidates[k].codeBits, true, candidates[k].indices[0]);
-    CodeSideBySide(candidates, n, count);
+    CodeSideBySide(candidates, n, 1, count);
+    const Coder kept[kMostLzwCandidates] = {coders[0], coders[1], coders[2]};
     int best = 0;
     for (int k = 0; k < n; k++) {
-        if (coders[k].filled) {
-            CodeOne(candidates[k], count, false, clearing);
+        if (kept[k].filled) {
+            // Clearing the table instead codes the same up to where it filled.
+            coders[0].ResumeClearing(tables[0], kept[k], coded[k], clearing);
+            CodeSideBySide(&candidates[k], 1, kept[k].filledAt + 1, count);
             if (clearing.size() < coded[k].size()) coded[k].swap(clearing);
         }
         if (coded[k].size() < coded[best].size()) best = k;
