@@ -159,13 +159,15 @@ inline int Follow(const uint16_t* code, int matched, const uint8_t* indices, siz
     return found ? found : coder.Miss(matched, symbol, at);
 }
 
-// Codes the candidates, `n` of them (1 to 3), side by side from the `from`th index on
+// Codes the candidates, `n` of them (1 to 4), side by side from the `from`th index on
 // (each coder holds the string before it): each follows its own chain of table lookups,
 // and side by side the processor overlaps them.
 void CodeSideBySide(const LzwCandidate* c, int n, size_t from, size_t count) {
-    const uint8_t *a = c[0].indices, *b = c[n > 1 ? 1 : 0].indices, *d = c[n > 2 ? 2 : 0].indices;
-    const uint16_t *codeA = tables[0].code, *codeB = tables[1].code, *codeD = tables[2].code;
-    int matchedA = coders[0].current, matchedB = coders[1].current, matchedD = coders[2].current;
+    const uint8_t *a = c[0].indices, *b = c[n > 1 ? 1 : 0].indices, *d = c[n > 2 ? 2 : 0].indices,
+                  *e = c[n > 3 ? 3 : 0].indices;
+    const uint16_t *codeA = tables[0].code, *codeB = tables[1].code, *codeD = tables[2].code, *codeE = tables[3].code;
+    int matchedA = coders[0].current, matchedB = coders[1].current, matchedD = coders[2].current,
+        matchedE = coders[3].current;
     if (n == 1) {
         for (size_t i = from; i < count; i++) matchedA = Follow(codeA, matchedA, a, i, coders[0]);
     } else if (n == 2) {
@@ -173,18 +175,120 @@ void CodeSideBySide(const LzwCandidate* c, int n, size_t from, size_t count) {
             matchedA = Follow(codeA, matchedA, a, i, coders[0]);
             matchedB = Follow(codeB, matchedB, b, i, coders[1]);
         }
-    } else {
+    } else if (n == 3) {
         for (size_t i = from; i < count; i++) {
             matchedA = Follow(codeA, matchedA, a, i, coders[0]);
             matchedB = Follow(codeB, matchedB, b, i, coders[1]);
             matchedD = Follow(codeD, matchedD, d, i, coders[2]);
         }
+    } else {
+        for (size_t i = from; i < count; i++) {
+            matchedA = Follow(codeA, matchedA, a, i, coders[0]);
+            matchedB = Follow(codeB, matchedB, b, i, coders[1]);
+            matchedD = Follow(codeD, matchedD, d, i, coders[2]);
+            matchedE = Follow(codeE, matchedE, e, i, coders[3]);
+        }
     }
-    int matched[kMostLzwCandidates] = {matchedA, matchedB, matchedD};
+    int matched[kMostLzwCandidates] = {matchedA, matchedB, matchedD, matchedE};
     for (int k = 0; k < n; k++) coders[k].End(matched[k]);
 }
 
+// The longest string the table holds from one place on, where every index may also be
+// read as its alternative. The search walks on by each index's own reading (its
+// alternative where only that is in the table), noting every place where the
+// alternative also goes on; then it walks on from each of those, the last noted first,
+// and keeps the string that reaches furthest, the first found where two reach as far.
+// Each node of the table's tree is walked at most once: a string is one node.
+struct ChoiceSearch {
+    const uint16_t* code = nullptr;
+    const uint8_t *own = nullptr, *other = nullptr;
+    size_t count = 0;
+    uint32_t stamp = 0;
+    uint32_t seen[kLastCode + 1] = {};   // the search that last walked through each code
+    struct Branch {
+        size_t at;   // the place after the node
+        int node;
+    };
+    Branch branches[kLastCode + 1] = {};
+
+    struct Found {
+        size_t end;   // one past the string's last index
+        int code;
+    };
+    // The longest string that begins with `first`, the index read just before `from`.
+    Found Longest(int first, size_t from) {
+        stamp++;
+        Found best{0, first};
+        int pending = 0;
+        branches[pending++] = {from, first};
+        while (pending > 0) {
+            Branch b = branches[--pending];
+            int node = b.node;
+            size_t at = b.at;
+            seen[node] = stamp;
+            while (at < count) {
+                int mine = own[at], theirs = other[at];
+                int next = code[node * kSymbols + mine];
+                if (theirs != mine) {
+                    int alternative = code[node * kSymbols + theirs];
+                    if (!next) next = alternative;
+                    else if (alternative) branches[pending++] = {at + 1, alternative};
+                }
+                if (!next) break;
+                node = next;
+                seen[node] = stamp;
+                at++;
+            }
+            if (at > best.end) best = {at, node};
+        }
+        return best;
+    }
+};
+ChoiceSearch choices;
+
 }  // namespace
+
+void CodeLzwWithChoices(const LzwCandidate& candidate, const uint8_t* alternatives, size_t count,
+                        std::vector<uint8_t>& out) {
+    out.clear();
+    if (count == 0) return;
+    const uint8_t* own = candidate.indices;
+    choices.code = tables[0].code;
+    choices.own = own;
+    choices.other = alternatives;
+    choices.count = count;
+    // The string beginning at `at`, with whichever reading of its first index reaches further.
+    int first = 0;
+    uint32_t stamp = 0;
+    auto begin = [&](size_t at) {
+        first = own[at];
+        ChoiceSearch::Found found = choices.Longest(first, at + 1);
+        stamp = choices.stamp;
+        if (alternatives[at] != own[at]) {
+            ChoiceSearch::Found other = choices.Longest(alternatives[at], at + 1);
+            if (other.end > found.end) {
+                first = alternatives[at];
+                found = other;
+                stamp = choices.stamp;
+            }
+        }
+        return found;
+    };
+    Coder& coder = coders[0];
+    tables[0].Clear();
+    ChoiceSearch::Found string = begin(0);
+    coder.Begin(tables[0], out, candidate.codeBits, true, first);
+    while (string.end < count) {
+        size_t at = string.end;
+        int matched = string.code;
+        string = begin(at);
+        coder.Miss(matched, first, at);
+        // The string just made follows `matched`: where the search went through it, the
+        // next string may now reach further.
+        if (choices.seen[matched] == stamp) string = choices.Longest(first, at + 1);
+    }
+    coder.End(string.code);
+}
 
 int CodeShortestLzw(const LzwCandidate* candidates, int candidateCount, size_t count, std::vector<uint8_t>& out) {
     out.clear();
@@ -192,7 +296,7 @@ int CodeShortestLzw(const LzwCandidate* candidates, int candidateCount, size_t c
     int n = candidateCount < kMostLzwCandidates ? candidateCount : kMostLzwCandidates;
     for (int k = 0; k < n; k++) coders[k].Begin(tables[k], coded[k], candidates[k].codeBits, true, candidates[k].indices[0]);
     CodeSideBySide(candidates, n, 1, count);
-    const Coder kept[kMostLzwCandidates] = {coders[0], coders[1], coders[2]};
+    const Coder kept[kMostLzwCandidates] = {coders[0], coders[1], coders[2], coders[3]};
     int best = 0;
     for (int k = 0; k < n; k++) {
         if (kept[k].filled) {
