@@ -11,7 +11,8 @@ constexpr int kSymbols = 16;       // indices are below 16
 constexpr size_t kBlockBytes = 255;
 
 // The string table: the code of (a string's code, the index that follows), 0 for none (no
-// longer string has code 0). Only the entries made since the last clear are cleared again.
+// longer string has code 0), at (code << codeBits) + index: a frame of 2-bit indices
+// uses a quarter of it, which stays in the processor's nearer caches. Only the entries made since the last clear are cleared again.
 // Zero from the start as static data, so that no constructor writes its 128 KB at start-up.
 struct StringTable {
     uint16_t code[(kLastCode + 1) * kSymbols] = {};
@@ -122,7 +123,7 @@ struct Coder {
     [[gnu::noinline]] int Miss(int matched, int symbol, size_t at) {
         current = matched;
         Put(current);
-        int key = current * kSymbols + symbol;
+        int key = (current << codeBits) + symbol;
         if (next < kLastCode) {
             table->code[key] = static_cast<uint16_t>(next++);
             table->made[table->madeCount++] = static_cast<uint16_t>(key);
@@ -154,8 +155,8 @@ Coder coders[kMostLzwCandidates];
 std::vector<uint8_t> coded[kMostLzwCandidates], clearing;
 
 // The string `matched` followed by the `at`th index: its code where the table has it, otherwise a miss.
-inline int Follow(const uint16_t* code, int matched, const uint8_t* indices, size_t at, Coder& coder) {
-    int symbol = indices[at], found = code[matched * kSymbols + symbol];
+inline int Follow(const uint16_t* code, int bits, int matched, const uint8_t* indices, size_t at, Coder& coder) {
+    int symbol = indices[at], found = code[(matched << bits) + symbol];
     return found ? found : coder.Miss(matched, symbol, at);
 }
 
@@ -168,25 +169,27 @@ void CodeSideBySide(const LzwCandidate* c, int n, size_t from, size_t count) {
     const uint16_t *codeA = tables[0].code, *codeB = tables[1].code, *codeD = tables[2].code, *codeE = tables[3].code;
     int matchedA = coders[0].current, matchedB = coders[1].current, matchedD = coders[2].current,
         matchedE = coders[3].current;
+    const int bitsA = c[0].codeBits, bitsB = c[n > 1 ? 1 : 0].codeBits, bitsD = c[n > 2 ? 2 : 0].codeBits,
+              bitsE = c[n > 3 ? 3 : 0].codeBits;
     if (n == 1) {
-        for (size_t i = from; i < count; i++) matchedA = Follow(codeA, matchedA, a, i, coders[0]);
+        for (size_t i = from; i < count; i++) matchedA = Follow(codeA, bitsA, matchedA, a, i, coders[0]);
     } else if (n == 2) {
         for (size_t i = from; i < count; i++) {
-            matchedA = Follow(codeA, matchedA, a, i, coders[0]);
-            matchedB = Follow(codeB, matchedB, b, i, coders[1]);
+            matchedA = Follow(codeA, bitsA, matchedA, a, i, coders[0]);
+            matchedB = Follow(codeB, bitsB, matchedB, b, i, coders[1]);
         }
     } else if (n == 3) {
         for (size_t i = from; i < count; i++) {
-            matchedA = Follow(codeA, matchedA, a, i, coders[0]);
-            matchedB = Follow(codeB, matchedB, b, i, coders[1]);
-            matchedD = Follow(codeD, matchedD, d, i, coders[2]);
+            matchedA = Follow(codeA, bitsA, matchedA, a, i, coders[0]);
+            matchedB = Follow(codeB, bitsB, matchedB, b, i, coders[1]);
+            matchedD = Follow(codeD, bitsD, matchedD, d, i, coders[2]);
         }
     } else {
         for (size_t i = from; i < count; i++) {
-            matchedA = Follow(codeA, matchedA, a, i, coders[0]);
-            matchedB = Follow(codeB, matchedB, b, i, coders[1]);
-            matchedD = Follow(codeD, matchedD, d, i, coders[2]);
-            matchedE = Follow(codeE, matchedE, e, i, coders[3]);
+            matchedA = Follow(codeA, bitsA, matchedA, a, i, coders[0]);
+            matchedB = Follow(codeB, bitsB, matchedB, b, i, coders[1]);
+            matchedD = Follow(codeD, bitsD, matchedD, d, i, coders[2]);
+            matchedE = Follow(codeE, bitsE, matchedE, e, i, coders[3]);
         }
     }
     int matched[kMostLzwCandidates] = {matchedA, matchedB, matchedD, matchedE};
@@ -203,6 +206,7 @@ struct ChoiceSearch {
     const uint16_t* code = nullptr;
     const uint8_t *own = nullptr, *other = nullptr;
     size_t count = 0;
+    int bits = 2;
     uint32_t stamp = 0;
     uint32_t seen[kLastCode + 1] = {};   // the search that last walked through each code
     struct Branch {
@@ -228,9 +232,9 @@ struct ChoiceSearch {
             seen[node] = stamp;
             while (at < count) {
                 int mine = own[at], theirs = other[at];
-                int next = code[node * kSymbols + mine];
+                int next = code[(node << bits) + mine];
                 if (theirs != mine) {
-                    int alternative = code[node * kSymbols + theirs];
+                    int alternative = code[(node << bits) + theirs];
                     if (!next) next = alternative;
                     else if (alternative) branches[pending++] = {at + 1, alternative};
                 }
@@ -257,6 +261,7 @@ void CodeLzwWithChoices(const LzwCandidate& candidate, const uint8_t* alternativ
     choices.own = own;
     choices.other = alternatives;
     choices.count = count;
+    choices.bits = candidate.codeBits;
     // The string beginning at `at`, with whichever reading of its first index reaches further.
     int first = 0;
     uint32_t stamp = 0;
