@@ -55,7 +55,8 @@ int LastDifference(const uint8_t* a, const uint8_t* b, int n) {
 }
 
 // The frame's own pixels and which of them stay as they were, and its other ways of
-// writing; a whole screen each, used from frame to frame.
+// writing; a whole screen each, used from frame to frame. `fitting` holds the colours
+// that fit fewer bits, then the other reading of each pixel.
 struct Scratch {
     uint8_t opaque[kW * kH], same[kW * kH], clear[kW * kH], runs[kW * kH], fitting[kW * kH], fit[kW * kH];
     uint8_t cameFrom[kW * kH];
@@ -187,7 +188,8 @@ bool ChooseGifFrame(const uint8_t* shown, const uint8_t* next, GifFrame& frame) 
         largestOf[1] = std::max(31 - __builtin_clz(changedUse), transparent);
         ways[wayCount++] = {clear, CodeBitsFor(largestOf[1])};
         anyClear = FewestRuns(opaque, same, n, transparent, runs);
-        if (anyClear) {
+        // (The runs are often every unchanged pixel transparent: then that way is not coded twice.)
+        if (anyClear && std::memcmp(runs, clear, n) != 0) {
             largestOf[wayCount] = Largest(runs, n);
             ways[wayCount] = {runs, CodeBitsFor(largestOf[wayCount])};
             wayCount++;
