@@ -51,12 +51,9 @@ std::vector<size_t> FrameBytes(const std::string& path) {
 }
 
 TEST(GifCoding, EachFrameChosenAgainShowsItsPictureInFewerBytes) {
-    std::vector<std::vector<uint8_t>> pictures;
-    std::string error;
-    ASSERT_TRUE(ForEachGifFrame(
-        kBefore, [&](const std::vector<uint8_t>& picture, const GifFrameShown&) { pictures.push_back(picture); },
-        error))
-        << error;
+    const GifPictures fixture = ReadGifPictures(kBefore);
+    ASSERT_EQ(fixture.error, "");
+    const std::vector<std::vector<uint8_t>>& pictures = fixture.pictures;
     const std::vector<size_t> before = FrameBytes(kBefore);
     ASSERT_EQ(pictures.size(), 8u);
     ASSERT_EQ(before.size(), pictures.size());
@@ -73,20 +70,12 @@ TEST(GifCoding, EachFrameChosenAgainShowsItsPictureInFewerBytes) {
     }
     TempDir dir;
     dir.Write("again.gif", front::EndGifBytes());
-    std::vector<std::vector<uint8_t>> shown;
-    std::vector<int> delays;
-    ASSERT_TRUE(ForEachGifFrame(
-        dir.File("again.gif"),
-        [&](const std::vector<uint8_t>& picture, const GifFrameShown& f) {
-            shown.push_back(picture);
-            delays.push_back(f.delayCs);
-        },
-        error))
-        << error;
-    ASSERT_EQ(shown.size(), pictures.size());
+    const GifPictures shown = ReadGifPictures(dir.File("again.gif"));
+    ASSERT_EQ(shown.error, "");
+    ASSERT_EQ(shown.pictures.size(), pictures.size());
     for (size_t i = 0; i < pictures.size(); i++) {
-        EXPECT_TRUE(shown[i] == pictures[i]) << "picture " << i;
-        EXPECT_EQ(delays[i], i % 2 ? 3 : 2);
+        EXPECT_TRUE(shown.pictures[i] == pictures[i]) << "picture " << i;
+        EXPECT_EQ(shown.delaysCs[i], i % 2 ? 3 : 2);
     }
 }
 
