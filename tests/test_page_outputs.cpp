@@ -144,20 +144,11 @@ TEST(PageGif, ShowsEveryPictureAsRecorded) {
     }
     TempDir dir;
     dir.Write("page.gif", front::EndGifBytes());
-    std::vector<std::vector<uint8_t>> shown;
-    std::vector<int> shownDelays;
-    std::string error;
-    ASSERT_TRUE(ForEachGifFrame(
-        dir.File("page.gif"),
-        [&](const std::vector<uint8_t>& picture, const GifFrameShown& f) {
-            shown.push_back(picture);
-            shownDelays.push_back(f.delayCs);
-        },
-        error))
-        << error;
-    ASSERT_EQ(shown.size(), pictures.size());
-    for (size_t i = 0; i < pictures.size(); i++) EXPECT_TRUE(shown[i] == *pictures[i]) << "picture " << i;
-    EXPECT_EQ(shownDelays, delays);
+    GifPictures shown = ReadGifPictures(dir.File("page.gif"));
+    ASSERT_EQ(shown.error, "");
+    ASSERT_EQ(shown.pictures.size(), pictures.size());
+    for (size_t i = 0; i < pictures.size(); i++) EXPECT_TRUE(shown.pictures[i] == *pictures[i]) << "picture " << i;
+    EXPECT_EQ(shown.delaysCs, delays);
 }
 
 }  // namespace

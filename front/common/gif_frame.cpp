@@ -55,10 +55,13 @@ int LastDifference(const uint8_t* a, const uint8_t* b, int n) {
 }
 
 // The frame's own pixels and which of them stay as they were, and its other ways of
-// writing; a whole screen each, used from frame to frame.
+// writing; a whole screen each, used from frame to frame. `fitting` holds the colours
+// that fit fewer bits, then the other reading of each pixel.
 struct Scratch {
-    uint8_t opaque[kW * kH], same[kW * kH], clear[kW * kH], runs[kW * kH], cameFrom[kW * kH];
+    uint8_t opaque[kW * kH], same[kW * kH], clear[kW * kH], runs[kW * kH], fitting[kW * kH], fit[kW * kH];
+    uint8_t cameFrom[kW * kH];
     uint32_t runStart[kW * kH + 1];
+    std::vector<uint8_t> tried;   // a way's coded data, while it is weighed against the best so far
 };
 Scratch scratch;
 
@@ -172,20 +175,60 @@ bool ChooseGifFrame(const uint8_t* shown, const uint8_t* next, GifFrame& frame) 
     int wayCount = 1, largestOf[kMostLzwCandidates] = {largest};
     // The transparent index: the first that no changing pixel shows.
     int transparent = changedUse == 0xFFFF ? -1 : __builtin_ctz(~changedUse);
+    const uint8_t t = static_cast<uint8_t>(transparent);
+    uint8_t *clear = scratch.clear, *runs = scratch.runs, *fit = scratch.fit;
+    bool anyClear = false;
     if (unchanged > 0 && transparent >= 0) {
-        // Two more ways to write it: every unchanged pixel transparent, and the fewest
-        // runs between that and every pixel its colour (when that is not the first way).
-        uint8_t *clear = scratch.clear, *runs = scratch.runs;
-        for (size_t i = 0; i < n; i++) clear[i] = same[i] ? static_cast<uint8_t>(transparent) : opaque[i];
+        // More ways to write it: every unchanged pixel transparent; the fewest runs between
+        // that and every pixel its colour (when that is not the first way); and, where the
+        // changing pixels and the transparent index take fewer bits than the picture does,
+        // the fewest runs with every unchanged pixel beyond those bits transparent, in
+        // those bits.
+        for (size_t i = 0; i < n; i++) clear[i] = same[i] ? t : opaque[i];
         largestOf[1] = std::max(31 - __builtin_clz(changedUse), transparent);
         ways[wayCount++] = {clear, CodeBitsFor(largestOf[1])};
-        if (FewestRuns(opaque, same, n, transparent, runs)) {
-            largestOf[2] = Largest(runs, n);
-            ways[wayCount++] = {runs, CodeBitsFor(largestOf[2])};
+        anyClear = FewestRuns(opaque, same, n, transparent, runs);
+        // (The runs are often every unchanged pixel transparent: then that way is not coded twice.)
+        if (anyClear && std::memcmp(runs, clear, n) != 0) {
+            largestOf[wayCount] = Largest(runs, n);
+            ways[wayCount] = {runs, CodeBitsFor(largestOf[wayCount])};
+            wayCount++;
+        }
+        const int fewer = CodeBitsFor(largestOf[1]);
+        if (fewer < CodeBitsFor(largest)) {
+            uint8_t* fitting = scratch.fitting;
+            for (size_t i = 0; i < n; i++) {
+                uint8_t beyond = -static_cast<uint8_t>(same[i] & (opaque[i] >> fewer != 0));
+                fitting[i] = static_cast<uint8_t>((t & beyond) | (opaque[i] & ~beyond));
+            }
+            FewestRuns(fitting, same, n, transparent, fit);
+            largestOf[wayCount] = largestOf[1];
+            ways[wayCount] = {fit, fewer};
+            wayCount++;
         }
     }
     int chosen = CodeShortestLzw(ways, wayCount, n, frame.data);
-    Finish(frame, largestOf[chosen], chosen == 0 ? -1 : transparent);
+    int chosenLargest = largestOf[chosen];
+    bool chosenClear = chosen != 0;
+    if (anyClear) {
+        // The fewest runs again, with every unchanged pixel free to be read as either its
+        // colour or transparent, whichever makes the longer string; kept where shorter.
+        uint8_t* other = scratch.fitting;
+        for (size_t i = 0; i < n; i++) {
+            uint8_t isClear = -static_cast<uint8_t>(runs[i] == t), isSame = -same[i];
+            uint8_t flipped = static_cast<uint8_t>((opaque[i] & isClear) | (t & ~isClear));
+            other[i] = static_cast<uint8_t>((flipped & isSame) | (runs[i] & ~isSame));
+        }
+        const int either = std::max(largest, transparent);
+        std::vector<uint8_t>& tried = scratch.tried;
+        CodeLzwWithChoices({runs, CodeBitsFor(either)}, other, n, tried);
+        if (tried.size() < frame.data.size()) {
+            frame.data.swap(tried);
+            chosenLargest = either;
+            chosenClear = true;
+        }
+    }
+    Finish(frame, chosenLargest, chosenClear ? transparent : -1);
     return true;
 }
 

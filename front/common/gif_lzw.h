@@ -11,7 +11,7 @@ struct LzwCandidate {
     const uint8_t* indices = nullptr;
     int codeBits = 2;
 };
-constexpr int kMostLzwCandidates = 3;
+constexpr int kMostLzwCandidates = 4;
 
 // Codes each candidate (up to kMostLzwCandidates, all `count` indices long) as a frame's
 // image data: data blocks of at most 255 bytes, each after its length byte, ready for
@@ -20,5 +20,13 @@ constexpr int kMostLzwCandidates = 3;
 // (decoders take both), whichever codes shorter. The candidates are coded side by side,
 // and out gets the shortest; returns its number in the list.
 int CodeShortestLzw(const LzwCandidate* candidates, int candidateCount, size_t count, std::vector<uint8_t>& out);
+
+// Codes a frame whose indices may each be read as another that shows the same (an
+// unchanged pixel: its colour or the transparent index): alternatives[i] is the other
+// reading of the ith index, or the index itself. Each string is the longest the table
+// holds over either reading, the first reading where both reach as far; the table is
+// kept when it fills. Every alternative must be below 1 << codeBits.
+void CodeLzwWithChoices(const LzwCandidate& candidate, const uint8_t* alternatives, size_t count,
+                        std::vector<uint8_t>& out);
 
 }  // namespace front

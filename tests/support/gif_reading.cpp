@@ -77,4 +77,16 @@ GifSummary ReadGif(const std::string& path) {
     return s;
 }
 
+GifPictures ReadGifPictures(const std::string& path) {
+    GifPictures p;
+    ForEachGifFrame(
+        path,
+        [&p](const std::vector<uint8_t>& picture, const GifFrameShown& frame) {
+            p.pictures.push_back(picture);
+            p.delaysCs.push_back(frame.delayCs);
+        },
+        p.error);
+    return p;
+}
+
 }  // namespace testing_support

@@ -30,4 +30,12 @@ struct GifSummary {
 };
 GifSummary ReadGif(const std::string& path);
 
+// Every picture a GIF shows, frame by frame, and each frame's delay.
+struct GifPictures {
+    std::vector<std::vector<uint8_t>> pictures;
+    std::vector<int> delaysCs;
+    std::string error;   // empty when the file reads as a whole GIF
+};
+GifPictures ReadGifPictures(const std::string& path);
+
 }  // namespace testing_support
