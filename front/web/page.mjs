@@ -294,14 +294,13 @@ function Options() {
 }
 
 async function Start() {
-  const editor = $("script");
+  const editor = HeldControl("script");
   page.builtIn = editor.defaultValue;
   page.touch = IsTouchDevice();
   if (embed) {
     document.body.classList.add("embed");
-    $("side").remove();
-    $("fsbar").remove();
-    $("help").remove();
+    for (const held of document.querySelectorAll("template.held")) held.remove();
+    for (const id of ["side", "fsbar", "help"]) $(id)?.remove();   // placed already on a start slower than a second
   }
   const first = await share.InitialScript(!embed);
   if (first.from === "link") page.notice = kLinkStarted;
@@ -316,7 +315,7 @@ async function Start() {
     shell = await mount($("stage"), { ...Options(), script });
   } catch (error) {
     page.failed = true;
-    ShowControls();
+    PlaceControls();
     ShowStatus("The shell could not start (" + error.message + "). Reload the page to try again.");
     return;
   }
@@ -330,10 +329,10 @@ async function Start() {
     ListenToParent(shell);
   } else {
     await AfterFirstFrame();
+    PlaceControls();
     StartControls(shell);
   }
   ShowRunState();
-  ShowControls();
   page.ready = true;
 }
 
@@ -346,9 +345,21 @@ function AfterFirstFrame() {
   });
 }
 
-// The controls are left out of the page's layout until the screen's first picture (page.css).
-function ShowControls() {
-  document.documentElement.classList.remove("starting");
+// The controls wait in the page's templates until the screen's first picture: a document
+// that holds form fields when it is parsed costs Chromium a pass over them (2 ms here) in
+// that picture's way, and the first text laid out costs its fonts. Each template gives way
+// to what it holds (index.html does it too, after a second).
+function PlaceControls() {
+  for (const held of document.querySelectorAll("template.held")) held.replaceWith(held.content);
+}
+
+// A control by its id, placed or still held.
+function HeldControl(id) {
+  for (const held of document.querySelectorAll("template.held")) {
+    const control = held.content.getElementById(id);
+    if (control) return control;
+  }
+  return $(id);
 }
 
 // Installed or not, the page keeps its files for the next visit without a network; the

@@ -30,14 +30,14 @@ const kStyle = `
 // The shell compiled once for every shell on the page; each mount instantiates its own.
 let compiled = null;
 
+// The bytes compiled whole rather than as they stream in: Chromium decodes a stream on the
+// page's own thread, where it waits in the first picture's way (3 ms of this module), while
+// a whole module is decoded beside it; and any server's type for the file will do.
 function Compile() {
-  const fetched = fetch(kWasm, { credentials: "same-origin" });
-  // Streaming needs the server to say application/wasm; without it the same response's
-  // bytes are compiled whole.
-  return WebAssembly.compileStreaming(fetched).catch(() => fetched.then((response) => {
+  return fetch(kWasm, { credentials: "same-origin" }).then((response) => {
     if (!response.ok) throw new Error(`${kWasm}: ${response.status}`);
     return response.arrayBuffer();
-  }).then((bytes) => WebAssembly.compile(bytes)));
+  }).then((bytes) => WebAssembly.compile(bytes));
 }
 
 // A page may start compiling tivora-shell.wasm (beside this module) before the module has
@@ -98,13 +98,14 @@ export async function mount(element, options = {}) {
   canvas.height = 480;
   canvas.tabIndex = 0;
   canvas.setAttribute("aria-label", kLabel);
+  // Out of the document until it is asked for: a form field costs Chromium a pass over the
+  // page's fields once it is parsed, and its first layout costs the fonts.
   const keys = document.createElement("input");
   keys.className = "tivora-keys";
-  keys.hidden = true;   // out of the layout (whose first text costs the fonts) until it is asked for
   keys.setAttribute("aria-label", "Keys for the shell");
   for (const [name, value] of [["autocomplete", "off"], ["autocapitalize", "off"], ["autocorrect", "off"],
     ["spellcheck", "false"], ["enterkeyhint", "enter"]]) keys.setAttribute(name, value);
-  box.append(canvas, keys);
+  box.append(canvas);
   element.append(box);
 
   const handlers = new Map();
@@ -303,7 +304,7 @@ export async function mount(element, options = {}) {
     },
     // Brings up a phone's keyboard, whose keys then go to the shell.
     keyboard() {
-      keys.hidden = false;
+      if (!keys.isConnected) box.append(keys);
       keys.focus();
     },
     focus() {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -301,16 +302,31 @@ EMSCRIPTEN_KEEPALIVE const char* WebCleanCommand(const char* text, int length) {
 }
 
 // The screen as the canvas takes it, four bytes a pixel (red, green, blue, opaque), made
-// here rather than by the page's script, which runs cold in the first frames.
+// here rather than by the page's script, which runs cold in the first frames. The first
+// frames run this code unoptimised too, so it goes four pixels a step: each pair of colour
+// numbers (a pixel's low four bits, as the palette is indexed) picks both pixels' bytes.
 EMSCRIPTEN_KEEPALIVE const uint32_t* WebScreenRgba() {
-    static uint32_t colours[pc::kColours];
-    for (int c = 0; c < pc::kColours; c++) {
-        const pc::Rgb& rgb = pc::kPalette[c];
-        colours[c] = rgb.r | rgb.g << 8 | rgb.b << 16 | 0xffu << 24;
+    static uint64_t pairs[pc::kColours * pc::kColours];
+    if (pairs[0] == 0) {
+        uint32_t colours[pc::kColours];
+        for (int c = 0; c < pc::kColours; c++) {
+            const pc::Rgb& rgb = pc::kPalette[c];
+            colours[c] = rgb.r | rgb.g << 8 | rgb.b << 16 | 0xffu << 24;
+        }
+        for (int i = 0; i < pc::kColours * pc::kColours; i++)
+            pairs[i] = colours[i % pc::kColours] | uint64_t{colours[i / pc::kColours]} << 32;
     }
-    const pc::Machine& m = pc::M();
-    for (int y = 0; y < pc::kScreenHeight; y++)
-        for (int x = 0; x < pc::kScreenWidth; x++) screenRgba[y][x] = colours[m.pixels[y][x] % pc::kColours];
+    static_assert(pc::kColours == 16 && sizeof screenRgba == 4 * sizeof pc::M().pixels);
+    const uint8_t* from = &pc::M().pixels[0][0];
+    auto* to = reinterpret_cast<unsigned char*>(&screenRgba[0][0]);
+    for (size_t i = 0; i < sizeof pc::M().pixels; i += 4, to += 16) {
+        uint32_t four;   // pixels i to i + 3, the first in the lowest byte
+        std::memcpy(&four, from + i, 4);
+        four &= 0x0f0f0f0fu;
+        uint64_t first = pairs[(four | four >> 4) & 0xff], second = pairs[(four >> 16 | four >> 20) & 0xff];
+        std::memcpy(to, &first, 8);
+        std::memcpy(to + 8, &second, 8);
+    }
     return &screenRgba[0][0];
 }
 // As a double, since the page has no 64-bit integers without BigInt.

@@ -451,8 +451,7 @@ describe("the tivora page on every device", { timeout: 4 * 60 * 1000 }, () => {
   });
 
   // The WebAssembly is fetched once, as the page starts or tivora.mjs is imported, and
-  // compiled as it arrives; a server that does not call it application/wasm costs no
-  // second download either.
+  // compiled once it has arrived, whatever type the server gives it.
   test("the shell's WebAssembly is fetched once, whatever type the server gives it", async () => {
     for (const [path, type] of [["", null], ["", "application/octet-stream"], ["example.html", null]]) {
       const fetched = [];

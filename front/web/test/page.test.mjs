@@ -51,8 +51,15 @@ describe("the tivora page", { timeout: 4 * 60 * 1000 }, () => {
     }
   });
 
-  test("holds the example start script, or the built-in one when there is none", async () => {
-    const shell = await OpenShell(browser, server.url, { script: null });
+  test("holds the example start script, or the built-in one when there is none, its controls placed after the first picture", async () => {
+    // Chromium goes over the form fields a document holds once it is parsed, in the first
+    // picture's way; the controls wait in templates (or, after a second, are placed anyway).
+    const prepare = (page) => page.addInitScript(() => document.addEventListener("DOMContentLoaded", () => {
+      window.whenParsed = { fields: document.querySelectorAll("input, select, textarea, button").length, ms: performance.now() };
+    }));
+    const shell = await OpenShell(browser, server.url, { script: null, prepare });
+    const parsed = await shell.page.evaluate(() => window.whenParsed);
+    if (parsed.ms < 900) assert.equal(parsed.fields, 0, "form fields in the document as it was parsed");
     const shown = await shell.page.inputValue("#script");
     const file = existsSync(kExampleScript) ? kExampleScript : kFallbackScript;
     assert.equal(shown, readFileSync(file, "latin1").replace(/\r\n?/g, "\n"));
