@@ -1,7 +1,11 @@
 // The tivora executable: reads the options and starts the chosen front end.
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <iostream>
+#include <sstream>
 
 #include "front/check/check_cli.h"
 #include "front/common/event_stream.h"
@@ -11,6 +15,7 @@
 #include "front/common/output_check.h"
 #include "front/common/start_script.h"
 #include "front/common/output_file.h"
+#include "front/common/outputs.h"
 #include "front/common/stop_signal.h"
 #include "front/headless/headless.h"
 #include "front/options.h"
@@ -63,6 +68,20 @@ std::string HelpFooter() {
 int Fail(const std::string& message) {
     std::cerr << "tivora: " << front::EscapedText(message) << "\n";
     return kBadOptionsExitCode;
+}
+
+// --help and --version as CLI11 words them, but a text that could not be written (a full
+// disk) is a failure, not a clean 0. A reader that stopped early (`--help | head`) took
+// what it wanted: that is no failure.
+int ExitAfterPrinting(const CLI::App& app, const CLI::Error& e, const char* option) {
+    std::ostringstream text;
+    int code = app.exit(e, text);
+    front::OutputFile out;
+    out.fd = STDOUT_FILENO;
+    std::string reason;
+    if (front::WriteAllBytes(out, text.str(), reason) || errno == EPIPE) return code;
+    std::cerr << "tivora: " << option << ": the text could not be written to standard output: " << reason << "\n";
+    return front::kOutputFailedExitCode;
 }
 
 // The options' outputs, checked before the shell starts against each other and the run's
@@ -222,9 +241,9 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
         app.footer(HelpFooter());
-        return app.exit(e);
+        return ExitAfterPrinting(app, e, "--help");
     } catch (const CLI::CallForVersion& e) {
-        return app.exit(e);
+        return ExitAfterPrinting(app, e, "--version");
     } catch (const CLI::ParseError& e) {
         return Fail(front::ShortenEchoedArguments(e.what(), argc, argv) + " (see --help)");
     }

@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -180,6 +182,25 @@ TEST(Headless, HelpAndVersion) {
     ExeResult version = RunExe({"--version"}, dir.path());
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_NE(version.out.find("tivora"), std::string::npos);
+}
+
+// The texts that could not be written are a failure (a full disk); a reader that stops
+// early is not.
+TEST(Headless, HelpAndVersionThatCannotBeWrittenAreAFailure) {
+    TempDir dir;
+    const std::string errFile = dir.File(".err");
+    for (std::string option : {"--help", "--version"}) {
+        ExeResult full = RunShellLine("'" TIVORA_EXE "' " + option + " >/dev/full 2>'" + errFile + "'", errFile);
+        EXPECT_EQ(full.exitCode, 1) << option;
+        EXPECT_EQ(full.err, "tivora: " + option + ": the text could not be written to standard output: " +
+                                std::strerror(ENOSPC) + "\n");
+        // The reader closes its end at once; the program's status comes back on descriptor 3.
+        ExeResult closed = RunShellLine("st=$(exec 3>&1; { sleep 0.2; '" TIVORA_EXE "' " + option + " 2>'" + errFile +
+                                            "'; echo $? >&3; } | (exec 0<&-)); exit ${st:-99}",
+                                        errFile);
+        EXPECT_EQ(closed.exitCode, 0) << option;
+        EXPECT_EQ(closed.err, "") << option;
+    }
 }
 
 TEST(Headless, EventsTakeEffectAtTheirTimeAndSnapshotsAreWritten) {
