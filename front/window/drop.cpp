@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <strings.h>
 
+#include <utility>
+
 #include "front/common/message_text.h"
+#include "front/common/run_inputs.h"
 #include "front/window/input.h"
 #include "front/window/title.h"
 
@@ -15,7 +18,19 @@ namespace {
 
 constexpr const char* kScriptExtension = ".app";
 
-StartPlace next;   // where the run that follows a restart starts
+StartPlace next;                  // where the run that follows a restart starts
+StartPlace running;               // where the running shell started
+std::vector<NamedOutput> outputs; // what the window writes at its end or as it goes
+
+// Why a run from place would replace a file it reads, or "" when it would not: its inputs
+// found as the shell would find them from there, checked against the window's outputs.
+std::string OutputAmongInputs(const StartPlace& place) {
+    UseStartPlace(place);
+    OutputCheck check;
+    StartOutputCheck(check, RunInputs("", ""));
+    UseStartPlace(running);
+    return CheckOutputs(check, outputs);
+}
 
 void Decline(const std::string& path, const std::string& why, const std::string& note) {
     std::fprintf(stderr, "tivora: %s\n", why.c_str());
@@ -39,8 +54,15 @@ void TakeDroppedFile(const char* path) {
         if (error.empty()) error = EscapedText(name) + ": is a folder";
         return Decline(name, "dropped " + error, "cannot open");
     }
+    if (std::string clash = OutputAmongInputs(place); !clash.empty())
+        return Decline(name, "dropped " + EscapedText(name) + " not started: " + clash, "not started:");
     next = place;
     RequestRestart();
+}
+
+void StartDrops(const StartPlace& place, std::vector<NamedOutput> written) {
+    running = place;
+    outputs = std::move(written);
 }
 
 StartPlace TakeRestartPlace() {

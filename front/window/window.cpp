@@ -229,6 +229,7 @@ int RunWindow(const WindowOptions& options) {
     StartPlace place = options.start;
     for (bool first = true;; first = false) {
         UseStartPlace(place);
+        StartDrops(place, RequestedOutputList(options, options.record, {}));
         if (first && place.script.empty() && StartScriptMissing())
             std::fprintf(stderr, "tivora: %s\n", MissingStartScriptHint(place).c_str());
         double startSeconds = WallSecondsOfDay();

@@ -84,20 +84,28 @@ TEST(HostWindowStart, AFolderWithoutAStartScriptSaysWhereTheExamplesAre) {
     EXPECT_EQ(WindowTitles(run.dir.File("end.json")).count("Notes"), 0u) << "the folder's start.app was not read";
 }
 
-// A file that is no script is declined; a script dropped on the window ends the run (its
-// recording complete) and starts the shell afresh with it, saying so in the title a moment.
+// A file that is no script is declined, and so is a script that READs a file the window
+// writes (the run it started would replace it); a script dropped on the window ends the run
+// (its recording complete) and starts the shell afresh with it, saying so in the title a moment.
 TEST(HostWindowStart, AScriptDroppedOnTheWindowRestartsTheShellWithIt) {
     REQUIRE_X_TOOLS();
     WindowRun run;
     fs::create_directory(run.dir.File("sub"));
     run.dir.Write("sub/other.app", kHelloScript);
+    run.dir.Write("sub/notes.app", kHelloScript);
+    run.dir.Write("sub/reads.app", "READ notes.app\r\n");
     run.dir.Write("picture.png", "not a script");
-    ASSERT_TRUE(run.Start({"--scale", "1", "--record", "rec.txt", "--dump", "end.json"}, "CREATEWINDOW Notes\r\n"));
+    ASSERT_TRUE(run.Start({"--scale", "1", "--record", "rec.txt", "--dump", "end.json", "--screenshot", "sub/notes.app"},
+                          "CREATEWINDOW Notes\r\n"));
     ASSERT_TRUE(run.WaitForDesktop());
     ASSERT_TRUE(run.WaitFor(NotesShown));
     std::string error;
     ASSERT_TRUE(DropFile(run.x.display(), run.id, run.dir.File("picture.png"), 300, 300, error)) << error;
     EXPECT_TRUE(TitleBecomes(run, "TIVORa III - not a script: picture.png")) << run.Title();
+    ASSERT_TRUE(DropFile(run.x.display(), run.id, run.dir.File("sub/reads.app"), 300, 300, error)) << error;
+    EXPECT_TRUE(TitleBecomes(run, "TIVORa III - not started: reads.app")) << run.Title();
+    EXPECT_TRUE(StderrHas(run, "tivora: dropped " + run.dir.File("sub/reads.app") + " not started: --screenshot "))
+        << ReadText(run.dir.File("stderr.txt"));
     ASSERT_TRUE(DropFile(run.x.display(), run.id, run.dir.File("sub/other.app"), 300, 300, error)) << error;
     EXPECT_TRUE(TitleBecomes(run, "TIVORa III - started other.app")) << run.Title();
     EXPECT_TRUE(run.WaitFor([](const Grab& g) { return HelloBoxShown(g) && !NotesShown(g); })) << "a fresh machine";
