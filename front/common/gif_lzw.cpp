@@ -12,7 +12,8 @@ constexpr size_t kBlockBytes = 255;
 
 // The string table: the code of (a string's code, the index that follows), 0 for none (no
 // longer string has code 0), at (code << codeBits) + index: a frame of 2-bit indices
-// uses a quarter of it, which stays in the processor's nearer caches. Only the entries made since the last clear are cleared again.
+// uses a quarter of it, which stays in the processor's nearer caches. Only the entries
+// made since the last clear are cleared again.
 // Zero from the start as static data, so that no constructor writes its 128 KB at start-up.
 struct StringTable {
     uint16_t code[(kLastCode + 1) * kSymbols] = {};
