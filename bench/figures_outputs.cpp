@@ -11,7 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "figures.h"
-#include "front/common/snapshot.h"
+#include "front/host/snapshot.h"
 #include "front/headless/headless.h"
 #include "probe/process.h"
 #include "results.h"

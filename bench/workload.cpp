@@ -9,7 +9,7 @@
 
 #include "base/state.h"
 #include "commands/commands.h"
-#include "front/common/run.h"
+#include "front/core/run.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
 #include "shell/shell.h"

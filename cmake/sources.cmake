@@ -14,12 +14,16 @@ endforeach()
 
 set(TIVORA_CORE_SOURCES ${TIVORA_MACHINE_SOURCES} ${TIVORA_SHELL_SOURCES})
 
-# What the front ends share, and the headless runner that the tests, bench and fuzz runs drive.
-file(GLOB TIVORA_FRONT_COMMON_SOURCES CONFIGURE_DEPENDS ${TIVORA_ROOT}/front/common/*.cpp)
+# What every front end builds, the page included: the run, events, input, the GIF's frames.
+# Nothing here may need a host process's libraries (libpng, giflib) or its files and signals.
+file(GLOB TIVORA_FRONT_CORE_SOURCES CONFIGURE_DEPENDS ${TIVORA_ROOT}/front/core/*.cpp)
+# What only a host process has: options, input files, signals, PNG and GIF files, outputs.
+file(GLOB TIVORA_FRONT_HOST_SOURCES CONFIGURE_DEPENDS ${TIVORA_ROOT}/front/host/*.cpp)
+# The headless runner that the tests, bench and fuzz runs drive.
 file(GLOB TIVORA_HEADLESS_SOURCES CONFIGURE_DEPENDS ${TIVORA_ROOT}/front/headless/*.cpp)
 
-# The script checker: its core (the web build can take it: it needs only the core and
-# front/common's run, message_text and memory_file), and the command line's host files and printing.
-file(GLOB TIVORA_CHECK_SOURCES CONFIGURE_DEPENDS ${TIVORA_ROOT}/front/check/*.cpp)
-set(TIVORA_CHECK_CLI_SOURCES ${TIVORA_ROOT}/front/check/check_cli.cpp)
+# The script checker: its core (the web build can take it: it needs only the shell and
+# front/core), and the command line's host files and printing.
+file(GLOB TIVORA_CHECK_SOURCES CONFIGURE_DEPENDS ${TIVORA_ROOT}/checker/*.cpp)
+set(TIVORA_CHECK_CLI_SOURCES ${TIVORA_ROOT}/checker/check_cli.cpp)
 list(REMOVE_ITEM TIVORA_CHECK_SOURCES ${TIVORA_CHECK_CLI_SOURCES})

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "front/common/program_folder.h"
+#include "front/host/program_folder.h"
 
 namespace front {
 

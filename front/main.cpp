@@ -7,18 +7,18 @@
 #include <iostream>
 #include <sstream>
 
-#include "front/check/check_cli.h"
-#include "front/common/event_stream.h"
-#include "front/common/events.h"
-#include "front/common/message_text.h"
-#include "front/common/option_values.h"
-#include "front/common/output_check.h"
-#include "front/common/start_script.h"
-#include "front/common/output_file.h"
-#include "front/common/outputs.h"
-#include "front/common/stop_signal.h"
+#include "checker/check_cli.h"
+#include "front/core/event_stream.h"
+#include "front/core/events.h"
+#include "front/core/message_text.h"
+#include "front/host/option_values.h"
+#include "front/host/output_check.h"
+#include "front/host/start_script.h"
+#include "front/host/output_file.h"
+#include "front/host/outputs.h"
+#include "front/host/stop_signal.h"
 #include "front/headless/headless.h"
-#include "front/options.h"
+#include "front/host/options.h"
 #ifdef TIVORA_HAVE_WINDOW
 #include "front/load_window.h"
 #endif

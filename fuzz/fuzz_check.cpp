@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "front/check/check.h"
+#include "checker/check.h"
 #include "front/headless/headless.h"
 #include "invariants.h"
 #include "run_folder.h"

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "front/common/events.h"
+#include "front/core/events.h"
 
 namespace fuzz {
 

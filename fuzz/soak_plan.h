@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "front/common/events.h"
+#include "front/core/events.h"
 
 namespace fuzz {
 

@@ -7,7 +7,7 @@
 
 #include "base/state.h"
 #include "commands/commands.h"
-#include "front/common/command_line.h"
+#include "front/core/command_line.h"
 #include "front/web/page_commands.h"
 #include "support/support.h"
 

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "support/expect.h"
-#include "front/common/snapshot.h"
-#include "front/common/events.h"
+#include "front/host/snapshot.h"
+#include "front/core/events.h"
 #include "front/headless/headless.h"
 #include "support/support.h"
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "front/common/gif.h"
+#include "front/host/gif.h"
 #include "pc/machine.h"
 #include "support/gif_reading.h"
 #include "support/support.h"

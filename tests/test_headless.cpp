@@ -9,7 +9,7 @@
 #include <set>
 
 #include "base/state.h"
-#include "front/common/events.h"
+#include "front/core/events.h"
 #include "pc/machine.h"
 #include "support/support.h"
 

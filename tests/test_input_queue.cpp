@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "front/common/input_queue.h"
+#include "front/core/input_queue.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
 #include "support/support.h"

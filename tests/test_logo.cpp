@@ -6,8 +6,8 @@
 
 #include "base/state.h"
 #include "desktop/desktop.h"
-#include "front/common/run.h"
-#include "front/common/snapshot.h"
+#include "front/core/run.h"
+#include "front/host/snapshot.h"
 #include "pc/font.h"
 #include "pc/machine.h"
 #include "support/support.h"

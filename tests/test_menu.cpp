@@ -6,7 +6,7 @@
 
 #include "base/state.h"
 #include "desktop/desktop.h"
-#include "front/common/run.h"
+#include "front/core/run.h"
 #include "pc/font.h"
 #include "pc/machine.h"
 #include "screen/screen.h"

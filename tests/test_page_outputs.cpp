@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "base/state.h"
-#include "front/common/gif.h"
-#include "front/common/gif_frames.h"
-#include "front/common/snapshot.h"
+#include "front/host/gif.h"
+#include "front/core/gif_frames.h"
+#include "front/host/snapshot.h"
 #include "front/web/gif_encoder.h"
 #include "front/web/state_json.h"
 #include "pc/machine.h"

@@ -5,8 +5,8 @@
 
 #include "base/state.h"
 #include "commands/commands.h"
-#include "front/common/quiet.h"
-#include "front/common/run.h"
+#include "front/core/quiet.h"
+#include "front/core/run.h"
 #include "pc/machine.h"
 #include "support/support.h"
 

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "front/common/run.h"
+#include "front/core/run.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
 #include "support/child.h"

@@ -9,8 +9,8 @@
 
 #include "base/state.h"
 #include "commands/commands.h"
-#include "front/common/run.h"
-#include "front/common/snapshot.h"
+#include "front/core/run.h"
+#include "front/host/snapshot.h"
 #include "pc/machine.h"
 #include "shell/shell.h"
 #include "support/support.h"

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/state.h"
-#include "front/common/run.h"
+#include "front/core/run.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
 #include "support/support.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/state.h"
-#include "front/common/run.h"
+#include "front/core/run.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
 #include "support/support.h"

@@ -3,7 +3,7 @@
 
 #include "base/state.h"
 #include "commands/commands.h"
-#include "front/common/run.h"
+#include "front/core/run.h"
 #include "pc/machine.h"
 #include "shell/trap.h"
 #include "support/support.h"

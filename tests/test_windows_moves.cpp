@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "base/state.h"
-#include "front/common/events.h"
-#include "front/common/run.h"
+#include "front/core/events.h"
+#include "front/core/run.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
 #include "shell/trap.h"

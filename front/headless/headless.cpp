@@ -1,8 +1,8 @@
 // Runs the shell in-process on a virtual clock: events are applied at service calls as their time comes.
 #include "front/headless/headless.h"
 
-#include "front/common/gif.h"
-#include "front/common/stop_signal.h"
+#include "front/host/gif.h"
+#include "front/host/stop_signal.h"
 
 namespace front {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "front/common/events.h"
-#include "front/common/outputs.h"
-#include "front/common/run.h"
+#include "front/core/events.h"
+#include "front/host/outputs.h"
+#include "front/core/run.h"
 
 namespace front {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "front/common/gif_frame.h"
+#include "front/core/gif_frame.h"
 
 namespace front {
 

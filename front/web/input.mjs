@@ -27,7 +27,7 @@ export function CreateInput(shell, trackpad) {
 
   // Every change is queued in order by the machine's front end, which shows each press
   // where it was made and holds it long enough for the shell to see it, however quickly
-  // a move or the release follows (front/common/input_queue.h).
+  // a move or the release follows (front/core/input_queue.h).
   function Send() {
     Heed(module._WebSetMouse(mouse.x, mouse.y, mouse.buttons));
   }

@@ -2,7 +2,7 @@
 #pragma once
 #include <string_view>
 
-#include "front/common/command_line.h"
+#include "front/core/command_line.h"
 
 namespace front {
 

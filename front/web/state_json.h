@@ -4,7 +4,7 @@
 
 namespace front {
 
-// Every variable and table of the shell, as front/common/snapshot.h's StateDump gives
+// Every variable and table of the shell, as front/host/snapshot.h's StateDump gives
 // them, written compactly with texts in UTF-8 (each broken sequence becomes U+FFFD).
 std::string StateJson();
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "front/check/check.h"
+#include "checker/check.h"
 #include "shell/shell.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "front/common/gif_frames.h"
-#include "front/common/input_queue.h"
-#include "front/common/memory_file.h"
-#include "front/common/pointer.h"
-#include "front/common/run.h"
+#include "front/core/gif_frames.h"
+#include "front/core/input_queue.h"
+#include "front/core/memory_file.h"
+#include "front/core/pointer.h"
+#include "front/core/run.h"
 #include "front/web/gif_encoder.h"
 #include "front/web/page_commands.h"
 #include "front/web/state_json.h"
@@ -254,7 +254,7 @@ void RunShellOnce() {
 extern "C" {
 
 // The page's way in: input devices, the screen's memory and the run's state.
-// Each input is queued (front/common/input_queue.h), reaches the machine in order at its
+// Each input is queued (front/core/input_queue.h), reaches the machine in order at its
 // service calls, and wakes a sleeping machine. 0 when the full queue dropped it: a key,
 // or a change of the buttons, whose release then goes with it.
 EMSCRIPTEN_KEEPALIVE int WebSetMouse(int x, int y, int buttons) {
@@ -293,7 +293,7 @@ EMSCRIPTEN_KEEPALIVE void WebQueueCommand(const char* text, int length, int id) 
     Wake();
 }
 
-// A command line as the command queue would take it (front/common/command_line.h), for the
+// A command line as the command queue would take it (front/core/command_line.h), for the
 // page to echo what it queued; valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* WebCleanCommand(const char* text, int length) {
     static std::string clean;

@@ -8,9 +8,9 @@
 
 #include <cerrno>
 
-#include "front/common/command_line.h"
-#include "front/common/event_stream.h"
-#include "front/common/events.h"
+#include "front/core/command_line.h"
+#include "front/core/event_stream.h"
+#include "front/core/events.h"
 #include "front/window/input.h"
 
 namespace front {

@@ -7,8 +7,8 @@
 
 #include <utility>
 
-#include "front/common/message_text.h"
-#include "front/common/run_inputs.h"
+#include "front/core/message_text.h"
+#include "front/host/run_inputs.h"
 #include "front/window/input.h"
 #include "front/window/title.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "front/common/output_check.h"
-#include "front/common/start_script.h"
+#include "front/host/output_check.h"
+#include "front/host/start_script.h"
 
 namespace front {
 

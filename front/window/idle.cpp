@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "front/common/quiet.h"
+#include "front/core/quiet.h"
 #include "front/window/clock.h"
 #include "front/window/input.h"
 #include "front/window/title.h"

@@ -36,7 +36,7 @@ enum class IdleSleep {
 // At a turn where the machine's time (timeUs) has moved on, with the wall clock at nowUs:
 // when nothing has happened for kIdleAfterUs, everything is shown and the shell only
 // polls for a while yet, sleeps until the host, a command line, a stop signal, the
-// shell's next step of its own (front/common/quiet.h), the end of the title's note or
+// shell's next step of its own (front/core/quiet.h), the end of the title's note or
 // kIdleWakeUs wakes it.
 IdleSleep SleepIfIdle(int64_t timeUs, int64_t nowUs);
 

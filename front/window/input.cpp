@@ -6,10 +6,10 @@
 #include <deque>
 #include <string>
 
-#include "front/common/command_line.h"
-#include "front/common/events.h"
-#include "front/common/input_queue.h"
-#include "front/common/outputs.h"
+#include "front/core/command_line.h"
+#include "front/core/events.h"
+#include "front/core/input_queue.h"
+#include "front/host/outputs.h"
 #include "front/window/clock.h"
 #include "front/window/drop.h"
 #include "front/window/host_keys.h"

@@ -1,7 +1,7 @@
 // The renderer's textures: the screen in the window's own pixel format, the pointer, the sharp fit's enlargement.
 #include "front/window/paint_renderer.h"
 
-#include "front/common/pointer.h"
+#include "front/core/pointer.h"
 #include "front/window/renderer.h"
 #include "pc/machine.h"
 

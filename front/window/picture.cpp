@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "front/common/pointer.h"
+#include "front/core/pointer.h"
 #include "pc/machine.h"
 
 namespace front {

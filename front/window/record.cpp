@@ -1,7 +1,7 @@
 // Writes recorded events in the event file's own text form, gathered in whole lines, to a temporary renamed at the end.
 #include "front/window/record.h"
 
-#include "front/common/output_file.h"
+#include "front/host/output_file.h"
 
 namespace front {
 

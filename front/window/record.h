@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "front/common/events.h"
+#include "front/core/events.h"
 
 namespace front {
 

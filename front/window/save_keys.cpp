@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "front/common/gif.h"
-#include "front/common/message_text.h"
-#include "front/common/snapshot.h"
+#include "front/host/gif.h"
+#include "front/core/message_text.h"
+#include "front/host/snapshot.h"
 #include "front/window/save_place.h"
 #include "front/window/title.h"
 

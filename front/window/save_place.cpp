@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "front/common/message_text.h"
+#include "front/core/message_text.h"
 #include "front/window/user_folders.h"
 
 namespace front {

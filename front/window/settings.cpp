@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "front/common/snapshot.h"
-#include "front/options.h"
+#include "front/host/snapshot.h"
+#include "front/host/options.h"
 #include "front/window/user_folders.h"
 
 namespace front {

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "front/common/stop_signal.h"
+#include "front/host/stop_signal.h"
 #include "front/window/clock.h"
 #include "front/window/command_input.h"
 #include "front/window/host_x11.h"

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "front/common/gif.h"
-#include "front/common/message_text.h"
-#include "front/common/output_file.h"
-#include "front/common/outputs.h"
-#include "front/common/run.h"
-#include "front/common/stop_signal.h"
+#include "front/host/gif.h"
+#include "front/core/message_text.h"
+#include "front/host/output_file.h"
+#include "front/host/outputs.h"
+#include "front/core/run.h"
+#include "front/host/stop_signal.h"
 #include "front/window/clock.h"
 #include "front/window/command_input.h"
 #include "front/window/drop.h"

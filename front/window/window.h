@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "front/common/outputs.h"
-#include "front/common/start_script.h"
+#include "front/host/outputs.h"
+#include "front/host/start_script.h"
 #include "front/window/fit.h"
 
 namespace front {

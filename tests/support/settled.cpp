@@ -1,7 +1,7 @@
 // The state and screen that two runs without input share once settled, for comparing a dry run with a real one.
 #include "support/settled.h"
 
-#include "front/common/snapshot.h"
+#include "front/host/snapshot.h"
 #include "pc/machine.h"
 
 namespace testing_support {

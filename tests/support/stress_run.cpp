@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "commands/commands.h"
-#include "front/common/run.h"
+#include "front/core/run.h"
 #include "base/state.h"
 #include "shell/trap.h"
 #include "windows/windows.h"

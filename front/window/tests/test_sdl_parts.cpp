@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "front/common/events.h"
+#include "front/core/events.h"
 #include "front/window/clock.h"
 #include "front/window/fit.h"
 #include "front/window/save_place.h"

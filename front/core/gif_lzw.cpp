@@ -1,0 +1,320 @@
+// Codes GIF image data with LZW over string tables indexed directly, several candidates side by side.
+#include "front/core/gif_lzw.h"
+
+namespace front {
+
+namespace {
+
+constexpr int kLastCode = 4095;    // the table's last code: codes are 12 bits at most
+constexpr int kLongestWidth = 12;
+constexpr int kSymbols = 16;       // indices are below 16
+constexpr size_t kBlockBytes = 255;
+
+// The string table: the code of (a string's code, the index that follows), 0 for none (no
+// longer string has code 0), at (code << codeBits) + index: a frame of 2-bit indices
+// uses a quarter of it, which stays in the processor's nearer caches. Only the entries
+// made since the last clear are cleared again.
+// Zero from the start as static data, so that no constructor writes its 128 KB at start-up.
+struct StringTable {
+    uint16_t code[(kLastCode + 1) * kSymbols] = {};
+    uint16_t made[kLastCode + 1] = {};
+    int madeCount = 0;
+    void Clear() {
+        for (int i = 0; i < madeCount; i++) code[made[i]] = 0;
+        madeCount = 0;
+    }
+};
+StringTable tables[kMostLzwCandidates];
+
+// Codes least significant bit first into blocks of 255 bytes, each after its length.
+struct BlockWriter {
+    std::vector<uint8_t>* out = nullptr;
+    uint64_t bits = 0;
+    int held = 0;
+    size_t blockStart = 0;
+    void Begin(std::vector<uint8_t>& o) {
+        out = &o;
+        o.clear();
+        bits = 0;
+        held = 0;
+        blockStart = 0;
+        o.push_back(0);
+    }
+    void Byte(uint8_t b) {
+        if (out->size() - blockStart - 1 == kBlockBytes) {
+            (*out)[blockStart] = static_cast<uint8_t>(kBlockBytes);
+            blockStart = out->size();
+            out->push_back(0);
+        }
+        out->push_back(b);
+    }
+    void Put(int code, int width) {
+        bits |= static_cast<uint64_t>(code) << held;
+        held += width;
+        while (held >= 8) {
+            Byte(static_cast<uint8_t>(bits));
+            bits >>= 8;
+            held -= 8;
+        }
+    }
+    // A block is begun only for a byte that goes into it, so the last is never empty.
+    void Finish() {
+        if (held > 0) Byte(static_cast<uint8_t>(bits));
+        (*out)[blockStart] = static_cast<uint8_t>(out->size() - blockStart - 1);
+    }
+};
+
+// One coding in progress: the string being matched, the next code to make, the width.
+struct Coder {
+    StringTable* table = nullptr;
+    BlockWriter writer;
+    int clearCode = 0, firstCode = 0, codeBits = 2;
+    int current = 0, next = 0, width = 0;
+    bool keepFullTable = true, full = false, filled = false;
+    // Where the table first filled: the index that began the next string there, and the
+    // writer as it stood, so that a coding that clears can go on from that place.
+    size_t filledAt = 0, filledBytes = 0;
+    int filledSymbol = 0, filledWidth = 0;
+    BlockWriter filledWriter;
+
+    void Begin(StringTable& t, std::vector<uint8_t>& out, int bits, bool keep, int first) {
+        table = &t;
+        writer.Begin(out);
+        codeBits = bits;
+        clearCode = 1 << bits;
+        firstCode = clearCode + 2;
+        next = firstCode;
+        width = bits + 1;
+        keepFullTable = keep;
+        full = filled = false;
+        table->Clear();
+        writer.Put(clearCode, width);
+        current = first;
+    }
+    // The coding that clears the table, taken up where `kept`, which kept it, first
+    // filled it: the same bytes up to there, then the clear code.
+    void ResumeClearing(StringTable& t, const Coder& kept, const std::vector<uint8_t>& keptOut, std::vector<uint8_t>& out) {
+        table = &t;
+        out.assign(keptOut.begin(), keptOut.begin() + static_cast<std::ptrdiff_t>(kept.filledBytes));
+        writer = kept.filledWriter;
+        writer.out = &out;
+        codeBits = kept.codeBits;
+        clearCode = kept.clearCode;
+        firstCode = kept.firstCode;
+        width = kept.filledWidth;
+        keepFullTable = full = false;
+        filled = true;
+        StartAfresh();
+        current = kept.filledSymbol;
+    }
+    void StartAfresh() {
+        writer.Put(clearCode, width);
+        table->Clear();
+        next = firstCode;
+        width = codeBits + 1;
+    }
+    // A code goes out at the width of the next code to be made, as decoders read it.
+    void Put(int code) {
+        writer.Put(code, width);
+        if (next >= (1 << width) && width < kLongestWidth) width++;
+    }
+    // The index (the `at`th) that the string being matched has no entry for: its code
+    // goes out, the longer string is made, and the index starts the next string. Out of
+    // line: the matching loop keeps only the string's code, and this runs once a code.
+    [[gnu::noinline]] int Miss(int matched, int symbol, size_t at) {
+        current = matched;
+        Put(current);
+        int key = (current << codeBits) + symbol;
+        if (next < kLastCode) {
+            table->code[key] = static_cast<uint16_t>(next++);
+            table->made[table->madeCount++] = static_cast<uint16_t>(key);
+        } else if (!full) {
+            // The table is full (its last code is never made: a decoder makes one more
+            // entry than the coder, a code late). Here giflib starts afresh.
+            if (!filled) {
+                filled = true;
+                filledAt = at;
+                filledSymbol = symbol;
+                filledWidth = width;
+                filledWriter = writer;
+                filledBytes = writer.out->size();
+            }
+            if (keepFullTable) full = true;
+            else StartAfresh();
+        }
+        current = symbol;
+        return symbol;
+    }
+    void End(int matched) {
+        current = matched;
+        Put(current);
+        writer.Put(clearCode + 1, width);   // the end code
+        writer.Finish();
+    }
+};
+Coder coders[kMostLzwCandidates];
+std::vector<uint8_t> coded[kMostLzwCandidates], clearing;
+
+// The string `matched` followed by the `at`th index: its code where the table has it, otherwise a miss.
+inline int Follow(const uint16_t* code, int bits, int matched, const uint8_t* indices, size_t at, Coder& coder) {
+    int symbol = indices[at], found = code[(matched << bits) + symbol];
+    return found ? found : coder.Miss(matched, symbol, at);
+}
+
+// Codes the candidates, `n` of them (1 to 4), side by side from the `from`th index on
+// (each coder holds the string before it): each follows its own chain of table lookups,
+// and side by side the processor overlaps them.
+void CodeSideBySide(const LzwCandidate* c, int n, size_t from, size_t count) {
+    const uint8_t *a = c[0].indices, *b = c[n > 1 ? 1 : 0].indices, *d = c[n > 2 ? 2 : 0].indices,
+                  *e = c[n > 3 ? 3 : 0].indices;
+    const uint16_t *codeA = tables[0].code, *codeB = tables[1].code, *codeD = tables[2].code, *codeE = tables[3].code;
+    int matchedA = coders[0].current, matchedB = coders[1].current, matchedD = coders[2].current,
+        matchedE = coders[3].current;
+    const int bitsA = c[0].codeBits, bitsB = c[n > 1 ? 1 : 0].codeBits, bitsD = c[n > 2 ? 2 : 0].codeBits,
+              bitsE = c[n > 3 ? 3 : 0].codeBits;
+    if (n == 1) {
+        for (size_t i = from; i < count; i++) matchedA = Follow(codeA, bitsA, matchedA, a, i, coders[0]);
+    } else if (n == 2) {
+        for (size_t i = from; i < count; i++) {
+            matchedA = Follow(codeA, bitsA, matchedA, a, i, coders[0]);
+            matchedB = Follow(codeB, bitsB, matchedB, b, i, coders[1]);
+        }
+    } else if (n == 3) {
+        for (size_t i = from; i < count; i++) {
+            matchedA = Follow(codeA, bitsA, matchedA, a, i, coders[0]);
+            matchedB = Follow(codeB, bitsB, matchedB, b, i, coders[1]);
+            matchedD = Follow(codeD, bitsD, matchedD, d, i, coders[2]);
+        }
+    } else {
+        for (size_t i = from; i < count; i++) {
+            matchedA = Follow(codeA, bitsA, matchedA, a, i, coders[0]);
+            matchedB = Follow(codeB, bitsB, matchedB, b, i, coders[1]);
+            matchedD = Follow(codeD, bitsD, matchedD, d, i, coders[2]);
+            matchedE = Follow(codeE, bitsE, matchedE, e, i, coders[3]);
+        }
+    }
+    int matched[kMostLzwCandidates] = {matchedA, matchedB, matchedD, matchedE};
+    for (int k = 0; k < n; k++) coders[k].End(matched[k]);
+}
+
+// The longest string the table holds from one place on, where every index may also be
+// read as its alternative. The search walks on by each index's own reading (its
+// alternative where only that is in the table), noting every place where the
+// alternative also goes on; then it walks on from each of those, the last noted first,
+// and keeps the string that reaches furthest, the first found where two reach as far.
+// Each node of the table's tree is walked at most once: a string is one node.
+struct ChoiceSearch {
+    const uint16_t* code = nullptr;
+    const uint8_t *own = nullptr, *other = nullptr;
+    size_t count = 0;
+    int bits = 2;
+    uint32_t stamp = 0;
+    uint32_t seen[kLastCode + 1] = {};   // the search that last walked through each code
+    struct Branch {
+        size_t at;   // the place after the node
+        int node;
+    };
+    Branch branches[kLastCode + 1] = {};
+
+    struct Found {
+        size_t end;   // one past the string's last index
+        int code;
+    };
+    // The longest string that begins with `first`, the index read just before `from`.
+    Found Longest(int first, size_t from) {
+        stamp++;
+        Found best{0, first};
+        int pending = 0;
+        branches[pending++] = {from, first};
+        while (pending > 0) {
+            Branch b = branches[--pending];
+            int node = b.node;
+            size_t at = b.at;
+            seen[node] = stamp;
+            while (at < count) {
+                int mine = own[at], theirs = other[at];
+                int next = code[(node << bits) + mine];
+                if (theirs != mine) {
+                    int alternative = code[(node << bits) + theirs];
+                    if (!next) next = alternative;
+                    else if (alternative) branches[pending++] = {at + 1, alternative};
+                }
+                if (!next) break;
+                node = next;
+                seen[node] = stamp;
+                at++;
+            }
+            if (at > best.end) best = {at, node};
+        }
+        return best;
+    }
+};
+ChoiceSearch choices;
+
+}  // namespace
+
+void CodeLzwWithChoices(const LzwCandidate& candidate, const uint8_t* alternatives, size_t count,
+                        std::vector<uint8_t>& out) {
+    out.clear();
+    if (count == 0) return;
+    const uint8_t* own = candidate.indices;
+    choices.code = tables[0].code;
+    choices.own = own;
+    choices.other = alternatives;
+    choices.count = count;
+    choices.bits = candidate.codeBits;
+    // The string beginning at `at`, with whichever reading of its first index reaches further.
+    int first = 0;
+    uint32_t stamp = 0;
+    auto begin = [&](size_t at) {
+        first = own[at];
+        ChoiceSearch::Found found = choices.Longest(first, at + 1);
+        stamp = choices.stamp;
+        if (alternatives[at] != own[at]) {
+            ChoiceSearch::Found other = choices.Longest(alternatives[at], at + 1);
+            if (other.end > found.end) {
+                first = alternatives[at];
+                found = other;
+                stamp = choices.stamp;
+            }
+        }
+        return found;
+    };
+    Coder& coder = coders[0];
+    tables[0].Clear();
+    ChoiceSearch::Found string = begin(0);
+    coder.Begin(tables[0], out, candidate.codeBits, true, first);
+    while (string.end < count) {
+        size_t at = string.end;
+        int matched = string.code;
+        string = begin(at);
+        coder.Miss(matched, first, at);
+        // The string just made follows `matched`: where the search went through it, the
+        // next string may now reach further.
+        if (choices.seen[matched] == stamp) string = choices.Longest(first, at + 1);
+    }
+    coder.End(string.code);
+}
+
+int CodeShortestLzw(const LzwCandidate* candidates, int candidateCount, size_t count, std::vector<uint8_t>& out) {
+    out.clear();
+    if (count == 0 || candidateCount < 1) return 0;
+    int n = candidateCount < kMostLzwCandidates ? candidateCount : kMostLzwCandidates;
+    for (int k = 0; k < n; k++) coders[k].Begin(tables[k], coded[k], candidates[k].codeBits, true, candidates[k].indices[0]);
+    CodeSideBySide(candidates, n, 1, count);
+    const Coder kept[kMostLzwCandidates] = {coders[0], coders[1], coders[2], coders[3]};
+    int best = 0;
+    for (int k = 0; k < n; k++) {
+        if (kept[k].filled) {
+            // Clearing the table instead codes the same up to where it filled.
+            coders[0].ResumeClearing(tables[0], kept[k], coded[k], clearing);
+            CodeSideBySide(&candidates[k], 1, kept[k].filledAt + 1, count);
+            if (clearing.size() < coded[k].size()) coded[k].swap(clearing);
+        }
+        if (coded[k].size() < coded[best].size()) best = k;
+    }
+    out.swap(coded[best]);
+    return best;
+}
+
+}  // namespace front

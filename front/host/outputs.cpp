@@ -1,0 +1,53 @@
+// Writes the files a run is asked for: every screenshot, dump and GIF of every front end goes through here.
+#include "front/host/outputs.h"
+
+#include "front/host/gif.h"
+#include "front/host/output_file.h"
+#include "front/host/snapshot.h"
+
+namespace front {
+
+namespace {
+std::vector<std::string> failures;   // messages of the outputs that could not be written
+}  // namespace
+
+bool StartOutputs(const RequestedOutputs& outputs) {
+    failures.clear();
+    if (outputs.gif.empty()) return true;
+    std::string reason;
+    if (StartGif(outputs.gif, outputs.gifPointer, &reason)) return true;
+    failures.push_back(OutputFailure("--gif", outputs.gif, reason));
+    return false;
+}
+
+bool WriteOutputs(const RequestedOutputs& outputs) {
+    bool written = outputs.gif.empty() || GifRecording();
+    if (GifRecording()) {
+        std::string reason;
+        if (!FinishGif(&reason)) {
+            failures.push_back(OutputFailure("--gif", outputs.gif, reason));
+            written = false;
+        }
+    }
+    if (!outputs.screenshot.empty()) written &= WriteOutput(OutputKind::Screenshot, outputs.screenshot, "--screenshot");
+    if (!outputs.dump.empty()) written &= WriteOutput(OutputKind::Dump, outputs.dump, "--dump");
+    return written;
+}
+
+bool WriteOutput(OutputKind kind, const std::string& path, const std::string& label) {
+    std::string reason;
+    bool ok = kind == OutputKind::Dump ? WriteDump(path, &reason) : WriteScreenshot(path, &reason);
+    if (!ok) {
+        std::string name = !label.empty() ? label : kind == OutputKind::Dump ? "dump" : "screenshot";
+        failures.push_back(OutputFailure(name, path, reason));
+    }
+    return ok;
+}
+
+std::vector<std::string> TakeOutputFailures() {
+    std::vector<std::string> taken;
+    taken.swap(failures);
+    return taken;
+}
+
+}  // namespace front

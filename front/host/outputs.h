@@ -1,0 +1,39 @@
+// The files a run is asked to leave behind: screenshots, dumps and a GIF, all written in one place.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace front {
+
+// The exit code of a run that could not write a screenshot, dump, GIF or recording it was asked for.
+constexpr int kOutputFailedExitCode = 1;
+
+// The outputs named on the command line; an empty name asks for nothing.
+struct RequestedOutputs {
+    std::string screenshot, dump;   // written at the end of the run when named
+    std::string gif;                // the whole run as an animated GIF, when named
+    bool gifPointer = false;        // draw the mouse pointer into the GIF's frames
+};
+
+// Every file is written whole or not at all (front/host/output_file.h): a failure
+// leaves what the target held before. Each failure's message, naming the option or
+// event, the file and the system's reason, is kept for TakeOutputFailures.
+
+// Starts the GIF when one is asked for; false when its file cannot be written.
+bool StartOutputs(const RequestedOutputs& outputs);
+
+// At the run's end: finishes the GIF and writes the screenshot and the dump that are
+// asked for. False when any of them is missing, a GIF that never started among them.
+bool WriteOutputs(const RequestedOutputs& outputs);
+
+// One picture or state written during the run (an event file's screenshot or dump
+// event, a key that saves the screen); false when the file cannot be written.
+enum class OutputKind { Screenshot, Dump };
+// label names what asked for it in a failure's message ("--dump", "screenshot event
+// at line 4"); empty: the kind's own name.
+bool WriteOutput(OutputKind kind, const std::string& path, const std::string& label = "");
+
+// The messages of the outputs that failed since the last StartOutputs, and forgets them.
+std::vector<std::string> TakeOutputFailures();
+
+}  // namespace front

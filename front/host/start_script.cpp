@@ -1,0 +1,105 @@
+// Turns a script file or folder into the machine's disk setup, and says where the examples are when there is no script.
+#include "front/host/start_script.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "front/core/message_text.h"
+#include "front/host/program_folder.h"
+#include "pc/disk.h"
+#include "shell/shell.h"
+
+namespace front {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kInstalledExamples = "../share/tivora/examples";   // from PREFIX/bin
+constexpr const char* kSourceExamples = "../examples";                   // from the build folder
+
+bool Fail(const std::string& argument, const std::string& reason, std::string& error) {
+    error = ShownValue(argument) + ": " + reason;
+    return false;
+}
+
+// The path made absolute and tidy, without a trailing slash ("/a/b" for "b/" or "./b/." in /a).
+std::string Absolute(const std::string& path) {
+    std::error_code ec;
+    std::string p = fs::absolute(path, ec).lexically_normal().string();
+    if (ec) return path;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    return p;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The examples folder beside the running executable, or "".
+std::string ExamplesFolder() {
+    std::string program = ProgramFolder();
+    if (program.empty()) return "";
+    std::error_code ec;
+    for (const char* relative : {kInstalledExamples, kSourceExamples}) {
+        fs::path folder = (fs::path(program) / relative).lexically_normal();
+        if (IsFolder(folder.string()) && fs::exists(folder / kStartScriptName, ec)) return folder.string();
+    }
+    return "";
+}
+
+}  // namespace
+
+bool FindStartPlace(const std::string& argument, StartPlace& place, std::string& error) {
+    place = StartPlace{};
+    if (argument.empty()) return true;
+    struct stat st;
+    if (::stat(argument.c_str(), &st) != 0) return Fail(argument, std::strerror(errno), error);
+    if (S_ISDIR(st.st_mode)) {
+        if (::access(argument.c_str(), X_OK) != 0) return Fail(argument, std::strerror(errno), error);
+        place.folder = Absolute(argument);
+        return true;
+    }
+    if (!S_ISREG(st.st_mode)) return Fail(argument, "is neither a script file nor a folder", error);
+    int fd = ::open(argument.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return Fail(argument, "cannot be read: " + std::string(std::strerror(errno)), error);
+    ::close(fd);
+    // The real file: a script reached through a link reads the files beside itself.
+    std::error_code ec;
+    fs::path real = fs::canonical(argument, ec);
+    if (ec) return Fail(argument, ec.message(), error);
+    place.script = real.string();
+    place.folder = real.parent_path().string();
+    return true;
+}
+
+void UseStartPlace(const StartPlace& place) {
+    pc::SetDiskFolder(place.folder);
+    pc::MapDiskName(std::string(kStartScriptName), place.script);
+}
+
+bool StartScriptMissing() {
+    struct stat st;
+    return ::stat(pc::DiskPath(kStartScriptName).c_str(), &st) != 0 || !S_ISREG(st.st_mode);
+}
+
+std::string MissingStartScriptHint(const StartPlace& place) {
+    std::string where = place.folder.empty() ? Absolute(".") : place.folder;
+    std::string line = "there is no " + std::string(kStartScriptName) + " in " + EscapedText(where);
+    std::string examples = ExamplesFolder();
+    if (examples.empty()) return line + "; name a script to start with: tivora FILE.app";
+    return line + "; the examples are in " + EscapedText(examples) + " (try: tivora " + EscapedText(examples) + ")";
+}
+
+std::string StartPlaceName(const StartPlace& place) {
+    if (!place.script.empty()) return fs::path(place.script).filename().string();
+    return place.folder.empty() ? Absolute(".") : place.folder;
+}
+
+}  // namespace front
