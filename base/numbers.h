@@ -54,7 +54,10 @@ inline std::string_view TrimTrailingBlanks(std::string_view s) {
 template <size_t N>
 struct FixedText {
     char chars[N];
-    FixedText() { std::memset(chars, ' ', N); }
+    // Constant, so that the shell's state as loaded is made at build time (base/state.cpp).
+    constexpr FixedText() : chars() {
+        for (char& c : chars) c = ' ';
+    }
     void Set(std::string_view v) {
         size_t n = v.size() < N ? v.size() : N;
         std::memcpy(chars, v.data(), n);

@@ -2,6 +2,7 @@
 #include "base/trap_hook.h"
 
 namespace {
+// No part of the shell's state: wiring, the same at every start, which ResetShell installs again.
 TrapHandlers handlers;
 }  // namespace
 

@@ -80,7 +80,7 @@ double RunScriptOnce(const char* first, int fileItems, int commands) {
     while (pc::M().beeps < beeps && ++passes <= passLimit) RunMainLoopPass();
     double seconds = SecondsSince(t0);
     desk.queueCount = 0;
-    ResetCommandQueue();
+    shell.commandQueue = CommandQueue{};
     return passes > passLimit ? -1 : seconds;
 }
 
@@ -142,7 +142,7 @@ void QueueAtFills(benchmark::State& state) {
         }
     }
     desk.queueCount = 0;
-    ResetCommandQueue();
+    shell.commandQueue = CommandQueue{};
     for (int k = 0; k < 2; k++) RecordValue(QueueFillName(kFills[k]), MedianOf(perOperation[k]));
 }
 

@@ -5,22 +5,14 @@
 #include "base/numbers.h"
 #include "base/state.h"
 
-constexpr int kQueueSize = 100;
 // The seconds counter runs 1 .. kSecondsCounterWrap and then starts again at 1.
 constexpr float kSecondsCounterWrap = 32000;
 
-constexpr size_t kDueTagField = 8;   // the longest tag the shell makes is a blank and five digits
 constexpr std::string_view kNowTag = "NOW";
 constexpr double kSecondLength = 1.0;   // a second is counted once more than this has passed
 
-struct QueueEntry {
-    Text255 command;
-    FixedText<kDueTagField> due;     // "NOW", or a seconds-counter value as number text (" 12")
-};
-
 // Checked access to the queue: positions 1..kQueueSize, otherwise nullptr.
 const QueueEntry* QueueSlot(double position);
-void ResetCommandQueue();
 
 // An entry that finds every place taken is dropped without a word; QueueIsFull says beforehand.
 void EnqueueCommand(std::string_view due, std::string_view command);

@@ -9,46 +9,24 @@
 
 namespace {
 
-// Each entry stays in one place of `places` from the moment it is queued until it is
-// taken out; the queue's order is a ring of place numbers, `order`, whose positions
-// 1 .. queueCount, counted from `head`, are the waiting entries oldest first and whose
-// other positions are the free places. Taking out the oldest entry only moves the head,
-// so running a script costs the same however full the queue is, and no entry is copied.
-struct Queue {
-    QueueEntry places[kQueueSize];
-    uint8_t order[kQueueSize];
-    int head;
-};
-static_assert(kQueueSize <= 256, "place numbers are bytes");
-
-Queue EmptyQueue() {
-    Queue q{};
-    for (int i = 0; i < kQueueSize; i++) q.order[i] = static_cast<uint8_t>(i);
-    q.head = 0;
-    return q;
-}
-Queue queue = EmptyQueue();
+// The queue by its own name: a part of the shell's one state, whose ring of place
+// numbers base/records.h describes.
+CommandQueue& queue = shell.commandQueue;
 
 constexpr float kFirstCount = 1;
 
-// The index in `order` of a position (1-based; 1 .. kQueueSize).
-int OrderIndex(int position) {
-    int k = queue.head + position - 1;
-    return k < kQueueSize ? k : k - kQueueSize;
-}
+int OrderIndex(int position) { return queue.OrderIndex(position); }
 
 // The entry at a position of the table, or nullptr outside it.
 QueueEntry* EntryAt(double position) {
     int16_t p;
     if (!FitsInt16(position, p) || p < 1 || p > kQueueSize) return nullptr;
-    return &queue.places[queue.order[OrderIndex(p)]];
+    return &queue.At(p);
 }
 
 }  // namespace
 
 const QueueEntry* QueueSlot(double position) { return EntryAt(position); }
-
-void ResetCommandQueue() { queue = EmptyQueue(); }
 
 // An entry that finds every place taken is dropped: producers expect no report.
 void EnqueueCommand(std::string_view due, std::string_view command) {

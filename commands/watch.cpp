@@ -2,6 +2,7 @@
 #include "commands/watch.h"
 
 namespace {
+// No part of the shell's state: the wiring of a tool above the shell, which it installs itself.
 CommandWatch watch;
 }  // namespace
 

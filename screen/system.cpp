@@ -79,6 +79,8 @@ struct KnownReading {
     int64_t fromUs = 0, untilUs = 0;   // the reading holds for fromUs <= timeUs < untilUs
     float value = 0;
 };
+// No part of the shell's state (base/state.h): only derived from the machine's clock, and
+// keyed so that a reset or restored machine reads the timer afresh.
 KnownReading known;
 
 [[gnu::noinline]] void LearnReading() {   // kept out of the reading's own short path

@@ -67,8 +67,6 @@ void RunMainLoopPass() {
 }
 
 void ResetShell() {
-    desk = DesktopState{};
-    ResetWindowTables();
-    ResetCommandQueue();
-    ResetTrap();
+    ResetShellState();
+    InstallTrap();
 }

@@ -14,6 +14,6 @@ void RunOnePass();
 // One whole main-loop pass: the mouse, the queue, and one keyboard poll.
 void RunMainLoopPass();
 
-// Puts the whole shell back to its load-time state: desktop state, tables, queue and
-// trap, with the trap's handlers installed again.
+// Puts the whole shell back to its load-time state: every part of the one state
+// (base/state.h), with the trap's handlers installed again.
 void ResetShell();

@@ -6,7 +6,7 @@
 #include "shell/shell.h"
 
 namespace {
-int nestedPasses = 0;
+int& nestedPasses = shell.nestedPasses;   // a part of the shell's one state
 
 struct PassDepth {
     PassDepth() { nestedPasses++; }
@@ -34,7 +34,3 @@ void InstallTrap() { InstallTrapHandlers({EnterTrap, RunPassUnderCap}); }
 
 int NestedPassDepth() { return nestedPasses; }
 
-void ResetTrap() {
-    nestedPasses = 0;
-    InstallTrap();
-}

@@ -10,4 +10,3 @@ void InstallTrap();
 
 // How many nested passes are under way now (0 in the main loop itself).
 int NestedPassDepth();
-void ResetTrap();

@@ -4,8 +4,9 @@
 #include "windows/windows.h"
 
 namespace {
-WindowRecord windowTable[kWindowSlots];
-TextLineRecord lineTable[kLineSlots];
+// The tables by their own names: parts of the shell's one state.
+WindowRecord (&windowTable)[kWindowSlots] = shell.windowTable;
+TextLineRecord (&lineTable)[kLineSlots] = shell.lineTable;
 
 int SlotIndex(double slot, int size) {
     // A whole slot number in range, by far the most common, needs no rounding.
@@ -35,11 +36,6 @@ const TextLineRecord* NextLineOf(double window, int* slot) {
         if (line.owner == owner) return &line;
     }
     return nullptr;
-}
-
-void ResetWindowTables() {
-    for (auto& w : windowTable) w = WindowRecord{};
-    for (auto& l : lineTable) l = TextLineRecord{};
 }
 
 namespace {

@@ -7,13 +7,12 @@
 #include <cmath>
 #include <cstdio>
 #include <string_view>
+#include <type_traits>
 
 #include "front/host/output_file.h"
 
-#include "base/state.h"
-#include "commands/commands.h"
+#include "base/state_fields.h"
 #include "pc/machine.h"
-#include "windows/windows.h"
 
 namespace front {
 
@@ -110,6 +109,43 @@ nlohmann::ordered_json Number(double v) {
     if (v == std::trunc(v) && std::fabs(v) < 9e15) return static_cast<int64_t>(v);
     return v;
 }
+
+// The shell's parts, each written as the field list names it.
+using nlohmann::ordered_json;
+struct Fields {
+    ordered_json& into;
+    template <class T>
+    void operator()(const char* name, const T& value) const {
+        if constexpr (std::is_arithmetic_v<T>) {
+            into[name] = Number(value);
+        } else if constexpr (std::is_array_v<T>) {   // the taskbar's slot table, slots 1 on
+            ordered_json slots = ordered_json::array();
+            for (size_t k = 1; k < std::extent_v<T>; k++) slots.push_back(Number(value[k]));
+            into[name] = slots;
+        } else {
+            into[name] = value.Get();
+        }
+    }
+};
+struct Parts {
+    ordered_json& j;
+    template <class Record>
+    void Object(const char* name, const Record& record) {
+        ordered_json o = ordered_json::object();
+        VisitFields(record, Fields{o});
+        j[name] = o;
+    }
+    template <class At>
+    void Records(const char* name, int count, At at) {
+        ordered_json list = ordered_json::array();
+        for (int i = 0; i < count; i++) {
+            ordered_json o = ordered_json::object();
+            VisitFields(at(i), Fields{o});
+            list.push_back(o);
+        }
+        j[name] = list;
+    }
+};
 }  // namespace
 
 nlohmann::ordered_json StateDump() {
@@ -122,46 +158,7 @@ nlohmann::ordered_json StateDump() {
     j["pointerCounter"] = m.pointerCounter;
     j["beeps"] = m.beeps;
     j["textColour"] = m.textColour;
-    ordered_json s;
-    s["maxX"] = Number(desk.maxX);
-    s["maxY"] = Number(desk.maxY);
-    s["mouseX"] = Number(desk.mouseX);
-    s["mouseY"] = Number(desk.mouseY);
-    s["mouseButtons"] = Number(desk.mouseButtons);
-    s["activeWindow"] = Number(desk.activeWindow);
-    s["taskbarState"] = Number(desk.taskbarState);
-    ordered_json slots = ordered_json::array();
-    for (int k = 1; k <= kTaskbarButtons; k++) slots.push_back(Number(desk.taskbarSlots[k]));
-    s["taskbarSlots"] = slots;
-    s["secondsCounter"] = Number(desk.secondsCounter);
-    s["lastTick"] = Number(desk.lastTick);
-    s["menuOpen"] = Number(desk.menuOpen);
-    s["menuX"] = Number(desk.menuX);
-    s["menuY"] = Number(desk.menuY);
-    s["fileErrorFlag"] = Number(desk.fileErrorFlag);
-    s["errorCount"] = Number(desk.errorCount);
-    s["queueCount"] = Number(desk.queueCount);
-    j["state"] = s;
-    ordered_json windows = ordered_json::array();
-    for (int i = 1; i <= kWindowSlots; i++) {
-        const WindowRecord& w = *WindowSlot(i);
-        windows.push_back({{"left", w.left}, {"top", w.top}, {"height", w.height}, {"width", w.width},
-                           {"layer", w.layer}, {"shown", w.shown}, {"title", w.title.Get()},
-                           {"nextLineY", w.nextLineY}});
-    }
-    j["windows"] = windows;
-    ordered_json lines = ordered_json::array();
-    for (int i = 1; i <= kLineSlots; i++) {
-        const TextLineRecord& l = *LineSlot(i);
-        lines.push_back({{"dx", l.dx}, {"dy", l.dy}, {"colour", l.colour}, {"text", l.text.Get()}, {"owner", l.owner}});
-    }
-    j["lines"] = lines;
-    ordered_json queue = ordered_json::array();
-    for (int p = 1; p <= desk.queueCount && p <= kQueueSize; p++) {
-        const QueueEntry& e = *QueueSlot(p);
-        queue.push_back({{"command", e.command.Get()}, {"due", e.due.Get()}});
-    }
-    j["queue"] = queue;
+    VisitParts(shell, Parts{j});
     return j;
 }
 

@@ -8,11 +8,10 @@
 #include <cmath>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
-#include "base/state.h"
-#include "commands/commands.h"
+#include "base/state_fields.h"
 #include "pc/machine.h"
-#include "windows/windows.h"
 
 namespace front {
 
@@ -146,17 +145,45 @@ void PutText(Json& j, std::string_view text) {
     PutString(j.out, text);
 }
 
-struct Scalar {
-    const char* name;
-    double value;
+// The shell's parts, each written as the field list names it.
+struct Fields {
+    Json& j;
+    template <class T>
+    void operator()(const char* name, const T& value) const {
+        j.Key(name);
+        if constexpr (std::is_arithmetic_v<T>) {
+            PutNumber(j, value);
+        } else if constexpr (std::is_array_v<T>) {   // the taskbar's slot table, slots 1 on
+            j.Open('[');
+            for (size_t k = 1; k < std::extent_v<T>; k++) PutNumber(j, value[k]);
+            j.Close(']');
+        } else {
+            PutText(j, value.View());
+        }
+    }
 };
 
-void PutScalars(Json& j, const Scalar* scalars, size_t count) {
-    for (size_t i = 0; i < count; i++) {
-        j.Key(scalars[i].name);
-        PutNumber(j, scalars[i].value);
+struct Parts {
+    Json& j;
+    template <class Record>
+    void Object(const char* name, const Record& record) {
+        j.Key(name);
+        Object(record);
     }
-}
+    template <class Record>
+    void Object(const Record& record) {
+        j.Open('{');
+        VisitFields(record, Fields{j});
+        j.Close('}');
+    }
+    template <class At>
+    void Records(const char* name, int count, At at) {
+        j.Key(name);
+        j.Open('[');
+        for (int i = 0; i < count; i++) Object(at(i));
+        j.Close(']');
+    }
+};
 
 }  // namespace
 
@@ -170,63 +197,7 @@ std::string StateJson() {
     j.Key("pointerCounter"); PutInteger(j, m.pointerCounter);
     j.Key("beeps"); PutInteger(j, m.beeps);
     j.Key("textColour"); PutInteger(j, m.textColour);
-    j.Key("state");
-    j.Open('{');
-    const Scalar before[] = {
-        {"maxX", desk.maxX}, {"maxY", desk.maxY}, {"mouseX", desk.mouseX}, {"mouseY", desk.mouseY},
-        {"mouseButtons", desk.mouseButtons}, {"activeWindow", desk.activeWindow}, {"taskbarState", desk.taskbarState},
-    };
-    PutScalars(j, before, std::size(before));
-    j.Key("taskbarSlots");
-    j.Open('[');
-    for (int k = 1; k <= kTaskbarButtons; k++) PutNumber(j, desk.taskbarSlots[k]);
-    j.Close(']');
-    const Scalar after[] = {
-        {"secondsCounter", desk.secondsCounter}, {"lastTick", desk.lastTick}, {"menuOpen", desk.menuOpen},
-        {"menuX", desk.menuX}, {"menuY", desk.menuY}, {"fileErrorFlag", desk.fileErrorFlag},
-        {"errorCount", desk.errorCount}, {"queueCount", desk.queueCount},
-    };
-    PutScalars(j, after, std::size(after));
-    j.Close('}');
-    j.Key("windows");
-    j.Open('[');
-    for (int i = 1; i <= kWindowSlots; i++) {
-        const WindowRecord& w = *WindowSlot(i);
-        j.Open('{');
-        j.Key("left"); PutInteger(j, w.left);
-        j.Key("top"); PutInteger(j, w.top);
-        j.Key("height"); PutInteger(j, w.height);
-        j.Key("width"); PutInteger(j, w.width);
-        j.Key("layer"); PutInteger(j, w.layer);
-        j.Key("shown"); PutInteger(j, w.shown);
-        j.Key("title"); PutText(j, w.title.View());
-        j.Key("nextLineY"); PutInteger(j, w.nextLineY);
-        j.Close('}');
-    }
-    j.Close(']');
-    j.Key("lines");
-    j.Open('[');
-    for (int i = 1; i <= kLineSlots; i++) {
-        const TextLineRecord& l = *LineSlot(i);
-        j.Open('{');
-        j.Key("dx"); PutInteger(j, l.dx);
-        j.Key("dy"); PutInteger(j, l.dy);
-        j.Key("colour"); PutInteger(j, l.colour);
-        j.Key("text"); PutText(j, l.text.View());
-        j.Key("owner"); PutInteger(j, l.owner);
-        j.Close('}');
-    }
-    j.Close(']');
-    j.Key("queue");
-    j.Open('[');
-    for (int p = 1; p <= desk.queueCount && p <= kQueueSize; p++) {
-        const QueueEntry& e = *QueueSlot(p);
-        j.Open('{');
-        j.Key("command"); PutText(j, e.command.View());
-        j.Key("due"); PutText(j, e.due.View());
-        j.Close('}');
-    }
-    j.Close(']');
+    VisitParts(shell, Parts{j});
     j.Close('}');
     return j.out;
 }
