@@ -6,9 +6,9 @@
 #include "commands/commands.h"
 #include "commands/language.h"
 #include "commands/watch.h"
-#include "desktop/desktop.h"
 #include "pc/measures.h"
 #include "screen/screen.h"
+#include "shell/shutdown.h"
 #include "taskbar/taskbar.h"
 #include "windows/windows.h"
 

@@ -39,8 +39,6 @@ void OpenContextMenu() {
     ShowPointer();
 }
 
-void ForgetContextMenu() { desk.menuOpen = 0; }
-
 // Desktop blue grows from the menu's bottom row up to its top row. Whatever lay under
 // the menu is not restored here; the caller repaints when it needs to.
 void RollUpMenu() {

@@ -1,5 +1,4 @@
 // Window painting, stacking order and activation.
-#include "desktop/desktop.h"
 #include "screen/palette.h"
 #include "screen/screen.h"
 #include "taskbar/taskbar.h"
@@ -91,7 +90,7 @@ void RedrawDesktop() {
     if (desk.taskbarState > StateNumber(TaskbarState::Hidden)) PaintTaskbar();
     PaintAllWindows();
     ShowPointer();
-    ForgetContextMenu();   // the clear has wiped the context menu away
+    desk.menuOpen = 0;   // the clear has wiped the context menu away
 }
 
 void RepaintOtherWindows(double slot) {

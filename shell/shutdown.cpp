@@ -1,6 +1,7 @@
 // Shutdown: the closing curtain drawn up the screen, then the text screen and the program's end.
+#include "shell/shutdown.h"
+
 #include "base/state.h"
-#include "desktop/desktop.h"
 #include "screen/screen.h"
 
 namespace {
