@@ -37,7 +37,7 @@ struct Shell {
     TextLineRecord lineTable[kLineSlots];     // windows/
     CommandQueue commandQueue;                // commands/
     // shell/: how many of the trap's and the minimise's nested passes are running. It
-    // mirrors the call stack, so a save state never carries it (base/state_image.h).
+    // mirrors the call stack, so restoring a save state keeps its live value (state_image.h).
     int nestedPasses = 0;
 };
 static_assert(std::is_trivially_copyable_v<Shell>, "reset and save states copy the shell's bytes");

@@ -71,11 +71,11 @@ inline int WaitingEntries(const Shell& s) {
 // the dump: it mirrors the call stack, and is 0 whenever a dump is written between passes.
 template <class Part>
 void VisitParts(const Shell& s, Part&& part) {
-    // The binding lists every part, so a part added to Shell stops the build here until it
-    // is named; the lambdas read through s, since older compilers cannot capture a binding.
+    // Bound only to hold the count of parts; the lambdas read the parts through s, since
+    // the page's compiler cannot capture a binding.
     [[maybe_unused]] const auto& [deskPart, windowTable, lineTable, commandQueue, nestedPasses] = s;
     part.Object("state", s.desk);
-    part.Records("windows", kWindowSlots, [&](int i) -> const WindowRecord& { return s.windowTable[i]; });
-    part.Records("lines", kLineSlots, [&](int i) -> const TextLineRecord& { return s.lineTable[i]; });
-    part.Records("queue", WaitingEntries(s), [&](int i) -> const QueueEntry& { return s.commandQueue.At(i + 1); });
+    part.Records("windows", kWindowSlots, [&s](int i) -> const WindowRecord& { return s.windowTable[i]; });
+    part.Records("lines", kLineSlots, [&s](int i) -> const TextLineRecord& { return s.lineTable[i]; });
+    part.Records("queue", WaitingEntries(s), [&s](int i) -> const QueueEntry& { return s.commandQueue.At(i + 1); });
 }

@@ -77,7 +77,7 @@ double RunScriptOnce(const char* first, int fileItems, int commands) {
     pc::M().beeps = 0;
     auto t0 = std::chrono::steady_clock::now();
     EnqueueCommand("NOW", first);
-    while (pc::M().beeps < beeps && ++passes <= passLimit) RunMainLoopPass();
+    while (pc::M().beeps < beeps && ++passes <= passLimit) RunOnePassThenPollKey();
     double seconds = SecondsSince(t0);
     desk.queueCount = 0;
     shell.commandQueue = CommandQueue{};

@@ -122,7 +122,7 @@ bool StartShell(const std::string& startApp, std::string* why) {
     }
     try {
         for (int pass = 0; pass < 100000; pass++) {
-            RunMainLoopPass();
+            RunOnePassThenPollKey();
             if (desk.queueCount == 0 && pass >= 10) return true;
         }
     } catch (const pc::MachineStopped&) {

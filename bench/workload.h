@@ -1,7 +1,7 @@
 // The shell states the figures are taken in: a busy desktop, a started shell, chained scripts.
 #pragma once
 #include "figures.h"
-#include "shell/shell.h"   // RunMainLoopPass, as Main runs it
+#include "shell/shell.h"   // RunOnePassThenPollKey, as Main runs it
 #include <cstdint>
 #include <string>
 

@@ -98,7 +98,7 @@ void ExecuteCommand(std::string_view command) {
     if (line == kBeep) Beep();
     if (line == kMsgBox) OpenErrorBox();
     if (HasPrefix(line, kSay)) OpenMessageBox(From(line, ArgumentStart(kSay)));
-    if (line == kShowBar) PinTaskbar();
+    if (line == kShowBar) SlideInAndPinTaskbar();
     if (line == kShutdown) Shutdown();
     if (HasPrefix(line, kMin)) MinimiseCommand(ReadNumber(From(line, ArgumentStart(kMin))));
     if (HasPrefix(line, kDel)) CloseCommand(ReadNumber(From(line, ArgumentStart(kDel))));

@@ -28,7 +28,7 @@ void Refresh() { RedrawDesktop(); }
 
 void ShowBar() {
     RedrawDesktop();
-    PinAndShowTaskbar();
+    PinAndSlideInTaskbar();
 }
 
 // The due tag of the second the counter will really reach after the delay: past the

@@ -38,7 +38,7 @@ void CloseInputFileIfOpen() {
     theMachine.input = nullptr;
 }
 
-void EnterService() {
+void GiveFrontEndItsTurn() {
     if (theHook && theMachine.holdDepth == 0) theHook();
 }
 

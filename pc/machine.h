@@ -71,7 +71,8 @@ void SetDiskHook(DiskHook hook);
 DiskHook CurrentDiskHook();
 // Closes the input channel if a stopped run left it open.
 void CloseInputFileIfOpen();
-void EnterService();
+// The first step of every service call: the installed hook runs (unless held).
+void GiveFrontEndItsTurn();
 // While held (nesting), service calls do not give the front end its turn; used while
 // the screen briefly shows scratch work that must never be presented.
 void HoldFrontEnd(bool hold);

@@ -30,7 +30,7 @@ int Colour(double c) {
 }  // namespace
 
 void SetGraphicsScreen() {
-    pc::EnterService();
+    pc::GiveFrontEndItsTurn();
     pc::Machine& m = pc::M();
     m.mode = pc::ScreenMode::Graphics;
     m.textColour = 15;
@@ -40,54 +40,54 @@ void SetGraphicsScreen() {
 
 // The text screen is not emulated beyond being blank: the shell only ever clears it.
 void SetTextScreen() {
-    pc::EnterService();
+    pc::GiveFrontEndItsTurn();
     pc::M().mode = pc::ScreenMode::Text;
     pc::ClearPixels(0);
 }
 
 void ClearScreen() {
-    pc::EnterService();
+    pc::GiveFrontEndItsTurn();
     pc::M().cursorRow = pc::M().cursorColumn = 1;
     pc::ClearPixels(0);
 }
 
 void DrawLine(double x1, double y1, double x2, double y2, double colour) {
-    pc::EnterService();
+    pc::GiveFrontEndItsTurn();
     int c[4];
     if (!Coords({x1, y1, x2, y2}, c)) return RaiseError();
     pc::PlotLine(c[0], c[1], c[2], c[3], Colour(colour));
 }
 
 void DrawBox(double x1, double y1, double x2, double y2, double colour) {
-    pc::EnterService();
+    pc::GiveFrontEndItsTurn();
     int c[4];
     if (!Coords({x1, y1, x2, y2}, c)) return RaiseError();
     pc::PlotBox(c[0], c[1], c[2], c[3], Colour(colour));
 }
 
 void FillBox(double x1, double y1, double x2, double y2, double colour) {
-    pc::EnterService();
+    pc::GiveFrontEndItsTurn();
     int c[4];
     if (!Coords({x1, y1, x2, y2}, c)) return RaiseError();
     pc::PlotFilledBox(c[0], c[1], c[2], c[3], Colour(colour));
 }
 
 void DrawCircle(double x, double y, double radius, double colour) {
-    pc::EnterService();
+    pc::GiveFrontEndItsTurn();
     int c[3];
     if (!Coords({x, y, radius}, c)) return RaiseError();
     pc::PlotCircle(c[0], c[1], c[2], Colour(colour));
 }
 
 void SetTextColour(double colour) {
-    pc::EnterService();
+    pc::GiveFrontEndItsTurn();
     int16_t c;
     if (!FitsInt16(colour, c) || c < 0 || c > 15) return RaiseError();
     pc::M().textColour = c;
 }
 
 void SetTextCursor(double row, double column) {
-    pc::EnterService();
+    pc::GiveFrontEndItsTurn();
     int16_t r, c;
     if (!FitsInt16(row, r) || !FitsInt16(column, c) || r < 1 || r > pc::kTextRows || c < 1 || c > pc::kTextColumns)
         return RaiseError();
@@ -107,7 +107,7 @@ void ScrollIfBelowScreen() {
 }  // namespace
 
 void PrintLine(std::string_view text) {
-    pc::EnterService();
+    pc::GiveFrontEndItsTurn();
     pc::Machine& m = pc::M();
     for (unsigned char ch : text) {
         ScrollIfBelowScreen();
@@ -125,7 +125,7 @@ void PrintLine(std::string_view text) {
 void MakeEmptyBlock(BlockBuffer buffer) { pc::ClearBlock(buffer.bytes, buffer.capacity); }
 
 void CaptureBlock(double x1, double y1, double x2, double y2, BlockBuffer buffer) {
-    pc::EnterService();
+    pc::GiveFrontEndItsTurn();
     int c[4];
     if (!Coords({x1, y1, x2, y2}, c)) return RaiseError();
     int left = std::min(c[0], c[2]), right = std::max(c[0], c[2]);
@@ -136,7 +136,7 @@ void CaptureBlock(double x1, double y1, double x2, double y2, BlockBuffer buffer
 }
 
 void PutBlock(double x, double y, BlockBuffer buffer, PutMode mode) {
-    pc::EnterService();
+    pc::GiveFrontEndItsTurn();
     int c[2];
     if (!Coords({x, y}, c) || buffer.capacity < 4) return RaiseError();
     int w = pc::BlockWidth(buffer.bytes), h = pc::BlockHeight(buffer.bytes);

@@ -20,7 +20,7 @@ void CountByteRead(pc::Machine& m) {
     if (++m.inputBlockBytes < pc::kDiskBlockBytes) return;
     m.inputBlockBytes = 0;
     pc::ElapseUs(pc::kDiskBlockUs);
-    pc::EnterService();
+    pc::GiveFrontEndItsTurn();
 }
 
 // Reads one byte; EOF at the end and after a read failure, which also marks the
@@ -60,7 +60,7 @@ FILE* OpenHostFile(const std::string& path) {
 }  // namespace
 
 void OpenInputFile(std::string_view name) {
-    pc::EnterService();
+    pc::GiveFrontEndItsTurn();
     pc::Machine& m = pc::M();
     // A NUL inside the name would cut it short and open some other file.
     if (m.input || name.empty() || name.find('\0') != std::string_view::npos) return RaiseError();
@@ -75,7 +75,7 @@ void OpenInputFile(std::string_view name) {
 }
 
 bool AtEndOfInput() {
-    pc::EnterService();
+    pc::GiveFrontEndItsTurn();
     pc::Machine& m = pc::M();
     if (!m.input) {
         RaiseError();
@@ -94,7 +94,7 @@ bool AtEndOfInput() {
 }
 
 std::string ReadInputItem() {
-    pc::EnterService();
+    pc::GiveFrontEndItsTurn();
     pc::Machine& m = pc::M();
     if (!m.input) {
         RaiseError();
@@ -110,7 +110,7 @@ std::string ReadInputItem() {
 }
 
 void CloseInputFile() {
-    pc::EnterService();
+    pc::GiveFrontEndItsTurn();
     pc::Machine& m = pc::M();
     if (m.input) std::fclose(m.input);
     m.input = nullptr;

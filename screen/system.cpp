@@ -15,21 +15,21 @@ constexpr double kReadFunction = 3;
 }  // namespace
 
 void ShowPointer() {
-    pc::EnterService();
+    pc::GiveFrontEndItsTurn();
     pc::Machine& m = pc::M();
     if (m.pointerCounter < 0) m.pointerCounter++;
     if (m.pointerCounter == 0) m.screenVersion++;   // the presented picture changes
 }
 
 void HidePointer() {
-    pc::EnterService();
+    pc::GiveFrontEndItsTurn();
     pc::Machine& m = pc::M();
     if (m.pointerCounter == 0) m.screenVersion++;
     if (m.pointerCounter > -32768) m.pointerCounter--;
 }
 
 void ReadMouse() {
-    pc::EnterService();
+    pc::GiveFrontEndItsTurn();
     pc::Machine& m = pc::M();
     pc::ElapseUs(pc::kMouseReadUs);
     desk.mouseButtons = static_cast<int16_t>(m.hwButtons);
@@ -46,7 +46,7 @@ void MouseCall(double function) {
     if (function == kShowFunction) ShowPointer();
     else if (function == kHideFunction) HidePointer();
     else if (function == kReadFunction) ReadMouse();
-    else pc::EnterService();   // an unknown function is still a call of the driver
+    else pc::GiveFrontEndItsTurn();   // an unknown function is still a call of the driver
 }
 
 void WaitButtonRelease() {
@@ -54,7 +54,7 @@ void WaitButtonRelease() {
 }
 
 std::string PollKey() {
-    pc::EnterService();
+    pc::GiveFrontEndItsTurn();
     char key[2];
     int n = pc::PopKey(key);
     return std::string(key, static_cast<size_t>(n));
@@ -106,14 +106,14 @@ KnownReading known;
 }  // namespace
 
 float SecondsSinceMidnight() {
-    pc::EnterService();
+    pc::GiveFrontEndItsTurn();
     const pc::Machine& m = pc::M();
     if (m.timeUs >= known.untilUs || m.timeUs < known.fromUs || m.startSeconds != known.startSeconds) LearnReading();
     return known.value;
 }
 
 std::string TimeOfDayText() {
-    pc::EnterService();
+    pc::GiveFrontEndItsTurn();
     // Rounded to the nearest second; the last half second of the day reads 24:00:00.
     long s = static_cast<long>(std::floor(pc::SecondsOfDay() + 0.5));
     char buf[64];
@@ -122,29 +122,29 @@ std::string TimeOfDayText() {
 }
 
 void Beep() {
-    pc::EnterService();
+    pc::GiveFrontEndItsTurn();
     pc::M().beeps++;
 }
 
 void SeedRandom(double value) {
-    pc::EnterService();
+    pc::GiveFrontEndItsTurn();
     uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     pc::SeedRandomState(bits);
 }
 
 float RandomUnit() {
-    pc::EnterService();
+    pc::GiveFrontEndItsTurn();
     return static_cast<float>(pc::NextRandom24()) / 16777216.0f;
 }
 
 void BusyWait(int counts) {
-    pc::EnterService();
+    pc::GiveFrontEndItsTurn();
     if (counts > 0) pc::ElapseUs(pc::kBusyCountUs * counts);
 }
 
 void EndProgram() {
-    pc::EnterService();
+    pc::GiveFrontEndItsTurn();
     pc::M().ended = true;
     pc::M().exitCode = 0;
     throw pc::MachineStopped{};

@@ -36,7 +36,7 @@ void DrawText(double x, double y, double colour, std::string_view text) {
     int ink = m.textColour;   // the colour the text would have been printed in
     m.cursorRow = 2;          // where printing the text into row 1 leaves the cursor
     m.cursorColumn = 1;
-    pc::EnterService();       // the put's turn, with the screen still as it was
+    pc::GiveFrontEndItsTurn();       // the put's turn, with the screen still as it was
     int16_t left, top;
     if (!BlockOnScreen(x, y, n, left, top)) return RaiseError();
     pc::XorTextCells(left, top, text.data(), n, ink);

@@ -56,14 +56,14 @@ void Main() {
     EnqueueCommand("NOW", std::string("READ ").append(kStartScriptName));
     RedrawDesktop();
     ShowPointer();
-    for (;;) RunMainLoopPass();
+    for (;;) RunOnePassThenPollKey();
 }
 
-void RunMainLoopPass() {
+void RunOnePassThenPollKey() {
     PollMouse();
     ServiceQueue();
     // Only a lower-case "b" does anything; any other key is simply used up.
-    if (PollKey() == "b") PinTaskbar();
+    if (PollKey() == "b") SlideInAndPinTaskbar();
 }
 
 void ResetShell() {

@@ -11,8 +11,8 @@ constexpr std::string_view kStartScriptName = "start.app";
 void PollMouse();
 void ServiceQueue();
 void RunOnePass();
-// One whole main-loop pass: the mouse, the queue, and one keyboard poll.
-void RunMainLoopPass();
+// One whole main-loop pass: RunOnePass (the mouse, the queue), then one keyboard poll.
+void RunOnePassThenPollKey();
 
 // Puts the whole shell back to its load-time state: every part of the one state
 // (base/state.h), with the trap's handlers installed again.

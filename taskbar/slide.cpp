@@ -76,14 +76,14 @@ void TaskbarClick() {
     if (w && w->layer > 0) ActivateWindow(s);
 }
 
-void PinTaskbar() {
+void SlideInAndPinTaskbar() {
     SlideTaskbarIn();
     SetTaskbarState(TaskbarState::Pinned);
     PaintTaskbar();
 }
 
 // The menu's "Show Bar" marks the bar pinned before it slides in.
-void PinAndShowTaskbar() {
+void PinAndSlideInTaskbar() {
     SetTaskbarState(TaskbarState::Pinned);
     SlideTaskbarIn();
     PaintTaskbar();

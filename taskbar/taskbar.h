@@ -9,10 +9,10 @@ int TaskbarTitlesOffScreen();
 std::string ClockText();
 void SlideTaskbarIn();
 void SlideTaskbarOut();
-// Slides the taskbar in, pins it and paints it: the SHOWBAR command and the key "b".
-void PinTaskbar();
-// Pins the taskbar, then slides it in and paints it: the menu's "Show Bar".
-void PinAndShowTaskbar();
+// Slides the taskbar in, then pins it and paints it: the SHOWBAR command and the key "b".
+void SlideInAndPinTaskbar();
+// Pins the taskbar first, then slides it in and paints it: the menu's "Show Bar".
+void PinAndSlideInTaskbar();
 // Slides the taskbar out and marks it hidden: the HIDEBAR command.
 void HideTaskbar();
 void UpdateTaskbarVisibility();

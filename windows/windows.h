@@ -16,7 +16,8 @@ constexpr int kBackLayer = 10;
 constexpr double kTextLineColour = kBrown;
 constexpr double kLineIndent = 3;   // a text line's distance from its window's left edge
 
-// Checked access to the tables: the slot number is rounded halves to even, and a
+// Checked access to the tables. A slot number is a double, like every number the shell
+// computes (it may come from a script as 2.5 or 1e9): it is rounded halves to even, and a
 // number outside 1..kWindowSlots (1..kLineSlots) gives nullptr.
 WindowRecord* WindowSlot(double slot);
 TextLineRecord* LineSlot(double slot);
@@ -41,6 +42,7 @@ void RepaintOtherWindows(double slot);
 
 // Closing, minimising and moving
 void CloseWindow(double slot);
+// The fall only: the MIN command has already marked the window minimised, and repaints after.
 void MinimiseWindow(double slot);
 void DragWindow(double slot);
 void HoldToDrag(double slot);
