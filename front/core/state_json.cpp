@@ -1,7 +1,7 @@
-// Writes the state dump's JSON key for key and byte for byte as the headless runner's dump does.
+// Writes the state dump's JSON, for the dump files and the page alike.
 // The whole JSON library would more than double what the page adds to the shell, so only
 // its number formatting is used; the strings are escaped here as it escapes them.
-#include "front/web/state_json.h"
+#include "front/core/state_json.h"
 
 #include <nlohmann/detail/conversions/to_chars.hpp>
 
