@@ -22,7 +22,7 @@ grep -q '^\./usr/local/' <<<"$contents" && fail "files under /usr/local"
 depends=$(dpkg-deb -f "$deb" Depends)
 names=$(tr ',' '\n' <<<"$depends" | awk '{print $1}')
 # What the executable and the window's module are linked with, each by the Debian package that holds it.
-for lib in libc6 libstdc++6 libpng16-16 libgif7 libsdl2-2.0-0; do
+for lib in libc6 libstdc++6 libpng16-16 libsdl2-2.0-0; do
   grep -qxF "$lib" <<<"$names" || fail "Depends lacks $lib: $depends"
 done
 

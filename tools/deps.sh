@@ -4,8 +4,8 @@
 set -euo pipefail
 
 declare -A GROUP=(
-  [build]="cmake g++ make pkg-config libpng-dev libgif-dev nlohmann-json3-dev libcli11-dev"
-  [test]="googletest libgtest-dev"
+  [build]="cmake g++ make pkg-config libpng-dev nlohmann-json3-dev libcli11-dev"
+  [test]="googletest libgtest-dev libgif-dev"
   [window]="libsdl2-dev"
   [window-test]="xvfb xdotool x11-apps imagemagick openbox"
   [fuzz]="clang libclang-rt-14-dev"
