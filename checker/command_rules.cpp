@@ -69,8 +69,8 @@ std::string_view NearestKeyword(std::string_view word, std::string_view rest) {
     std::string_view best;
     size_t bestDistance = 0;
     int bestFit = -1;
-    for (std::string_view k : kKeywords) {
-        std::string_view name = KeywordName(k);
+    for (const Keyword& row : Keywords()) {
+        std::string_view k = row.keyword, name = KeywordName(k);
         size_t d = EditDistance(upper, name);
         if (d == 0 || d > (name.size() <= 5 ? 1u : 2u)) continue;
         int fit = ArgumentFit(k, rest);
@@ -86,8 +86,8 @@ std::string_view NearestKeyword(std::string_view word, std::string_view rest) {
 // The longest keyword the line begins with, exactly as written; empty when none.
 std::string_view KeywordAtStart(std::string_view line) {
     std::string_view found;
-    for (std::string_view k : kKeywords) {
-        std::string_view name = KeywordName(k);
+    for (const Keyword& row : Keywords()) {
+        std::string_view k = row.keyword, name = KeywordName(k);
         if (line.substr(0, name.size()) == name && name.size() > found.size()) found = k;
     }
     return found;
@@ -124,8 +124,8 @@ std::string_view KeywordName(std::string_view keyword) {
 }
 
 std::string_view MatchKeyword(std::string_view line) {
-    for (std::string_view k : kKeywords)
-        if (PassesTest(line, k)) return k;
+    for (const Keyword& k : Keywords())
+        if (PassesTest(line, k)) return k.keyword;
     return {};
 }
 
@@ -158,10 +158,10 @@ std::optional<LineFinding> DiagnoseNoCommand(std::string_view line) {
         }
     }
     std::string upper = Upper(word);
-    for (std::string_view k : kKeywords)
-        if (upper == KeywordName(k))
+    for (const Keyword& k : Keywords())
+        if (upper == KeywordName(k.keyword))
             return Warn(lead, "keywords are upper case: " + Quoted(word) + " is no command; write " +
-                                  Quoted(std::string(KeywordName(k)) + std::string(after)));
+                                  Quoted(std::string(KeywordName(k.keyword)) + std::string(after)));
     if (IsUpperWord(word) || word.size() >= 6) {
         std::string_view restAfter = after.substr(std::min(after.find_first_not_of(' '), after.size()));
         if (std::string_view k = NearestKeyword(word, restAfter); !k.empty()) {
