@@ -198,4 +198,42 @@ TEST(ManPage, SaysWhatHelpSaysOfEachOption) {
     }
 }
 
+// The usage lines of the README and docs/running.md ("build/tivora [--scale N] ..." and
+// the lines under it): each names only options of --help, a window's line none marked
+// headless and a headless one none marked window, and every option marked for its front end.
+TEST(Synopses, NameTheOptionsOfHelpForTheirFrontEnd) {
+    std::map<std::string, std::string> fronts;
+    for (const testing_support::HelpOption& option : testing_support::HelpOptions())
+        for (const std::string& name : option.names) fronts[name] = option.front;
+    int synopses = 0;
+    for (const char* file : {"/README.md", "/docs/running.md"}) {
+        std::istringstream in(ReadFile(TIVORA_SOURCE_DIR + std::string(file)));
+        std::string synopsis;
+        for (std::string line; std::getline(in, line);) {
+            bool more = !synopsis.empty() && line.rfind("             [", 0) == 0;
+            if (line.rfind("build/tivora [", 0) == 0 || line.rfind("build/tivora --headless [", 0) == 0 || more) {
+                synopsis += line + "\n";
+                continue;
+            }
+            if (synopsis.empty()) continue;
+            SCOPED_TRACE(file + (": " + synopsis));
+            synopses++;
+            const std::string front = synopsis.rfind("build/tivora --headless", 0) == 0 ? "headless" : "window";
+            std::set<std::string> named;
+            const std::regex option(R"(--[a-z]+(-[a-z]+)*)");
+            for (auto it = std::sregex_iterator(synopsis.begin(), synopsis.end(), option); it != std::sregex_iterator();
+                 ++it) {
+                named.insert(it->str());
+                ASSERT_TRUE(fronts.count(it->str())) << it->str() << " is no option of --help";
+                const std::string& own = fronts[it->str()];
+                EXPECT_TRUE(own.empty() || own == front) << it->str() << " is marked " << own;
+            }
+            for (const auto& [name, own] : fronts)
+                EXPECT_TRUE(own != front || named.count(name)) << name << " is missing";
+            synopsis.clear();
+        }
+    }
+    EXPECT_EQ(synopses, 4);
+}
+
 }  // namespace
