@@ -18,6 +18,7 @@ constexpr double kMaximiseRoomBelow = 20;
 // Strict on both sides: a point on a border belongs to neither side.
 bool Between(double low, double v, double high) { return low < v && v < high; }
 
+// What a title-bar button does to its window: the table (windows/title_buttons.cpp) says where it is.
 void PressTitleButton(TitleButton button, int s, WindowRecord& w) {
     switch (button) {
         case TitleButton::Close:
