@@ -8,9 +8,19 @@
 #include <string_view>
 #include <vector>
 
+#include "checker/codes.h"
+
 namespace front::check {
 
 enum class Severity { Warning, Note };   // a note does not count against a script
+
+// One change to a script's bytes: `length` bytes from `offset` become `text`.
+struct Edit {
+    size_t offset = 0;
+    size_t length = 0;
+    std::string text;
+    int line = 0, column = 0, endLine = 0, endColumn = 0;   // where the bytes stand, as findings count
+};
 
 struct Finding {
     std::string file;        // the script's name as shown
@@ -18,7 +28,12 @@ struct Finding {
     int column = 0;          // from 1, in bytes
     size_t offset = 0;       // the byte in the file the finding points at
     Severity severity = Severity::Warning;
+    Code code = Code::ProseLine;
     std::string text;        // one line: what the line does, and what to write where that is clear
+    std::vector<Edit> fix;   // the one way to mend it, when there is exactly one; empty: none
+    bool verboseOnly = false;   // a note that only --verbose shows (prose, a READ queued behind)
+    std::string source;      // the finding's line, or the part of a long one around the column
+    size_t caret = 0;        // the byte of `source` the column points at
 };
 
 // A script as the checker gets it, from the caller or from a reader.

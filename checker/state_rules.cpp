@@ -26,6 +26,7 @@ enum Kind {
     kNamesakeActivated,
     kTaskbarTitlesOffScreen,
     kLinesWaitingInSlot,
+    kKindsEnd,
 };
 
 bool HasWindow(double slot) {
@@ -58,8 +59,18 @@ std::string Slot(double slot) { return NumberText(RoundHalfEven(slot)).substr(1)
 
 std::string Window(double slot) { return "window " + Slot(slot) + " (" + Quoted(WindowSlot(slot)->title.View()) + ")"; }
 
+// Each kind's code, in the order of Kind.
+constexpr Code kKindCodes[] = {Code::WindowTableFull, Code::BoxInOtherWindow, Code::LineTableFull,
+                               Code::NoWindowForLine, Code::LineOffScreen,    Code::LineBelowWindow,
+                               Code::LineTooWide,     Code::MinNoWindow,      Code::DelNoWindow,
+                               Code::WindowTableFull, Code::SameTitle,        Code::TaskbarOverflow,
+                               Code::LinesWaiting};
+
+static_assert(sizeof kKindCodes / sizeof kKindCodes[0] == kKindsEnd - kBoxTableFull, "a code for every kind");
+
 void Add(std::vector<StateFinding>& out, int kind, std::string text) {
-    out.push_back(StateFinding{kind, LineFinding{0, Severity::Warning, std::move(text)}});
+    Code code = kKindCodes[kind - kBoxTableFull];
+    out.push_back(StateFinding{kind, LineFinding{0, Severity::Warning, code, std::move(text), std::nullopt}});
 }
 
 // Lines written to a slot while it had no window wait there for the next window to take it.

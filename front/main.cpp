@@ -174,11 +174,17 @@ std::string CommandsOptionProblem(const front::Options& o) {
     return "";
 }
 
-// --check runs no shell of its own choosing: the script files are all it takes.
-int RunCheckOption(const CLI::App& app, const std::vector<std::string>& files) {
-    for (const CLI::Option* option : app.get_options())
-        if (option->get_name() != "--check" && option->count() > 0) return Fail("--check takes script files only, no other option");
-    return front::check::RunCheck(files, std::cin, std::cout, std::cerr);
+// --check runs no shell of its own choosing: the script files, and how to print, are all it takes.
+int RunCheckOption(const CLI::App& app, const std::vector<std::string>& files, const std::string& format) {
+    for (const CLI::Option* option : app.get_options()) {
+        const std::string name = option->get_name();
+        if (name != "--check" && name != "--format" && name != "--verbose" && option->count() > 0)
+            return Fail("--check takes script files, --format and --verbose only, no other option");
+    }
+    front::check::ReportOptions report;
+    report.format = format == "json" ? front::check::Format::Json : front::check::Format::Text;
+    report.verbose = app.count("--verbose") > 0;
+    return front::check::RunCheck(files, std::cin, std::cout, std::cerr, report);
 }
 
 bool WindowOptionsGiven(const front::Options& o) {
@@ -234,9 +240,15 @@ int main(int argc, char** argv) {
     std::vector<std::string> checkFiles;
     app.add_option("--check", checkFiles,
                    "Check script files (- for standard input) and every script they READ, without a window: one "
-                   "line per finding, FILE:LINE:COLUMN: warning: TEXT; exit 0 without warnings, 1 with, 2 when a "
-                   "file cannot be read")
+                   "finding each, FILE:LINE:COLUMN: warning: TEXT [CODE] with its line and a caret; exit 0 without warnings, 1 with, 2 when a "
+                   "file cannot be read; a FOLDER: its start.app")
         ->type_name("FILE");
+    std::string checkFormat = "text";
+    app.add_option("--format", checkFormat,
+                   "--check: text (each finding, its line and a caret, as compilers print them) or json")
+        ->check(CLI::IsMember({"text", "json"}));
+    bool checkVerbose = false;
+    app.add_flag("--verbose", checkVerbose, "--check: also the notes on lines that are surely meant (prose, a READ queued behind)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -247,7 +259,8 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return Fail(front::ShortenEchoedArguments(e.what(), argc, argv) + " (see --help)");
     }
-    if (app.count("--check") > 0) return RunCheckOption(app, checkFiles);
+    if (app.count("--check") > 0) return RunCheckOption(app, checkFiles, checkFormat);
+    if (app.count("--format") > 0 || app.count("--verbose") > 0) return Fail("--format and --verbose are for --check");
     if (std::string bad = CheckOptionValues(app, o, clock, until, o.untilMs); !bad.empty()) return Fail(bad);
     if (!clock.empty()) {
         o.clockSeconds = front::ParseClock(clock);
