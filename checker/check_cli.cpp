@@ -135,6 +135,13 @@ ScriptFile ReadHostScript(const std::string& path, const std::string& shown) {
     return f;
 }
 
+ScriptReader HostReader(const std::string& startScript) {
+    return [folder = FolderOf(startScript)](std::string_view name) {
+        std::string path = PathIn(folder, name);
+        return ReadHostScript(path, path);
+    };
+}
+
 std::string StartScriptOf(const std::string& name) {
     std::error_code ec;
     if (name == kStandardInput || !std::filesystem::is_directory(name, ec)) return name;
@@ -146,11 +153,7 @@ int RunCheck(const std::vector<std::string>& given, std::istream& in, std::ostre
     // A folder stands for its start.app, as for a shell started with it.
     std::vector<std::string> files;
     for (const std::string& name : given) files.push_back(StartScriptOf(name));
-    const std::string folder = files.empty() ? "" : FolderOf(files.front());
-    ScriptReader read = [&folder](std::string_view name) {
-        std::string path = PathIn(folder, name);
-        return ReadHostScript(path, path);
-    };
+    ScriptReader read = HostReader(files.empty() ? "" : files.front());
     int status = kCheckClean;
     std::vector<ScriptFile> named;
     for (const std::string& name : files) {

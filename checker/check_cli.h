@@ -16,6 +16,10 @@ constexpr int kCheckUnreadable = 2;   // a named file, or a script it reads, cou
 // A host file as a READ of it finds it: only a regular file reads, as in the shell.
 ScriptFile ReadHostScript(const std::string& path, const std::string& shown);
 
+// The reader of a start script's READ names: each relative to the script's folder, as the
+// shell finds them started there ("-", standard input: the current folder).
+ScriptReader HostReader(const std::string& startScript);
+
 // The start script a name given to the checker stands for: a folder's start.app, else itself.
 std::string StartScriptOf(const std::string& name);
 

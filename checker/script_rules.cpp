@@ -67,9 +67,13 @@ bool CheckBytes(std::string_view text, std::vector<ScriptFinding>& out) {
 bool CheckReading(const Script& s, const Item& item, std::vector<ScriptFinding>& out) {
     if (item.firstLoneLineFeed != kNoPlace && !item.from.empty() && item.from.back() > item.firstLoneLineFeed) {
         int first = s.lines.Line(item.start), last = s.lines.Line(item.from.back());
+        // The one fix is the file's: every line feed alone gets its carriage return. The
+        // first such finding carries it; it would touch every later one's.
         std::vector<Edit> fix;
-        for (size_t i = item.start; i < item.end && i < s.file.text.size(); i++)
-            if (s.file.text[i] == '\n' && (i == 0 || s.file.text[i - 1] != '\r')) fix.push_back({i, 0, "\r"});
+        bool carries = std::none_of(out.begin(), out.end(), [](const ScriptFinding& f) { return f.code == Code::LfLineEnd; });
+        const std::string& text = s.file.text;
+        for (size_t i = 0; carries && i < text.size(); i++)
+            if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) fix.push_back({i, 0, "\r"});
         out.push_back({item.firstLoneLineFeed, Severity::Warning, Code::LfLineEnd,
                        "this line ends with a line feed alone: the shell does not end a command there, so lines " +
                            std::to_string(first) + " to " + std::to_string(last) + " run together as one, " +
@@ -145,7 +149,9 @@ void CheckLine(const Script& s, size_t first, size_t last, const std::vector<boo
         }
         bool afterQuote = items[i].ending == ItemEnd::Other;
         std::string rest = CommandOf(next).empty() ? "" : Quoted(CommandOf(next));
-        if (afterQuote) {
+        if (afterQuote && rest.empty()) {
+            continue;   // only a line feed after the quote: an empty command, which does nothing
+        } else if (afterQuote) {
             out.push_back({next.start, Severity::Warning, Code::TextAfterQuote,
                            rest + " after the closing quote is a line of its own, ignored; put it inside the quotes", {}});
         } else if (TakesText(keyword)) {

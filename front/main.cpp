@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "checker/check_cli.h"
+#include "checker/fix_cli.h"
 #include "front/core/event_stream.h"
 #include "front/core/events.h"
 #include "front/core/message_text.h"
@@ -187,6 +188,16 @@ int RunCheckOption(const CLI::App& app, const std::vector<std::string>& files, c
     return front::check::RunCheck(files, std::cin, std::cout, std::cerr, report);
 }
 
+// --fix, like --check, takes the script files alone, and --diff.
+int RunFixOption(const CLI::App& app, const std::vector<std::string>& files, bool diff) {
+    for (const CLI::Option* option : app.get_options()) {
+        const std::string name = option->get_name();
+        if (name != "--fix" && name != "--diff" && option->count() > 0)
+            return Fail("--fix takes script files and --diff only, no other option");
+    }
+    return front::check::RunFix(files, diff, std::cout, std::cerr);
+}
+
 bool WindowOptionsGiven(const front::Options& o) {
     return o.scale != 0 || o.fullscreen || o.windowed || !o.fit.empty() || !o.recordFile.empty();
 }
@@ -248,6 +259,14 @@ int main(int argc, char** argv) {
                    "--check: text (each finding, its line and a caret, as compilers print them) or json")
         ->check(CLI::IsMember({"text", "json"}));
     bool checkVerbose = false;
+    std::vector<std::string> fixFiles;
+    app.add_option("--fix", fixFiles,
+                   "Mend script files: apply each finding's fix where it has exactly one (CR LF line ends, keyword "
+                   "case, the one nearest keyword, quotes around a line with a comma), write each file back safely, "
+                   "print what changed, and exit as --check would on the result; a FOLDER: its start.app")
+        ->type_name("FILE");
+    bool fixDiff = false;
+    app.add_flag("--diff", fixDiff, "--fix: print a unified diff of the changes instead of writing them");
     app.add_flag("--verbose", checkVerbose, "--check: also the notes on lines that are surely meant (prose, a READ queued behind)");
     try {
         app.parse(argc, argv);
@@ -260,6 +279,8 @@ int main(int argc, char** argv) {
         return Fail(front::ShortenEchoedArguments(e.what(), argc, argv) + " (see --help)");
     }
     if (app.count("--check") > 0) return RunCheckOption(app, checkFiles, checkFormat);
+    if (app.count("--fix") > 0) return RunFixOption(app, fixFiles, fixDiff);
+    if (fixDiff) return Fail("--diff is for --fix");
     if (app.count("--format") > 0 || app.count("--verbose") > 0) return Fail("--format and --verbose are for --check");
     if (std::string bad = CheckOptionValues(app, o, clock, until, o.untilMs); !bad.empty()) return Fail(bad);
     if (!clock.empty()) {
