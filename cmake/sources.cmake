@@ -26,5 +26,5 @@ file(GLOB TIVORA_HEADLESS_SOURCES CONFIGURE_DEPENDS ${TIVORA_ROOT}/front/headles
 # front/core), and the command line's host files and printing.
 file(GLOB TIVORA_CHECK_SOURCES CONFIGURE_DEPENDS ${TIVORA_ROOT}/checker/*.cpp)
 set(TIVORA_CHECK_CLI_SOURCES ${TIVORA_ROOT}/checker/check_cli.cpp ${TIVORA_ROOT}/checker/report.cpp
-  ${TIVORA_ROOT}/checker/fix_cli.cpp)
+  ${TIVORA_ROOT}/front/fix_cli.cpp)
 list(REMOVE_ITEM TIVORA_CHECK_SOURCES ${TIVORA_CHECK_CLI_SOURCES})

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "checker/check_cli.h"
-#include "checker/fix_cli.h"
+#include "front/fix_cli.h"
 #include "front/core/event_stream.h"
 #include "front/core/events.h"
 #include "front/core/message_text.h"
@@ -19,6 +19,7 @@
 #include "front/host/outputs.h"
 #include "front/host/stop_signal.h"
 #include "front/headless/headless.h"
+#include "front/host/line_ends.h"
 #include "front/host/options.h"
 #ifdef TIVORA_HAVE_WINDOW
 #include "front/load_window.h"
@@ -105,7 +106,8 @@ int ReportHeadlessOutputs(const front::HeadlessResult& r, const std::vector<fron
     return ok ? 0 : front::kOutputFailedExitCode;
 }
 
-int RunHeadlessFromOptions(const front::Options& o) {
+// missingStart: the line that says there is no start script, said once the run is sure to start.
+int RunHeadlessFromOptions(const front::Options& o, const std::string& missingStart = "") {
     front::CatchStopSignals();   // SIGINT and SIGTERM end the run as its end would
     front::HeadlessOptions h;
     front::EventStream events;
@@ -135,6 +137,7 @@ int RunHeadlessFromOptions(const front::Options& o) {
         h.untilAtStreamEndMs = *o.untilMs;
     }
     static_cast<front::RequestedOutputs&>(h) = o;
+    if (!missingStart.empty()) std::cerr << "tivora: " << missingStart << "\n";
     front::HeadlessResult r = front::RunHeadless(h);
     front::CloseEventStream(events);
     int status = ReportHeadlessOutputs(r, eventOutputs);
@@ -197,6 +200,9 @@ int RunFixOption(const CLI::App& app, const std::vector<std::string>& files, boo
     }
     return front::check::RunFix(files, diff, std::cout, std::cerr);
 }
+
+// A script whose lines a line feed alone ends runs as one long line: said once for each file.
+void SayLineEnds(const std::string& file) { std::cerr << "tivora: " << front::LineEndWarning(file) << "\n"; }
 
 bool WindowOptionsGiven(const front::Options& o) {
     return o.scale != 0 || o.fullscreen || o.windowed || !o.fit.empty() || !o.recordFile.empty();
@@ -296,7 +302,9 @@ int main(int argc, char** argv) {
         if (WindowOptionsGiven(o))
             return Fail("--scale, --fullscreen, --windowed, --fit and --record are for the window, not --headless");
         front::UseStartPlace(start);
-        return RunHeadlessFromOptions(o);
+        front::WatchLineEnds(SayLineEnds);
+        std::string missing = start.script.empty() && front::StartScriptMissing() ? front::MissingStartScriptHint(start) : "";
+        return RunHeadlessFromOptions(o, missing);
     }
 #ifdef TIVORA_HAVE_WINDOW
     if (!o.eventsFile.empty() || o.clockSeconds || o.untilMs)
@@ -322,6 +330,8 @@ int main(int argc, char** argv) {
     if (!o.commandsFile.empty()) return Fail("--commands needs the window, which this build lacks");
     std::cerr << "tivora: no window front end in this build; running headless (--headless)\n";
     front::UseStartPlace(start);
-    return RunHeadlessFromOptions(o);
+    front::WatchLineEnds(SayLineEnds);
+    return RunHeadlessFromOptions(
+        o, start.script.empty() && front::StartScriptMissing() ? front::MissingStartScriptHint(start) : "");
 #endif
 }

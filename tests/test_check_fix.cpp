@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "checker/check_cli.h"
-#include "checker/fix_cli.h"
+#include "front/fix_cli.h"
 #include "front/host/snapshot.h"
 #include "front/headless/headless.h"
 #include "support/expect.h"

@@ -1,5 +1,5 @@
 // `tivora --fix`: the check run again after each round of fixes, the result written through the safe replace.
-#include "checker/fix_cli.h"
+#include "front/fix_cli.h"
 
 #include <iostream>
 #include <sstream>
