@@ -95,6 +95,7 @@ public:
         r.uncheckable = uncheckable_;
         r.dryRunWhole = dryRunWhole_;
         r.dryRunMs = dryRunMs_;
+        r.commands = std::move(commands_);
         return r;
     }
 
@@ -107,6 +108,7 @@ private:
     std::vector<std::string> uncheckable_;
     std::set<std::tuple<int, int, int>> stateSeen_;   // script, item, kind
     std::map<int, std::set<int>> targets_;            // the scripts each script's READ lines open
+    std::vector<CommandSeen> commands_;
     bool dryRunWhole_ = false;
     int64_t dryRunMs_ = 0;
 
@@ -268,6 +270,12 @@ private:
         if (from.script >= static_cast<int>(scripts_.size()) ||
             from.item >= static_cast<int>(scripts_[static_cast<size_t>(from.script)]->items.size()))
             return;
+        if (from.script == 0 && from.reading == 1) {
+            CommandSeen seen;
+            seen.offset = ItemAt(from).start;
+            WindowsAtStart(line, seen.titles, seen.opens, seen.opensTitle);
+            commands_.push_back(std::move(seen));
+        }
         std::vector<StateFinding> found;
         CheckStateAtStart(line, found);
         for (const StateFinding& f : found) {

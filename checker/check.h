@@ -50,12 +50,21 @@ struct ScriptFile {
 // blanks included), found as the shell finds it: relative to the start script's folder.
 using ScriptReader = std::function<ScriptFile(std::string_view name)>;
 
+// A command of the start script as the dry run first ran it, with the windows of that moment.
+struct CommandSeen {
+    size_t offset = 0;                  // where its item begins in the start script
+    std::vector<std::string> titles;    // slot 1 first: each window's title, "" for a free slot
+    int opens = 0;                      // the slot of the window it opens (CREATEWINDOW, SAY, MSGBOX); 0: none
+    std::string opensTitle;
+};
+
 struct CheckResult {
     std::vector<Finding> findings;           // by script (the start script first), then by place
     std::vector<std::string> scripts;        // the ids of every script reached, the start script first
     std::vector<std::string> uncheckable;    // scripts the checker could not take in ("NAME: why")
     bool dryRunWhole = false;                // the dry run went to the end: nothing left to run, or SHUTDOWN
     int64_t dryRunMs = 0;                    // the machine time it ended at
+    std::vector<CommandSeen> commands;       // the start script's commands, in the order they first ran
 };
 
 // Checks a start script: every item as the reader takes it and every command as the

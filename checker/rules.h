@@ -66,4 +66,8 @@ struct StateFinding {
 };
 void CheckStateAtStart(std::string_view line, std::vector<StateFinding>& out);
 
+// The window table as a command starts: each slot's title ("" for a free slot), and the
+// slot and title of the window the command opens (slot 0: it opens none).
+void WindowsAtStart(std::string_view line, std::vector<std::string>& titles, int& opens, std::string& opensTitle);
+
 }  // namespace front::check

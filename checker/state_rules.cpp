@@ -193,4 +193,16 @@ void CheckStateAtStart(std::string_view line, std::vector<StateFinding>& out) {
     if (HasPrefix(line, kDel)) CheckSlotCommand(line, kDel, out);
 }
 
+void WindowsAtStart(std::string_view line, std::vector<std::string>& titles, int& opens, std::string& opensTitle) {
+    titles.assign(kWindowSlots, "");
+    for (int i = 1; i <= kWindowSlots; i++)
+        if (HasWindow(i)) titles[static_cast<size_t>(i - 1)] = std::string(WindowSlot(i)->title.View());
+    opens = 0;
+    if (HasPrefix(line, kCreateWindow)) opensTitle = std::string(line.substr(ArgumentStart(kCreateWindow) - 1));
+    else if (HasPrefix(line, kSay)) opensTitle = "Message Box";
+    else if (line == kMsgBox) opensTitle = "RADU - Error!";
+    else return;
+    opens = LowestFreeSlot();
+}
+
 }  // namespace front::check

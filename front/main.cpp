@@ -20,6 +20,7 @@
 #include "front/host/stop_signal.h"
 #include "front/headless/headless.h"
 #include "front/host/line_ends.h"
+#include "front/lsp/server.h"
 #include "front/host/options.h"
 #ifdef TIVORA_HAVE_WINDOW
 #include "front/load_window.h"
@@ -271,6 +272,10 @@ int main(int argc, char** argv) {
                    "case, the one nearest keyword, quotes around a line with a comma), write each file back safely, "
                    "print what changed, and exit as --check would on the result; a FOLDER: its start.app")
         ->type_name("FILE");
+    bool lsp = false;
+    app.add_flag("--lsp", lsp,
+                 "Serve an editor as a language server over standard input and output: the checker's findings as "
+                 "you type, hover, completion, quick fixes, definition and symbols");
     bool fixDiff = false;
     app.add_flag("--diff", fixDiff, "--fix: print a unified diff of the changes instead of writing them");
     app.add_flag("--verbose", checkVerbose, "--check: also the notes on lines that are surely meant (prose, a READ queued behind)");
@@ -286,6 +291,11 @@ int main(int argc, char** argv) {
     }
     if (app.count("--check") > 0) return RunCheckOption(app, checkFiles, checkFormat);
     if (app.count("--fix") > 0) return RunFixOption(app, fixFiles, fixDiff);
+    if (lsp) {
+        for (const CLI::Option* option : app.get_options())
+            if (option->get_name() != "--lsp" && option->count() > 0) return Fail("--lsp takes no other option");
+        return front::lsp::RunLanguageServer(std::cin, std::cout, std::cerr);
+    }
     if (fixDiff) return Fail("--diff is for --fix");
     if (app.count("--format") > 0 || app.count("--verbose") > 0) return Fail("--format and --verbose are for --check");
     if (std::string bad = CheckOptionValues(app, o, clock, until, o.untilMs); !bad.empty()) return Fail(bad);
