@@ -51,7 +51,9 @@ ScriptFile ReadNamed(const std::string& name, std::istream& in) {
     return f;
 }
 
-std::string Problem(const ScriptFile& f) {
+}  // namespace
+
+std::string ReadProblem(const ScriptFile& f) {
     using S = ScriptFile::Status;
     switch (f.status) {
         case S::Read: return "";
@@ -63,6 +65,8 @@ std::string Problem(const ScriptFile& f) {
     }
     return "";
 }
+
+namespace {
 
 // Of the named scripts, those to run as start scripts: each one that no other named script
 // reads (in a ring of them that read each other, the first named).
@@ -158,7 +162,7 @@ int RunCheck(const std::vector<std::string>& given, std::istream& in, std::ostre
     std::vector<ScriptFile> named;
     for (const std::string& name : files) {
         named.push_back(ReadNamed(name, in));
-        if (std::string problem = Problem(named.back()); !problem.empty()) {
+        if (std::string problem = ReadProblem(named.back()); !problem.empty()) {
             err << "tivora: --check: cannot read " << EscapedText(named.back().shown) << ": " << problem << "\n";
             status = kCheckUnreadable;
         }

@@ -16,6 +16,9 @@ constexpr int kCheckUnreadable = 2;   // a named file, or a script it reads, cou
 // A host file as a READ of it finds it: only a regular file reads, as in the shell.
 ScriptFile ReadHostScript(const std::string& path, const std::string& shown);
 
+// Why a script could not be taken in ("no such file", "it is a folder", ...); "" when it was.
+std::string ReadProblem(const ScriptFile& f);
+
 // The reader of a start script's READ names: each relative to the script's folder, as the
 // shell finds them started there ("-", standard input: the current folder).
 ScriptReader HostReader(const std::string& startScript);

@@ -62,18 +62,34 @@ bool CheckBytes(std::string_view text, std::vector<ScriptFinding>& out) {
     return true;
 }
 
+// Every line feed alone gets its carriage return: an edit each, or past kMostLineEndEdits
+// of them one edit of the whole text, so that a file of line feeds costs one copy of
+// itself and not an edit for every byte.
+std::vector<Edit> LineEndFix(const std::string& text) {
+    constexpr size_t kMostLineEndEdits = 4096;
+    auto alone = [&text](size_t i) { return text[i] == '\n' && (i == 0 || text[i - 1] != '\r'); };
+    std::vector<Edit> fix;
+    for (size_t i = 0; i < text.size() && fix.size() <= kMostLineEndEdits; i++)
+        if (alone(i)) fix.push_back({i, 0, "\r", 0, 0, 0, 0});
+    if (fix.size() <= kMostLineEndEdits) return fix;
+    Edit whole{0, text.size(), "", 0, 0, 0, 0};
+    whole.text.reserve(text.size() + text.size() / 2);
+    for (size_t i = 0; i < text.size(); i++) {
+        if (alone(i)) whole.text.push_back('\r');
+        whole.text.push_back(text[i]);
+    }
+    return {std::move(whole)};
+}
+
 // Findings about how the reader takes one item; false when what it does to the line ends
 // makes every other finding about the item beside the point.
 bool CheckReading(const Script& s, const Item& item, std::vector<ScriptFinding>& out) {
     if (item.firstLoneLineFeed != kNoPlace && !item.from.empty() && item.from.back() > item.firstLoneLineFeed) {
         int first = s.lines.Line(item.start), last = s.lines.Line(item.from.back());
-        // The one fix is the file's: every line feed alone gets its carriage return. The
-        // first such finding carries it; it would touch every later one's.
-        std::vector<Edit> fix;
+        // The one fix is the file's, so the first such finding carries it; it would touch
+        // every later one's.
         bool carries = std::none_of(out.begin(), out.end(), [](const ScriptFinding& f) { return f.code == Code::LfLineEnd; });
-        const std::string& text = s.file.text;
-        for (size_t i = 0; carries && i < text.size(); i++)
-            if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) fix.push_back({i, 0, "\r"});
+        std::vector<Edit> fix = carries ? LineEndFix(s.file.text) : std::vector<Edit>{};
         out.push_back({item.firstLoneLineFeed, Severity::Warning, Code::LfLineEnd,
                        "this line ends with a line feed alone: the shell does not end a command there, so lines " +
                            std::to_string(first) + " to " + std::to_string(last) + " run together as one, " +

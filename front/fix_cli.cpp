@@ -72,10 +72,8 @@ int RunFix(const std::vector<std::string>& given, bool diff, std::ostream& out, 
         }
         ScriptFile start = ReadHostScript(path, path);
         if (start.status != ScriptFile::Status::Read) {
-            // --check words why.
-            std::istringstream none;
-            std::ostringstream ignored;
-            worse(RunCheck({path}, none, ignored, err));
+            err << "tivora: --fix: cannot read " << EscapedText(path) << ": " << ReadProblem(start) << "\n";
+            worse(kCheckUnreadable);
             continue;
         }
         Mended m = Mend(start);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "checker/check_cli.h"
 #include "front/fix_cli.h"
@@ -128,7 +129,35 @@ TEST(Fix, WritesThroughTheSafeReplaceOrShowsADiff) {
               "file\n+BEEP\n\\ No newline at end of file\n");
     // Nothing to write back to, or nothing to read: code 2, as --check.
     EXPECT_EQ(Fix({"-"}).exit, front::check::kCheckUnreadable);
-    EXPECT_EQ(Fix({"gone.app"}).exit, front::check::kCheckUnreadable);
+    FixRun gone = Fix({"gone.app"});
+    EXPECT_EQ(gone.exit, front::check::kCheckUnreadable);
+    EXPECT_EQ(gone.err, "tivora: --fix: cannot read gone.app: no such file\n");
+}
+
+// A script of many lines ended by line feeds alone is mended whole, however many there are,
+// with one edit of bounded size rather than one for every line.
+TEST(Fix, AScriptOfManyLineFeedsIsMendedWhole) {
+    TempDir dir;
+    std::string lines, mended;
+    for (int i = 0; i < 20000; i++) {
+        lines += i == 0 ? "CREATEWINDOW Notes\n" : "\n";
+        mended += i == 0 ? "CREATEWINDOW Notes\r\n" : "\r\n";
+    }
+    lines += "SAYIN 2 end\n";
+    mended += "SAYIN 2 end\r\n";
+    dir.Write("start.app", lines);
+    std::istringstream none;
+    std::ostringstream out, err;
+    front::check::ReportOptions json;
+    json.format = front::check::Format::Json;
+    front::check::RunCheck({"start.app"}, none, out, err, json);
+    nlohmann::json findings = nlohmann::json::parse(out.str());
+    ASSERT_FALSE(findings.empty());
+    EXPECT_EQ(findings[0]["code"], "lf-line-end");
+    EXPECT_EQ(findings[0]["fix"]["edits"].size(), 1u) << "an edit for every line";
+    FixRun r = Fix({"start.app"});
+    EXPECT_EQ(ReadFile(dir.File("start.app")), mended);
+    EXPECT_EQ(r.exit, front::check::kCheckWarnings) << r.err;   // the queue is full: 20001 lines
 }
 
 }  // namespace
