@@ -1,6 +1,10 @@
 // The host folder and the one mapped name through which the machine's input channel finds its files.
 #include "pc/disk.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace pc {
 
 namespace {
@@ -25,6 +29,19 @@ std::string DiskPath(std::string_view name) {
     std::string path = disk.folder;
     if (path.back() != '/') path += '/';
     return path.append(name);
+}
+
+FILE* OpenRegularFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    FILE* f = ::fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return f;
 }
 
 void ResetDisk() { disk = Disk{}; }
