@@ -1,5 +1,6 @@
 // The click dispatcher: turns the latest mouse reading into window, taskbar and menu actions.
 #include "base/numbers.h"
+#include "base/shell_events.h"
 #include "base/state.h"
 #include "commands/commands.h"
 #include "desktop/desktop.h"
@@ -43,6 +44,7 @@ bool ScanWindow(int s) {
         StoreInt16(w->top, 0);
         StoreInt16(w->width, desk.maxX);
         StoreInt16(w->height, desk.maxY - kMaximiseRoomBelow);
+        RaiseShellEventAt(ShellEventKind::WindowMaximised, s, w->title.View(), w->left, w->top, w->width, w->height);
         RedrawDesktop();
         return true;
     }
@@ -55,7 +57,9 @@ bool ScanWindow(int s) {
 }
 
 void CloseMenu() {
+    const bool open = desk.menuOpen != 0;
     desk.menuOpen = 0;
+    if (open) RaiseShellEvent(ShellEventKind::MenuClosed);
     RollUpMenu();
     RedrawDesktop();
 }
@@ -71,6 +75,7 @@ void ChooseMenuItem() {
     if (Between(desk.menuX, desk.mouseX, desk.menuX + kMenuSize)) {
         for (const MenuItem& item : MenuItems()) {
             if (!InMenuRow(item.row)) continue;
+            RaiseShellEvent(ShellEventKind::MenuChosen, 0, item.label);
             RollUpMenu();
             item.choose();
             return;

@@ -1,4 +1,5 @@
 // The context menu: drawing it at the pointer, and rolling it up again.
+#include "base/shell_events.h"
 #include "base/state.h"
 #include "desktop/desktop.h"
 #include "desktop/menu_layout.h"
@@ -36,6 +37,7 @@ void OpenContextMenu() {
     // The menu stays where it was drawn while the button is held and the pointer moves.
     WaitButtonRelease();
     desk.menuOpen = 1;
+    RaiseShellEventAt(ShellEventKind::MenuOpened, 0, "", desk.menuX, desk.menuY);
     ShowPointer();
 }
 
