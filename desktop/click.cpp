@@ -13,9 +13,6 @@ namespace {
 constexpr double kRightButton = 2;
 constexpr double kBothButtons = 3;
 
-// A maximised window leaves the taskbar's rows free.
-constexpr double kMaximiseRoomBelow = 20;
-
 // Strict on both sides: a point on a border belongs to neither side.
 bool Between(double low, double v, double high) { return low < v && v < high; }
 
@@ -84,6 +81,10 @@ void ChooseMenuItem() {
     CloseMenu();
 }
 }  // namespace
+
+bool IsMaximised(const WindowRecord& w) {
+    return w.left == 0 && w.top == 0 && w.width == desk.maxX && w.height == desk.maxY - kMaximiseRoomBelow;
+}
 
 // Level-triggered: acts on the buttons of the latest reading, so an action repeats on
 // every pass while a button is held unless it waits for the release itself.
