@@ -7,9 +7,6 @@
 #include "screen/screen.h"
 
 namespace {
-// A menu opens only where its whole square lies on the screen.
-constexpr double kMenuLeftLimit = kScreenRight - kMenuSize;
-constexpr double kMenuTopLimit = kScreenBottom - kMenuSize;
 constexpr double kMenuPaper = kLightGrey;
 constexpr double kMenuEdge = kDarkGrey;
 constexpr double kMenuInk = kWhite;   // laid on by exclusive-or, shows dark grey

@@ -2,6 +2,8 @@
 #include "front/core/shell_event_json.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 #include "base/state.h"
 #include "desktop/desktop.h"
@@ -31,12 +33,62 @@ void PutSlotTitle(JsonWriter& j, const ShellEvent& e) {
     j.Key("title"); j.Text(e.text.View());
 }
 
-// A point strictly inside a band measured back from the right edge, in the title bar.
-void PutPoint(JsonWriter& j, const char* name, double x, double y) {
+constexpr double kPointerRight = kScreenRight - 1, kPointerBottom = kScreenBottom - 1;   // the mouse's last pixels
+constexpr double kOpenPointStep = 10;   // the grid searched for a point to open the menu at
+
+// Whether a click at (x, y) meets the title bar of no shown window of slots 1 .. before - 1.
+// The click dispatcher tries the windows in slot order, whatever their stacking, and one of
+// those would take the click (a button pressed, or the window brought forward) first.
+bool ClearOfTitleBars(double x, double y, int before) {
+    for (int s = 1; s < before; s++) {
+        const WindowRecord* w = WindowSlot(s);
+        if (!(w->layer > 0) || w->shown != 1) continue;
+        const double L = w->left, T = w->top, R = L + w->width;
+        const bool inBar = T < y && y < T + kTitleBarHeight;
+        if (inBar && ((L < x && x < R) || (R - kMaximiseFrom < x && x < R))) return false;
+    }
+    return true;
+}
+
+struct Point {
+    bool found = false;
+    double x = 0, y = 0;
+};
+
+// The whole pixel strictly inside (x0, x1) x (y0, y1), on the screen and clear of the title
+// bars of slots before `before`, nearest the middle of the box, found by a search on a grid
+// of `step` pixels; none when there is no such pixel.
+Point ClearPoint(double x0, double x1, double y0, double y1, int before, double step = 1, double nearX = -1,
+                 double nearY = -1) {
+    Point best;
+    double bestDistance = 0;
+    const double mx = nearX >= 0 ? nearX : (x0 + x1) / 2, my = nearY >= 0 ? nearY : (y0 + y1) / 2;
+    for (double y = std::max(std::floor(y0) + 1, 0.0); y < y1 && y <= kPointerBottom; y += step) {
+        for (double x = std::max(std::floor(x0) + 1, 0.0); x < x1 && x <= kPointerRight; x += step) {
+            const double d = (x - mx) * (x - mx) + (y - my) * (y - my);
+            if (best.found && d >= bestDistance) continue;
+            if (!ClearOfTitleBars(x, y, before)) continue;
+            best = {true, x, y};
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+// Where a click does what the element says, or null when every such pixel is covered by a
+// title bar the click would reach first (or lies off the screen).
+void PutPoint(JsonWriter& j, const char* name, const Point& p) {
     j.Key(name);
+    if (!p.found) {
+        j.Open('{');
+        j.Key("x"); j.Separate(); j.out += "null";
+        j.Key("y"); j.Separate(); j.out += "null";
+        j.Close('}');
+        return;
+    }
     j.Open('{');
-    j.Key("x"); j.Number(x);
-    j.Key("y"); j.Number(y);
+    j.Key("x"); j.Number(p.x);
+    j.Key("y"); j.Number(p.y);
     j.Close('}');
 }
 
@@ -57,14 +109,14 @@ void PutWindow(JsonWriter& j, int slot, const WindowRecord& w) {
     int next = 0;
     while (const TextLineRecord* line = NextLineOf(slot, &next)) j.Text(line->text.View());
     j.Close(']');
-    // Where a click presses each title-bar button: the middle of its band, half way down the bar.
+    // Where a click presses each title-bar button: inside its band, clear of earlier slots' bars.
     const double right = static_cast<double>(w.left) + w.width;
-    const double y = w.top + kTitleBarHeight / 2;
+    const double top = w.top, bottom = top + kTitleBarHeight;
     j.Key("buttons");
     j.Open('{');
-    PutPoint(j, "close", right - (kCloseFrom + kCloseTo) / 2, y);
-    PutPoint(j, "minimise", right - (kMinimiseFrom + kMinimiseTo) / 2, y);
-    PutPoint(j, "maximise", right - (kMaximiseFrom + kMaximiseTo) / 2, y);
+    PutPoint(j, "close", ClearPoint(right - kCloseFrom, right - kCloseTo, top, bottom, slot));
+    PutPoint(j, "minimise", ClearPoint(right - kMinimiseFrom, right - kMinimiseTo, top, bottom, slot));
+    PutPoint(j, "maximise", ClearPoint(right - kMaximiseFrom, right - kMaximiseTo, top, bottom, slot));
     j.Close('}');
     j.Close('}');
 }
@@ -97,7 +149,9 @@ void PutTaskbar(JsonWriter& j) {
         j.Key("slot"); j.Integer(s);
         j.Key("title"); j.Text(w->title.View());
         j.Key("active"); j.Bool(w->layer == kTopLayer);
-        PutPoint(j, "point", k * kTaskbarButtonPitch + kTaskbarButtonPitch / 2, (kTaskbarBandEdge + kScreenBottom) / 2);
+        // Its column, below the band's edge; the windows are tried before the taskbar.
+        const double x0 = k * kTaskbarButtonPitch - 1;
+        PutPoint(j, "point", ClearPoint(x0, x0 + 1 + kTaskbarButtonPitch, kTaskbarBandEdge, kScreenBottom, kWindowSlots + 1));
         j.Close('}');
         k++;
     }
@@ -113,13 +167,29 @@ void PutMenu(JsonWriter& j) {
     j.Key("top"); j.Number(desk.menuY);
     j.Key("items");
     j.Open('[');
+    // The windows are tried before the menu, so its points are clear of every title bar.
+    const int all = kWindowSlots + 1;
+    bool rowTaken[static_cast<int>(kMenuSize / kMenuRowHeight)] = {};
     for (const MenuItem& item : MenuItems()) {
         j.Open('{');
         j.Key("item"); j.Text(item.label);
-        PutPoint(j, "point", desk.menuX + kMenuSize / 2, desk.menuY + item.row * kMenuRowHeight + kMenuRowHeight / 2);
+        const double top = desk.menuY + item.row * kMenuRowHeight;
+        PutPoint(j, "point", ClearPoint(desk.menuX, desk.menuX + kMenuSize, top, top + kMenuRowHeight, all));
+        if (item.row >= 0 && item.row < static_cast<int>(std::size(rowTaken))) rowTaken[item.row] = true;
         j.Close('}');
     }
     j.Close(']');
+    // A click on the row no item names closes the menu, as a click beside it does.
+    Point close;
+    for (int row = 0; row < static_cast<int>(std::size(rowTaken)) && !close.found; row++) {
+        if (rowTaken[row]) continue;
+        const double top = desk.menuY + row * kMenuRowHeight;
+        close = ClearPoint(desk.menuX, desk.menuX + kMenuSize, top, top + kMenuRowHeight, all);
+    }
+    PutPoint(j, "closePoint", close);
+    // A right click opens the menu where the pointer is; this spot is clear of every title
+    // bar (whose buttons a right click presses too), nearest the pointer.
+    PutPoint(j, "openPoint", ClearPoint(-1, kMenuLeftLimit, -1, kMenuTopLimit, all, kOpenPointStep, desk.mouseX, desk.mouseY));
     j.Close('}');
 }
 
