@@ -140,7 +140,7 @@ describe("the shell as data", { timeout: 4 * 60 * 1000 }, () => {
         if (data.tivora === "answer" && data.to === "subscribed") {
           frameWindow.postMessage({ tivora: "command", text: "CREATEWINDOW Framed", id: "c" }, "*");
         }
-        if (data.tivora === "event" && data.event.event === "window-raised") {
+        if (data.tivora === "event" && data.event.event === "window-raised" && data.event.title === "Framed") {
           frameWindow.postMessage({ tivora: "tree", id: "tree" }, "*");
         }
         if (data.tivora === "answer" && data.to === "tree") resolve(seen);
@@ -150,8 +150,10 @@ describe("the shell as data", { timeout: 4 * 60 * 1000 }, () => {
     }));
     assert.deepEqual(got.answers.subscribed, { tivora: "answer", to: "subscribed",
       subscribed: ["window-opened", "window-raised"] });
-    assert.deepEqual(got.events.map((e) => [e.event, e.title]), [["window-opened", "Framed"], ["window-raised", "Framed"]]);
-    assert.deepEqual(got.answers.tree.tree.windows.map((w) => w.title), ["Framed", "Information"]);
+    // The frame's own start script may still be opening its windows: only the subscribed kinds come.
+    assert.ok(got.events.every((e) => e.event === "window-opened" || e.event === "window-raised"));
+    assert.deepEqual(got.events.filter((e) => e.title === "Framed").map((e) => e.event), ["window-opened", "window-raised"]);
+    assert.ok(got.answers.tree.tree.windows.some((w) => w.title === "Framed"));
     await page.close();
     assert.deepEqual(errors, []);
   });
