@@ -102,6 +102,7 @@ std::vector<NamedOutput> RequestedOutputList(const RequestedOutputs& outputs, co
     if (!outputs.screenshot.empty()) list.push_back({"--screenshot", outputs.screenshot});
     if (!outputs.dump.empty()) list.push_back({"--dump", outputs.dump});
     if (!outputs.gif.empty()) list.push_back({"--gif", outputs.gif});
+    if (!outputs.trace.empty()) list.push_back({"--trace", outputs.trace});
     if (!recordFile.empty()) list.push_back({"--record", recordFile});
     list.insert(list.end(), eventOutputs.begin(), eventOutputs.end());
     return list;

@@ -210,8 +210,8 @@ private:
         std::string_view word = a.text.substr(0, wordEnd);
         std::string_view keyword = check::MatchKeyword(a.text);
         if (a.column <= wordEnd) {
-            for (std::string_view k : kKeywords)
-                if (word == check::KeywordName(k)) {
+            for (const Keyword& row : Keywords())
+                if (word == check::KeywordName(row.keyword)) {
                     std::string text = KeywordText(word);
                     return text.empty() ? json(nullptr) : Markdown(text);
                 }
@@ -236,10 +236,10 @@ private:
         std::string_view before = a.text.substr(0, std::min(a.column, a.text.size()));
         json items = json::array();
         if (before.find(' ') == std::string_view::npos) {
-            for (std::string_view k : kKeywords)
-                items.push_back({{"label", std::string(check::KeywordName(k))},
+            for (const Keyword& row : Keywords())
+                items.push_back({{"label", std::string(check::KeywordName(row.keyword))},
                                  {"kind", kCompletionKeyword},
-                                 {"insertText", std::string(k)}});
+                                 {"insertText", std::string(row.keyword)}});
             return items;
         }
         if (before.substr(0, kRead.size()) == kRead && !d.path.empty()) {
