@@ -16,6 +16,8 @@
 #include "front/host/start_script.h"
 #include "front/host/output_file.h"
 #include "front/host/outputs.h"
+#include "front/host/state_io.h"
+#include "front/core/state_keeper.h"
 #include "front/host/stop_signal.h"
 #include "front/headless/headless.h"
 #include "front/host/options.h"
@@ -87,7 +89,9 @@ int ExitAfterPrinting(const CLI::App& app, const CLI::Error& e, const char* opti
 // The options' outputs, checked before the shell starts against each other and the run's
 // inputs; "" when all can be written. The check goes on with the event file's outputs.
 std::string CheckRunOutputs(const front::Options& o, front::OutputCheck& check) {
-    front::StartOutputCheck(check, front::RunInputs(o.eventsFile, o.commandsFile));
+    std::vector<front::NamedInput> inputs = front::RunInputs(o.eventsFile, o.commandsFile);
+    if (!o.loadState.empty()) inputs.push_back({"--load-state " + front::ShownValue(o.loadState), o.loadState});
+    front::StartOutputCheck(check, inputs);
     return front::CheckOutputs(check, front::RequestedOutputList(o, o.recordFile, {}));
 }
 
@@ -104,11 +108,31 @@ int ReportHeadlessOutputs(const front::HeadlessResult& r, const std::vector<fron
     return ok ? 0 : front::kOutputFailedExitCode;
 }
 
+// A resumed run's events go on from the state's moment; its clock is the state's.
+std::string CheckResumedEvents(front::HeadlessOptions& h, front::EventStream& events) {
+    const int64_t momentMs = h.resume->momentMs;
+    if (const std::optional<double>& clock = events.parse.clockSeconds;
+        clock && front::FormatClock(*clock) != front::FormatClock(h.resume->machine.startSeconds))
+        return front::ShownValue(events.name) + ": its clock line " + front::FormatClock(*clock) +
+               " is not the resumed state's clock " + front::FormatClock(h.resume->machine.startSeconds);
+    if (const front::Event* first = front::PeekEvent(events); first && first->timeMs < momentMs)
+        return front::ShownValue(events.name) + ":" + std::to_string(events.parse.lineNo) + ": the event at " +
+               std::to_string(first->timeMs) + " ms comes before the resumed state's moment (" +
+               std::to_string(momentMs) + " ms)";
+    return "";
+}
+
 int RunHeadlessFromOptions(const front::Options& o) {
     front::CatchStopSignals();   // SIGINT and SIGTERM end the run as its end would
     front::HeadlessOptions h;
     front::EventStream events;
     front::OutputCheck check;
+    if (!o.loadState.empty()) {
+        std::unique_ptr<front::SavedState> state;
+        if (std::string error; !front::ReadStateFile(o.loadState, state, error)) return Fail("--load-state " + error);
+        if (o.clockSeconds) return Fail("--clock cannot set the clock of a resumed state (--load-state): it goes on from its moment");
+        h.resume = std::move(state);
+    }
     if (std::string problem = CheckRunOutputs(o, check); !problem.empty()) return Fail(problem);
     if (!o.eventsFile.empty()) {
         std::string error;
@@ -119,7 +143,10 @@ int RunHeadlessFromOptions(const front::Options& o) {
             return front::CheckOutput(check, front::EventOutputNamed(events, e, lineNo));
         };
         if (!front::OpenEventStream(o.eventsFile, events, error, hooks)) return Fail(error);
+        if (h.resume)
+            if (std::string problem = CheckResumedEvents(h, events); !problem.empty()) return Fail(problem);
         h.stream = &events;
+        h.keepStates = events.live;
         if (events.parse.clockSeconds) h.clockSeconds = *events.parse.clockSeconds;
         h.untilMs = front::DefaultUntilMs(events);
         h.untilAtStreamEndMs = front::DefaultUntilAtStreamEndMs(events);
@@ -127,6 +154,13 @@ int RunHeadlessFromOptions(const front::Options& o) {
         h.untilMs = front::DefaultUntilMs(h.script);
     }
     std::vector<front::NamedOutput> eventOutputs = front::ListEventOutputs(events);
+    for (const front::EventOutput& e : events.outputs) h.keepStates |= e.event.kind == front::Event::Kind::SaveState;
+    // A resumed run's default limit is as long after its moment as a fresh run's after power-on.
+    if (h.resume) {
+        int64_t from = h.resume->momentMs;
+        if (h.untilMs == front::kDefaultUntilMs) h.untilMs += from;
+        if (h.untilAtStreamEndMs == front::kDefaultUntilMs) h.untilAtStreamEndMs += from;
+    }
     if (std::string problem = front::CheckOutputs(check, eventOutputs); !problem.empty()) return Fail(problem);
     if (o.clockSeconds) h.clockSeconds = *o.clockSeconds;   // the option wins over a recorded clock line
     if (o.untilMs) {
@@ -136,6 +170,7 @@ int RunHeadlessFromOptions(const front::Options& o) {
     static_cast<front::RequestedOutputs&>(h) = o;
     front::HeadlessResult r = front::RunHeadless(h);
     front::CloseEventStream(events);
+    if (r.resumeFailed) return Fail("--load-state " + front::ShownValue(o.loadState) + ": " + front::kReplayFailedReason);
     int status = ReportHeadlessOutputs(r, eventOutputs);
     // A bad line met in a streamed event file ends the run; its outputs are still written.
     if (!r.eventError.empty()) return Fail(r.eventError);
@@ -152,7 +187,9 @@ std::string CheckOptionValues(const CLI::App& app, const front::Options& o, cons
                                                 {"--dump", app.count("--dump") > 0, &o.dump},
                                                 {"--gif", app.count("--gif") > 0, &o.gif},
                                                 {"--record", app.count("--record") > 0, &o.recordFile},
-                                                {"--commands", app.count("--commands") > 0, &o.commandsFile}});
+                                                {"--commands", app.count("--commands") > 0, &o.commandsFile},
+                                                {"--save-state", app.count("--save-state") > 0, &o.saveState},
+                                                {"--load-state", app.count("--load-state") > 0, &o.loadState}});
     if (!empty.empty()) return empty;
     if (app.count("--until") == 0) return "";
     std::string error;
@@ -213,6 +250,13 @@ int main(int argc, char** argv) {
                    "per 20 ms of the machine's time")
         ->type_name("FILE");
     app.add_flag("--gif-pointer", o.gifPointer, "Draw the mouse pointer into the GIF's frames");
+    app.add_option("--save-state", o.saveState,
+                   "Headless: write the run's state at its end as a .tivstate file, which --load-state resumes exactly there")
+        ->type_name("FILE");
+    app.add_option("--load-state", o.loadState,
+                   "Headless: go on from a saved state (.tivstate) instead of powering on; event times and --until stay "
+                   "machine time since power-on")
+        ->type_name("FILE");
     app.add_option("--scale", o.scale,
                    "Window: show each screen pixel as N x N pixels (default: as the last run left it, else the "
                    "largest whole number that fits in 90% of the display)")
@@ -256,6 +300,11 @@ int main(int argc, char** argv) {
     }
     if (std::string problem = CommandsOptionProblem(o); !problem.empty()) return Fail(problem);
     if (o.fullscreen && o.windowed) return Fail("--fullscreen and --windowed exclude each other");
+    if (!o.loadState.empty() && !o.start.empty())
+        return Fail("--load-state goes on from a state, which holds its own scripts: no FILE.app or FOLDER with it");
+    if ((!o.loadState.empty() || !o.saveState.empty()) && !o.headless)
+        return Fail("--save-state and --load-state work only with --headless (the window saves with Ctrl+F2 and resumes "
+                    "FILE.tivstate)");
     front::StartPlace start;
     if (std::string error; !front::FindStartPlace(o.start, start, error)) return Fail(error);
     if (o.headless) {

@@ -1,6 +1,10 @@
 // The host folder and the one mapped name through which the machine's input channel finds its files.
 #include "pc/disk.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace pc {
 
 namespace {
@@ -19,12 +23,28 @@ void MapDiskName(const std::string& name, const std::string& path) {
     disk.mappedPath = path;
 }
 
+const std::string& MappedDiskName() { return disk.mappedName; }
+const std::string& MappedDiskPath() { return disk.mappedPath; }
+
 std::string DiskPath(std::string_view name) {
     if (!disk.mappedName.empty() && name == disk.mappedName) return disk.mappedPath;
     if (disk.folder.empty() || name.empty() || name.front() == '/') return std::string(name);
     std::string path = disk.folder;
     if (path.back() != '/') path += '/';
     return path.append(name);
+}
+
+FILE* OpenHostFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    FILE* f = ::fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return f;
 }
 
 void ResetDisk() { disk = Disk{}; }

@@ -1,5 +1,6 @@
 // The machine's disk as the host lends it: the folder its file names are found in, and one name that stands for another file.
 #pragma once
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,15 @@ const std::string& DiskFolder();
 // always reads the same name first, is none the wiser.
 void MapDiskName(const std::string& name, const std::string& path);
 
+const std::string& MappedDiskName();
+const std::string& MappedDiskPath();
+
 // The host path the machine opens for a name given to its input channel.
 std::string DiskPath(std::string_view name);
+
+// Opens a host file for the input channel: without blocking, so that a pipe or device
+// name cannot stall the shell, and only a regular file. nullptr when it cannot be opened so.
+FILE* OpenHostFile(const std::string& path);
 
 // No folder and no mapping: the process's current folder, names as they are.
 void ResetDisk();

@@ -5,6 +5,7 @@
 
 #include "base/numbers.h"
 #include "commands/commands.h"
+#include "front/core/given_input.h"
 
 namespace front {
 
@@ -28,7 +29,7 @@ CommandLineResult QueueCleanCommandLine(std::string_view command) {
     if (command.empty()) return CommandLineResult::Empty;
     // The queue drops an entry that finds no place without a word; say so here.
     if (QueueIsFull()) return CommandLineResult::QueueFull;
-    EnqueueCommand("NOW", command);
+    GiveCommand(command);
     return CommandLineResult::Queued;
 }
 

@@ -1,7 +1,10 @@
 // Runs the shell in-process on a virtual clock: events are applied at service calls as their time comes.
 #include "front/headless/headless.h"
 
+#include <algorithm>
+
 #include "front/host/gif.h"
+#include "front/core/state_keeper.h"
 #include "front/host/stop_signal.h"
 
 namespace front {
@@ -22,7 +25,13 @@ int64_t DefaultUntilAtStreamEndMs(const EventStream& stream) {
 
 // Nothing here waits: the clock moves only by the machine's work.
 HeadlessResult RunHeadless(const HeadlessOptions& options) {
-    StartShell(options.clockSeconds);
+    if (options.resume) {
+        ResumeState(std::make_unique<SavedState>(*options.resume));
+    } else {
+        StartShell(options.clockSeconds);
+        if (options.keepStates || !options.saveState.empty()) KeepStates();
+        else StopKeepingStates();
+    }
     bool writesOk = StartOutputs(options);
     ReplayRun run;
     run.events = &options.script.events;
@@ -36,15 +45,29 @@ HeadlessResult RunHeadless(const HeadlessOptions& options) {
     };
     HeadlessResult result;
     run.onOutput = [&writesOk, &result](const Event& e) {
-        bool dump = e.kind == Event::Kind::Dump;
-        std::string label = std::string(dump ? "dump" : "screenshot") + " event at " + std::to_string(e.timeMs) + " ms";
-        writesOk &= WriteOutput(dump ? OutputKind::Dump : OutputKind::Screenshot, e.file, label);
+        OutputKind kind = e.kind == Event::Kind::Dump        ? OutputKind::Dump
+                          : e.kind == Event::Kind::SaveState ? OutputKind::State
+                                                             : OutputKind::Screenshot;
+        const char* const names[] = {"screenshot", "dump", "save-state"};
+        std::string label = std::string(names[static_cast<int>(kind)]) + " event at " + std::to_string(e.timeMs) + " ms";
+        writesOk &= WriteOutput(kind, e.file, label, e.timeMs);
         result.outputEventsTaken++;
     };
     RunReplay(run);
+    if (options.resume && ReplayFailed()) {
+        AbandonGif();
+        result.resumeFailed = true;
+        StopKeepingStates();
+        return result;
+    }
     result.programEnded = pc::M().ended;
     if (options.stream) result.eventError = options.stream->error;
     result.snapshotsWritten = WriteOutputs(options) && writesOk;
+    // The end's state goes on from where the run stopped: its limit, or the time it quit at.
+    if (!options.saveState.empty())
+        result.snapshotsWritten &= WriteOutput(OutputKind::State, options.saveState, "--save-state",
+                                               std::min(options.untilMs, pc::M().timeUs / 1000));
+    StopKeepingStates();
     return result;
 }
 
