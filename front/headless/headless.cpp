@@ -67,7 +67,6 @@ HeadlessResult RunHeadless(const HeadlessOptions& options) {
     if (!options.saveState.empty())
         result.snapshotsWritten &= WriteOutput(OutputKind::State, options.saveState, "--save-state",
                                                std::min(options.untilMs, pc::M().timeUs / 1000));
-    StopKeepingStates();
     return result;
 }
 

@@ -40,8 +40,8 @@ struct HeadlessResult {
     size_t outputEventsTaken = 0;    // screenshot, dump and save-state events the run reached
 };
 
-// Runs the shell in this process from a fresh machine and shell state, in the current
-// directory, until a quit event, the program's end, the time limit or a stop signal
+// Runs the shell in this process from a fresh machine and shell state (or from a state
+// it resumes), in the current directory, until a quit event, the program's end, the time limit or a stop signal
 // (when CatchStopSignals was called).
 HeadlessResult RunHeadless(const HeadlessOptions& options);
 
