@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <iostream>
 #include <sstream>
@@ -218,6 +219,15 @@ int RunCheckOption(const CLI::App& app, const std::vector<std::string>& files) {
     return front::check::RunCheck(files, std::cin, std::cout, std::cerr);
 }
 
+// A saved state's name: ".tivstate" at its end, in any case.
+bool IsStateName(const std::string& name) {
+    const std::string ext = ".tivstate";
+    if (name.size() <= ext.size()) return false;
+    for (size_t i = 0; i < ext.size(); i++)
+        if (std::tolower(static_cast<unsigned char>(name[name.size() - ext.size() + i])) != ext[i]) return false;
+    return true;
+}
+
 bool WindowOptionsGiven(const front::Options& o) {
     return o.scale != 0 || o.fullscreen || o.windowed || !o.fit.empty() || !o.recordFile.empty();
 }
@@ -300,6 +310,13 @@ int main(int argc, char** argv) {
     }
     if (std::string problem = CommandsOptionProblem(o); !problem.empty()) return Fail(problem);
     if (o.fullscreen && o.windowed) return Fail("--fullscreen and --windowed exclude each other");
+    // A state named where a script or folder goes is resumed, in either front end.
+    std::string windowState;
+    if (IsStateName(o.start)) {
+        if (!o.loadState.empty()) return Fail("a state is named twice: --load-state and " + front::ShownValue(o.start));
+        (o.headless ? o.loadState : windowState) = o.start;
+        o.start.clear();
+    }
     if (!o.loadState.empty() && !o.start.empty())
         return Fail("--load-state goes on from a state, which holds its own scripts: no FILE.app or FOLDER with it");
     if ((!o.loadState.empty() || !o.saveState.empty()) && !o.headless)
@@ -324,6 +341,13 @@ int main(int argc, char** argv) {
     if (o.fullscreen || o.windowed) w.fullscreen = o.fullscreen;
     if (front::Fit fit; !o.fit.empty() && front::FitFromName(o.fit, fit)) w.fit = fit;
     w.start = start;
+    if (!windowState.empty()) {
+        if (!o.recordFile.empty())
+            return Fail("--record records a run from its start; it cannot begin at a resumed state");
+        std::unique_ptr<front::SavedState> state;
+        if (std::string error; !front::ReadStateFile(windowState, state, error)) return Fail(error);
+        w.resume = std::move(state);
+    }
     w.record = o.recordFile;
     w.commands = o.commandsFile;
     static_cast<front::RequestedOutputs&>(w) = o;
@@ -336,6 +360,7 @@ int main(int argc, char** argv) {
         return Fail("--scale, --fullscreen, --windowed, --fit and --record need the window, which this build lacks");
     if (!o.commandsFile.empty()) return Fail("--commands needs the window, which this build lacks");
     std::cerr << "tivora: no window front end in this build; running headless (--headless)\n";
+    o.loadState = windowState;
     front::UseStartPlace(start);
     return RunHeadlessFromOptions(o);
 #endif

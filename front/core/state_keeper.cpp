@@ -36,6 +36,7 @@ struct Keeper {
     size_t replayNext = 0;
     uint64_t replayCalls = 0;
     bool resumeAtQuietMoment = false;
+    bool resuming = false;                  // the next run goes on from a state
     bool replayFailed = false;
     CheckpointNote note;
 };
@@ -158,13 +159,23 @@ bool SaveStateNow(int64_t momentMs, SavedState& state, std::string& why) {
     state.machine = *keeper.checkpoint.machine;
     state.shell = keeper.checkpoint.shell;
     state.inputs = keeper.inputs;
+    KeptDisk(state);
+    return true;
+}
+
+void KeptDisk(SavedState& state) {
     state.diskFolder = pc::DiskFolder();
     state.mappedName = pc::MappedDiskName();
     state.mappedPath = pc::MappedDiskPath();
     state.files.clear();
     for (const auto& [path, bytes] : keeper.files) state.files.push_back(SavedFile{path, bytes});
-    return true;
 }
+
+const pc::Machine* LastCheckpointMachine() {
+    return keeper.checkpoint.atPowerOn ? nullptr : keeper.checkpoint.machine.get();
+}
+
+const std::string& LastCheckpointShell() { return keeper.checkpoint.shell; }
 
 bool SaveStateBytes(int64_t momentMs, std::string& bytes, std::string& why) {
     auto state = std::make_unique<SavedState>();
@@ -191,7 +202,9 @@ void ResumeState(std::unique_ptr<SavedState> state) {
     keeper.checkpoint.atPowerOn = state->atPowerOn;
     keeper.checkpoint.shell = state->shell;
     keeper.resumeAtQuietMoment = !state->atPowerOn;
-    keeper.replay = std::move(state);
+    keeper.resuming = true;
+    // A state taken at a quiet moment itself (the rewind's) has nothing to replay.
+    if (state->calls > 0) keeper.replay = std::move(state);
 }
 
 bool ResumingAtQuietMoment() { return keeper.on && keeper.resumeAtQuietMoment; }
@@ -204,7 +217,8 @@ pc::ServiceHook KeptTurn(pc::ServiceHook frontTurn) {
     if (!keeper.on) return frontTurn;
     keeper.front = frontTurn;
     keeper.running = true;
-    if (!keeper.replay) TakeCheckpoint(true);
+    if (!keeper.resuming) TakeCheckpoint(true);
+    keeper.resuming = false;
     keeper.calls = 0;
     keeper.underlying = pc::CurrentDiskHook();
     pc::SetDiskHook(OpenKeptFile);
@@ -219,6 +233,7 @@ void EndKeptRun() {
     if (keeper.replay) keeper.replayFailed = true;   // stopped before its moment
     keeper.front = nullptr;
     keeper.resumeAtQuietMoment = false;
+    keeper.resuming = false;
     keeper.replay.reset();
     pc::SetDiskHook(keeper.underlying);
     pc::SetQuietHook(nullptr);

@@ -29,6 +29,13 @@ void NoteCheckpoints(CheckpointNote note);
 // The state of the moment now, from inside a front end's turn (or after the run has
 // stopped, for its end); false with the reason when it cannot be saved.
 bool SaveStateNow(int64_t momentMs, SavedState& state, std::string& why);
+// The machine's disk and the files the run has kept, into a state.
+void KeptDisk(SavedState& state);
+// The checkpoint just taken (for CheckpointNote): its machine, nullptr at power-on, and
+// its shell (state_shell.h).
+const pc::Machine* LastCheckpointMachine();
+const std::string& LastCheckpointShell();
+
 // The same, as a state file's bytes.
 bool SaveStateBytes(int64_t momentMs, std::string& bytes, std::string& why);
 

@@ -15,6 +15,7 @@
 #include "front/host/output_file.h"
 #include "front/host/outputs.h"
 #include "front/core/run.h"
+#include "front/core/state_keeper.h"
 #include "front/host/stop_signal.h"
 #include "front/window/clock.h"
 #include "front/window/command_input.h"
@@ -22,6 +23,7 @@
 #include "front/window/host_x11.h"
 #include "front/window/idle.h"
 #include "front/window/input.h"
+#include "front/window/machine_keys.h"
 #include "front/window/record.h"
 #include "front/window/save_keys.h"
 #include "front/window/settings.h"
@@ -79,6 +81,20 @@ void SleepUntilCaughtUp(int64_t timeUs) {
     }
 }
 
+// Paused, the machine stands still: the window only shows, takes host events and waits;
+// the pace then goes on from where the machine stood.
+void StayPaused(int64_t timeUs) {
+    while (Paused() && !QuitRequested()) {
+        if (ViewNeedsPresent()) PresentView();
+        int64_t until = WallUs() + kIdleWakeUs;
+        if (int64_t noteEnd = TitleNoteEndUs()) until = std::min(until, noteEnd);
+        if (WaitForWake(until)) TakeHostEvents();
+        else if (HostWindowLost()) RequestQuit();
+        UpdateTitle(WallUs());
+    }
+    StartPaceAt(timeUs);
+}
+
 // The front end's turn, at the start of every service call the shell makes.
 void WindowTurn() {
     pc::Machine& m = pc::M();
@@ -93,6 +109,7 @@ void WindowTurn() {
     int64_t now = WallUs();
     FlushRecordingWhenDue(now);
     if (now - turn.lastPumpUs >= kPumpIntervalUs) TakeHostEvents();
+    if (Paused()) StayPaused(t);
     UpdateTitle(now);
     for (; turn.beepsPlayed < m.beeps; turn.beepsPlayed++) PlayBeep();
     if (!QuitRequested() && advanced) {
@@ -227,23 +244,38 @@ int RunWindow(const WindowOptions& options) {
     bool written = true;
     std::vector<std::string> failures;
     StartPlace place = options.start;
+    StartMachineKeys();
+    std::unique_ptr<SavedState> resume;
+    if (options.resume) resume = std::make_unique<SavedState>(*options.resume);
     for (bool first = true;; first = false) {
         UseStartPlace(place);
         StartDrops(place, RequestedOutputList(options, options.record, {}));
-        if (first && place.script.empty() && StartScriptMissing())
+        if (first && !resume && place.script.empty() && StartScriptMissing())
             std::fprintf(stderr, "tivora: %s\n", MissingStartScriptHint(place).c_str());
         double startSeconds = WallSecondsOfDay();
         if (first) RecordClock(startSeconds);
-        StartShell(startSeconds);
-        if (first) StartInput();
-        else RestartInput();
+        if (resume) {
+            // The input starts afresh first: a resumed machine keeps its own mouse.
+            StartInput();
+            const int64_t momentUs = resume->momentUs;
+            ResumeState(std::move(resume));
+            StartPaceAt(momentUs);
+        } else {
+            StartShell(startSeconds);
+            if (first) StartInput();
+            else RestartInput();
+            StartPace();
+        }
         turn = Turn{};
-        StartPace();
         StartIdle();
         if (first) StartOutputs(options);
         RunShell(WindowTurn);
         if (!RestartRequested()) break;
         written &= FinishRecordingsForRestart(options, left, failures);
+        if ((resume = TakeRestartState())) {
+            ShowTitleNote(RestartStateNote());
+            continue;
+        }
         place = TakeRestartPlace();
         std::fprintf(stderr, "tivora: the shell starts again with %s\n", EscapedText(place.script).c_str());
         ShowTitleNote("started " + ShownValue(StartPlaceName(place)));
