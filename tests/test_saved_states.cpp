@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "front/core/state_file.h"
+#include "front/core/state_keeper.h"
 #include "support/support.h"
 
 using namespace testing_support;
@@ -156,6 +157,14 @@ TEST(SavedStates, ResumedAnywhereGivesWhatTheUnstoppedRunGives) {
             EXPECT_TRUE(ReadFile(d + "/" + name) == want) << name << " differs once resumed twice";
         }
         EXPECT_EQ(ReadFile(b + "/run.gif"), ReadFile(d + "/run.gif")) << "a recording from the moment";
+        // A run idle until shortly before goes on from a quiet moment of the last half second.
+        auto saved = std::make_unique<front::SavedState>();
+        std::string why;
+        ASSERT_TRUE(front::DecodeState(ReadFile(a + "/s.tivstate"), *saved, why)) << why;
+        if (std::string(m.name) == "idle") {
+            EXPECT_FALSE(saved->atPowerOn);
+            EXPECT_LE(saved->momentUs - saved->machine.timeUs, front::kCheckpointEveryUs + 2000);
+        }
         // The fixture saves where it says: during an animation the picture is still changing.
         std::string first = "at" + std::to_string(m.saveMs) + ".png", next = "at" + std::to_string(m.saveMs + 50) + ".png";
         if (m.moving) {

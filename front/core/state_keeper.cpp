@@ -222,7 +222,7 @@ pc::ServiceHook KeptTurn(pc::ServiceHook frontTurn) {
     keeper.calls = 0;
     keeper.underlying = pc::CurrentDiskHook();
     pc::SetDiskHook(OpenKeptFile);
-    if (kShellStateKept) pc::SetQuietHook(AtQuiet);
+    pc::SetQuietHook(AtQuiet);
     NoteGivenInput(NoteInput);
     return Turn;
 }

@@ -5,8 +5,6 @@
 
 namespace front {
 
-constexpr bool kShellStateKept = false;
-
 // The shell's tables and scalars now, as bytes of a fixed layout.
 std::string ShellStateBytes();
 // Whether bytes are a shell state that the shell could have been in at a quiet moment:
