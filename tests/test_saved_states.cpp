@@ -255,6 +255,16 @@ TEST(SavedStates, ResumedEventsAndOptionsFollowTheMoment) {
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_EQ(r.err, c.message);
     }
+    // A state is an output as any other: it may not replace a file the run reads, and a
+    // shell that has ended leaves no moment to go on from.
+    ExeResult own = RunExe({"--headless", "--events", "e.txt", "--save-state", "e.txt"}, dir.path());
+    EXPECT_EQ(own.exitCode, 2);
+    EXPECT_NE(own.err.find("--save-state e.txt: is a file the run reads"), std::string::npos) << own.err;
+    dir.Write("end.txt", "100 command SHUTDOWN\n");
+    ExeResult ended = RunExe({"--headless", "--events", "end.txt", "--until", "3000", "--save-state", "end.tivstate"}, dir.path());
+    EXPECT_EQ(ended.exitCode, 1);
+    EXPECT_EQ(ended.err, "tivora: --save-state end.tivstate: the shell has ended (SHUTDOWN), so there is no moment to go on from\n");
+    EXPECT_FALSE(fs::exists(dir.File("end.tivstate")));
     // Without a limit, a resumed run goes on as long after its moment as a fresh one after power-on.
     dir.Write("e.txt", "1600 mouse 5 5 0\n");
     ExeResult r = RunExe({"--headless", "--load-state", "good.tivstate", "--events", "e.txt", "--dump", "d.json"}, dir.path());
