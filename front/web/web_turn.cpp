@@ -127,7 +127,7 @@ void WebTurn() {
     }
     int64_t wallUs = WallUs(now);
     int64_t aheadUs = m.timeUs - wallUs;
-    if (aheadUs < -kMostBehindUs) GiveTime(-aheadUs);   // given as input, so that a saved state replays it
+    if (aheadUs < -kMostBehindUs) front::GiveTime(-aheadUs);   // given as input, so that a saved state replays it
     if (aheadUs >= kAheadToSleepUs) {
         Yield(aheadUs / 1000);
     } else if (now - web.lastYieldMs >= kLongestSliceMs) {
