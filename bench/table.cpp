@@ -248,6 +248,26 @@ Row PngRow() {
             Verdict(r <= 1.03 && t <= 5e-3)};
 }
 
+// The saved state of a run last idle 55 s before its moment: saving and its size beside the
+// dump of the same moment, resuming beside the goal alone.
+void AddStateRows(std::vector<Row>& rows) {
+    double save, dump, resume, bytes, dumpBytes;
+    std::string why;
+    const std::string what = "saved state, last idle 55 s before";
+    if (!ValueOf(kStateSaveMs, &save, &why) || !ValueOf(kStateDumpMs, &dump, &why) ||
+        !ValueOf(kStateResumeMs, &resume, &why) || !ValueOf(kStateBytes, &bytes, &why) ||
+        !ValueOf(kStateDumpBytes, &dumpBytes, &why)) {
+        for (const char* goal : {"<= 5 ms", "<= 50 ms", "<= 64 KB"}) rows.push_back(Missing(what, goal, why));
+        return;
+    }
+    rows.push_back({what + ", written", Duration(save / 1e3), "the dump of it: " + Duration(dump / 1e3),
+                    Ratio(save / dump), "<= 5 ms", Verdict(save <= 5)});
+    rows.push_back({what + ", read and resumed to its moment", Duration(resume / 1e3), "-", "-", "<= 50 ms",
+                    Verdict(resume <= 50)});
+    rows.push_back({what + ", size", Bytes(bytes), "the dump of it: " + Bytes(dumpBytes), Format("%.3fx", bytes / dumpBytes),
+                    "<= 64 KB", Verdict(bytes <= 64 * 1024)});
+}
+
 std::string Cpu() {
     std::ifstream in("/proc/cpuinfo");
     for (std::string line; std::getline(in, line);)
@@ -282,6 +302,7 @@ void PrintTable(std::FILE* out) {
                          ", %.1f ms per MB"));
     for (const char* recording : {"minimise", "logo"}) AddGifRows(rows, recording);
     rows.push_back(PngRow());
+    AddStateRows(rows);
     rows.push_back(BesideTrue("peak resident memory, headless", kHeadlessRssMb, kTrueRssMb, "%.1f MB", 7, false,
                               "<= 7 MB"));
     rows.push_back(Value("event file of 10^7 mouse lines, memory above a run without",

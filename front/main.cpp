@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <iostream>
 #include <sstream>
@@ -17,6 +18,8 @@
 #include "front/host/start_script.h"
 #include "front/host/output_file.h"
 #include "front/host/outputs.h"
+#include "front/host/state_io.h"
+#include "front/core/state_keeper.h"
 #include "front/host/stop_signal.h"
 #include "front/headless/headless.h"
 #include "front/host/line_ends.h"
@@ -46,8 +49,9 @@ const char* const kWindowHelp =
     "Every other key goes to the shell. Pictures and recordings are saved in the current\n"
     "folder, or where it cannot be written in the pictures folder (XDG_PICTURES_DIR) or the\n"
     "home folder; standard error and the title say where. A .app file dropped on the window\n"
-    "restarts the shell with it. Scale, fit and full screen are kept for the next run in\n"
-    "$XDG_CONFIG_HOME/tivora/window.ini (~/.config/tivora/window.ini); the options win.\n"
+    "restarts the shell with it; a .tivstate file dropped or named resumes the state. Scale,\n"
+    "fit and full screen are kept for the next run in $XDG_CONFIG_HOME/tivora/window.ini\n"
+    "(~/.config/tivora/window.ini); the options win.\n"
     "\n";
 
 const char* const kHelpEnd =
@@ -90,7 +94,9 @@ int ExitAfterPrinting(const CLI::App& app, const CLI::Error& e, const char* opti
 // The options' outputs, checked before the shell starts against each other and the run's
 // inputs; "" when all can be written. The check goes on with the event file's outputs.
 std::string CheckRunOutputs(const front::Options& o, front::OutputCheck& check) {
-    front::StartOutputCheck(check, front::RunInputs(o.eventsFile, o.commandsFile));
+    std::vector<front::NamedInput> inputs = front::RunInputs(o.eventsFile, o.commandsFile);
+    if (!o.loadState.empty()) inputs.push_back({"--load-state " + front::ShownValue(o.loadState), o.loadState});
+    front::StartOutputCheck(check, inputs);
     return front::CheckOutputs(check, front::RequestedOutputList(o, o.recordFile, {}));
 }
 
@@ -107,12 +113,32 @@ int ReportHeadlessOutputs(const front::HeadlessResult& r, const std::vector<fron
     return ok ? 0 : front::kOutputFailedExitCode;
 }
 
+// A resumed run's events go on from the state's moment; its clock is the state's.
+std::string CheckResumedEvents(front::HeadlessOptions& h, front::EventStream& events) {
+    const int64_t momentMs = h.resume->momentMs;
+    if (const std::optional<double>& clock = events.parse.clockSeconds;
+        clock && front::FormatClock(*clock) != front::FormatClock(h.resume->machine.startSeconds))
+        return front::ShownValue(events.name) + ": its clock line " + front::FormatClock(*clock) +
+               " is not the resumed state's clock " + front::FormatClock(h.resume->machine.startSeconds);
+    if (const front::Event* first = front::PeekEvent(events); first && first->timeMs < momentMs)
+        return front::ShownValue(events.name) + ":" + std::to_string(events.parse.lineNo) + ": the event at " +
+               std::to_string(first->timeMs) + " ms comes before the resumed state's moment (" +
+               std::to_string(momentMs) + " ms)";
+    return "";
+}
+
 // missingStart: the line that says there is no start script, said once the run is sure to start.
 int RunHeadlessFromOptions(const front::Options& o, const std::string& missingStart = "") {
     front::CatchStopSignals();   // SIGINT and SIGTERM end the run as its end would
     front::HeadlessOptions h;
     front::EventStream events;
     front::OutputCheck check;
+    if (!o.loadState.empty()) {
+        std::unique_ptr<front::SavedState> state;
+        if (std::string error; !front::ReadStateFile(o.loadState, state, error)) return Fail("--load-state " + error);
+        if (o.clockSeconds) return Fail("--clock cannot set the clock of a resumed state (--load-state): it goes on from its moment");
+        h.resume = std::move(state);
+    }
     if (std::string problem = CheckRunOutputs(o, check); !problem.empty()) return Fail(problem);
     if (!o.eventsFile.empty()) {
         std::string error;
@@ -123,7 +149,10 @@ int RunHeadlessFromOptions(const front::Options& o, const std::string& missingSt
             return front::CheckOutput(check, front::EventOutputNamed(events, e, lineNo));
         };
         if (!front::OpenEventStream(o.eventsFile, events, error, hooks)) return Fail(error);
+        if (h.resume)
+            if (std::string problem = CheckResumedEvents(h, events); !problem.empty()) return Fail(problem);
         h.stream = &events;
+        h.keepStates = events.live;
         if (events.parse.clockSeconds) h.clockSeconds = *events.parse.clockSeconds;
         h.untilMs = front::DefaultUntilMs(events);
         h.untilAtStreamEndMs = front::DefaultUntilAtStreamEndMs(events);
@@ -131,6 +160,13 @@ int RunHeadlessFromOptions(const front::Options& o, const std::string& missingSt
         h.untilMs = front::DefaultUntilMs(h.script);
     }
     std::vector<front::NamedOutput> eventOutputs = front::ListEventOutputs(events);
+    for (const front::EventOutput& e : events.outputs) h.keepStates |= e.event.kind == front::Event::Kind::SaveState;
+    // A resumed run's default limit is as long after its moment as a fresh run's after power-on.
+    if (h.resume) {
+        int64_t from = h.resume->momentMs;
+        if (h.untilMs == front::kDefaultUntilMs) h.untilMs += from;
+        if (h.untilAtStreamEndMs == front::kDefaultUntilMs) h.untilAtStreamEndMs += from;
+    }
     if (std::string problem = front::CheckOutputs(check, eventOutputs); !problem.empty()) return Fail(problem);
     if (o.clockSeconds) h.clockSeconds = *o.clockSeconds;   // the option wins over a recorded clock line
     if (o.untilMs) {
@@ -141,6 +177,7 @@ int RunHeadlessFromOptions(const front::Options& o, const std::string& missingSt
     if (!missingStart.empty()) std::cerr << "tivora: " << missingStart << "\n";
     front::HeadlessResult r = front::RunHeadless(h);
     front::CloseEventStream(events);
+    if (r.resumeFailed) return Fail("--load-state " + front::ShownValue(o.loadState) + ": " + front::kReplayFailedReason);
     int status = ReportHeadlessOutputs(r, eventOutputs);
     // A bad line met in a streamed event file ends the run; its outputs are still written.
     if (!r.eventError.empty()) return Fail(r.eventError);
@@ -158,7 +195,9 @@ std::string CheckOptionValues(const CLI::App& app, const front::Options& o, cons
                                                 {"--gif", app.count("--gif") > 0, &o.gif},
                                                 {"--trace", app.count("--trace") > 0, &o.trace},
                                                 {"--record", app.count("--record") > 0, &o.recordFile},
-                                                {"--commands", app.count("--commands") > 0, &o.commandsFile}});
+                                                {"--commands", app.count("--commands") > 0, &o.commandsFile},
+                                                {"--save-state", app.count("--save-state") > 0, &o.saveState},
+                                                {"--load-state", app.count("--load-state") > 0, &o.loadState}});
     if (!empty.empty()) return empty;
     if (app.count("--until") == 0) return "";
     std::string error;
@@ -206,6 +245,15 @@ int RunFixOption(const CLI::App& app, const std::vector<std::string>& files, boo
 // A script whose lines a line feed alone ends runs as one long line: said once for each file.
 void SayLineEnds(const std::string& file) { std::cerr << "tivora: " << front::LineEndWarning(file) << "\n"; }
 
+// A saved state's name: ".tivstate" at its end, in any case.
+bool IsStateName(const std::string& name) {
+    const std::string ext = ".tivstate";
+    if (name.size() <= ext.size()) return false;
+    for (size_t i = 0; i < ext.size(); i++)
+        if (std::tolower(static_cast<unsigned char>(name[name.size() - ext.size() + i])) != ext[i]) return false;
+    return true;
+}
+
 bool WindowOptionsGiven(const front::Options& o) {
     return o.scale != 0 || o.fullscreen || o.windowed || !o.fit.empty() || !o.recordFile.empty();
 }
@@ -241,6 +289,13 @@ int main(int argc, char** argv) {
     app.add_option("--trace", o.trace,
                    "Write what the shell does (windows, lines, the menu, the taskbar, commands, errors) as JSON "
                    "Lines, one event a line in time order (- for standard output)")
+        ->type_name("FILE");
+    app.add_option("--save-state", o.saveState,
+                   "Headless: write the run's state at its end as a .tivstate file, which --load-state resumes exactly there")
+        ->type_name("FILE");
+    app.add_option("--load-state", o.loadState,
+                   "Headless: go on from a saved state (.tivstate) instead of powering on; event times and --until stay "
+                   "machine time since power-on")
         ->type_name("FILE");
     app.add_option("--scale", o.scale,
                    "Window: show each screen pixel as N x N pixels (default: as the last run left it, else the "
@@ -311,6 +366,18 @@ int main(int argc, char** argv) {
     }
     if (std::string problem = CommandsOptionProblem(o); !problem.empty()) return Fail(problem);
     if (o.fullscreen && o.windowed) return Fail("--fullscreen and --windowed exclude each other");
+    // A state named where a script or folder goes is resumed, in either front end.
+    std::string windowState;
+    if (IsStateName(o.start)) {
+        if (!o.loadState.empty()) return Fail("a state is named twice: --load-state and " + front::ShownValue(o.start));
+        (o.headless ? o.loadState : windowState) = o.start;
+        o.start.clear();
+    }
+    if (!o.loadState.empty() && !o.start.empty())
+        return Fail("--load-state goes on from a state, which holds its own scripts: no FILE.app or FOLDER with it");
+    if ((!o.loadState.empty() || !o.saveState.empty()) && !o.headless)
+        return Fail("--save-state and --load-state work only with --headless (the window saves with Ctrl+F2 and resumes "
+                    "FILE.tivstate)");
     front::StartPlace start;
     if (std::string error; !front::FindStartPlace(o.start, start, error)) return Fail(error);
     if (o.headless) {
@@ -318,7 +385,7 @@ int main(int argc, char** argv) {
             return Fail("--scale, --fullscreen, --windowed, --fit and --record are for the window, not --headless");
         front::UseStartPlace(start);
         front::WatchLineEnds(SayLineEnds);
-        std::string missing = start.script.empty() && front::StartScriptMissing() ? front::MissingStartScriptHint(start) : "";
+        std::string missing = o.loadState.empty() && start.script.empty() && front::StartScriptMissing() ? front::MissingStartScriptHint(start) : "";
         return RunHeadlessFromOptions(o, missing);
     }
 #ifdef TIVORA_HAVE_WINDOW
@@ -332,6 +399,13 @@ int main(int argc, char** argv) {
     if (o.fullscreen || o.windowed) w.fullscreen = o.fullscreen;
     if (front::Fit fit; !o.fit.empty() && front::FitFromName(o.fit, fit)) w.fit = fit;
     w.start = start;
+    if (!windowState.empty()) {
+        if (!o.recordFile.empty())
+            return Fail("--record records a run from its start; it cannot begin at a resumed state");
+        std::unique_ptr<front::SavedState> state;
+        if (std::string error; !front::ReadStateFile(windowState, state, error)) return Fail(error);
+        w.resume = std::move(state);
+    }
     w.record = o.recordFile;
     w.commands = o.commandsFile;
     static_cast<front::RequestedOutputs&>(w) = o;
@@ -344,9 +418,10 @@ int main(int argc, char** argv) {
         return Fail("--scale, --fullscreen, --windowed, --fit and --record need the window, which this build lacks");
     if (!o.commandsFile.empty()) return Fail("--commands needs the window, which this build lacks");
     std::cerr << "tivora: no window front end in this build; running headless (--headless)\n";
+    o.loadState = windowState;
     front::UseStartPlace(start);
     front::WatchLineEnds(SayLineEnds);
     return RunHeadlessFromOptions(
-        o, start.script.empty() && front::StartScriptMissing() ? front::MissingStartScriptHint(start) : "");
+        o, o.loadState.empty() && start.script.empty() && front::StartScriptMissing() ? front::MissingStartScriptHint(start) : "");
 #endif
 }

@@ -23,6 +23,9 @@ void MapDiskName(const std::string& name, const std::string& path) {
     disk.mappedPath = path;
 }
 
+const std::string& MappedDiskName() { return disk.mappedName; }
+const std::string& MappedDiskPath() { return disk.mappedPath; }
+
 std::string DiskPath(std::string_view name) {
     if (!disk.mappedName.empty() && name == disk.mappedName) return disk.mappedPath;
     if (disk.folder.empty() || name.empty() || name.front() == '/') return std::string(name);

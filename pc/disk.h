@@ -16,6 +16,9 @@ const std::string& DiskFolder();
 // always reads the same name first, is none the wiser.
 void MapDiskName(const std::string& name, const std::string& path);
 
+const std::string& MappedDiskName();
+const std::string& MappedDiskPath();
+
 // The host path the machine opens for a name given to its input channel.
 std::string DiskPath(std::string_view name);
 

@@ -4,6 +4,7 @@
 #include "front/host/gif.h"
 #include "front/host/output_file.h"
 #include "front/host/snapshot.h"
+#include "front/host/state_io.h"
 #include "front/host/trace.h"
 
 namespace front {
@@ -48,11 +49,14 @@ bool WriteOutputs(const RequestedOutputs& outputs) {
     return written;
 }
 
-bool WriteOutput(OutputKind kind, const std::string& path, const std::string& label) {
+bool WriteOutput(OutputKind kind, const std::string& path, const std::string& label, int64_t momentMs) {
     std::string reason;
-    bool ok = kind == OutputKind::Dump ? WriteDump(path, &reason) : WriteScreenshot(path, &reason);
+    bool ok = kind == OutputKind::Dump    ? WriteDump(path, &reason)
+              : kind == OutputKind::State ? WriteStateFile(path, momentMs, &reason)
+                                          : WriteScreenshot(path, &reason);
     if (!ok) {
-        std::string name = !label.empty() ? label : kind == OutputKind::Dump ? "dump" : "screenshot";
+        const char* const names[] = {"screenshot", "dump", "save-state"};
+        std::string name = !label.empty() ? label : names[static_cast<int>(kind)];
         failures.push_back(OutputFailure(name, path, reason));
     }
     return ok;

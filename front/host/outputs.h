@@ -1,5 +1,6 @@
 // The files a run is asked to leave behind: screenshots, dumps and a GIF, all written in one place.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ struct RequestedOutputs {
     std::string screenshot, dump;   // written at the end of the run when named
     std::string gif;                // the whole run as an animated GIF, when named
     bool gifPointer = false;        // draw the mouse pointer into the GIF's frames
+    std::string saveState;          // the run's state at its end, to resume (state_keeper.h)
     std::string trace;              // the shell's events as JSON Lines, when named
 };
 
@@ -29,10 +31,11 @@ bool WriteOutputs(const RequestedOutputs& outputs);
 
 // One picture or state written during the run (an event file's screenshot or dump
 // event, a key that saves the screen); false when the file cannot be written.
-enum class OutputKind { Screenshot, Dump };
+enum class OutputKind { Screenshot, Dump, State };
 // label names what asked for it in a failure's message ("--dump", "screenshot event
 // at line 4"); empty: the kind's own name.
-bool WriteOutput(OutputKind kind, const std::string& path, const std::string& label = "");
+// A state's moment is momentMs (state_file.h).
+bool WriteOutput(OutputKind kind, const std::string& path, const std::string& label = "", int64_t momentMs = 0);
 
 // The messages of the outputs that failed since the last StartOutputs, and forgets them.
 std::vector<std::string> TakeOutputFailures();

@@ -10,6 +10,7 @@
 #include "front/core/message_text.h"
 #include "front/host/run_inputs.h"
 #include "front/window/input.h"
+#include "front/window/machine_keys.h"
 #include "front/window/title.h"
 
 namespace front {
@@ -47,6 +48,7 @@ bool IsScriptName(const std::string& path) {
 void TakeDroppedFile(const char* path) {
     if (!path || RestartRequested() || QuitRequested()) return;   // several dropped at once: the first counts
     std::string name = path;
+    if (IsStateName(name)) return TakeStateFile(name);
     if (!IsScriptName(name)) return Decline(name, "dropped " + EscapedText(name) + " is not a .app script", "not a script:");
     StartPlace place;
     std::string error;
