@@ -93,9 +93,12 @@ int ExitAfterPrinting(const CLI::App& app, const CLI::Error& e, const char* opti
 
 // The options' outputs, checked before the shell starts against each other and the run's
 // inputs; "" when all can be written. The check goes on with the event file's outputs.
-std::string CheckRunOutputs(const front::Options& o, front::OutputCheck& check) {
+// windowState: a state the window resumes, named where a script goes; it is read as the
+// run starts, so no output may replace it either.
+std::string CheckRunOutputs(const front::Options& o, front::OutputCheck& check, const std::string& windowState = "") {
     std::vector<front::NamedInput> inputs = front::RunInputs(o.eventsFile, o.commandsFile);
     if (!o.loadState.empty()) inputs.push_back({"--load-state " + front::ShownValue(o.loadState), o.loadState});
+    if (!windowState.empty()) inputs.push_back({"the state " + front::ShownValue(windowState), windowState});
     front::StartOutputCheck(check, inputs);
     return front::CheckOutputs(check, front::RequestedOutputList(o, o.recordFile, {}));
 }
@@ -393,7 +396,7 @@ int main(int argc, char** argv) {
         return Fail("--events, --clock and --until work only with --headless (the window follows the wall clock)");
     front::UseStartPlace(start);   // so the check finds the start script where the shell will
     front::OutputCheck check;
-    if (std::string problem = CheckRunOutputs(o, check); !problem.empty()) return Fail(problem);
+    if (std::string problem = CheckRunOutputs(o, check, windowState); !problem.empty()) return Fail(problem);
     front::WindowOptions w;
     w.scale = o.scale;
     if (o.fullscreen || o.windowed) w.fullscreen = o.fullscreen;
