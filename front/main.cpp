@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <iostream>
 #include <sstream>
@@ -248,15 +247,6 @@ int RunFixOption(const CLI::App& app, const std::vector<std::string>& files, boo
 // A script whose lines a line feed alone ends runs as one long line: said once for each file.
 void SayLineEnds(const std::string& file) { std::cerr << "tivora: " << front::LineEndWarning(file) << "\n"; }
 
-// A saved state's name: ".tivstate" at its end, in any case.
-bool IsStateName(const std::string& name) {
-    const std::string ext = ".tivstate";
-    if (name.size() <= ext.size()) return false;
-    for (size_t i = 0; i < ext.size(); i++)
-        if (std::tolower(static_cast<unsigned char>(name[name.size() - ext.size() + i])) != ext[i]) return false;
-    return true;
-}
-
 bool WindowOptionsGiven(const front::Options& o) {
     return o.scale != 0 || o.fullscreen || o.windowed || !o.fit.empty() || !o.recordFile.empty();
 }
@@ -371,7 +361,7 @@ int main(int argc, char** argv) {
     if (o.fullscreen && o.windowed) return Fail("--fullscreen and --windowed exclude each other");
     // A state named where a script or folder goes is resumed, in either front end.
     std::string windowState;
-    if (IsStateName(o.start)) {
+    if (front::IsStateName(o.start)) {
         if (!o.loadState.empty()) return Fail("a state is named twice: --load-state and " + front::ShownValue(o.start));
         (o.headless ? o.loadState : windowState) = o.start;
         o.start.clear();
