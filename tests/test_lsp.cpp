@@ -200,6 +200,12 @@ TEST(LanguageServer, HoverCompletionDefinitionAndSymbols) {
     EXPECT_EQ(hover["contents"]["value"], "window slot 2: \"Notes\" when this line runs");
     hover = c.Request("textDocument/hover", {{"textDocument", Doc(uri)}, {"position", At(3, 4)}})["result"];
     EXPECT_EQ(hover["contents"]["value"], "window slot 2: no window there when this line runs");
+    // A line past the end, however far (beyond what an int holds, or as a float), is the
+    // last line, which is empty here: nothing to say. It is never wrapped round to another.
+    for (const json& line : {json(4294967298ULL), json(1e300), json(9.5e18)}) {
+        hover = c.Request("textDocument/hover", {{"textDocument", Doc(uri)}, {"position", {{"line", line}, {"character", 4}}}});
+        EXPECT_EQ(hover["result"], nullptr) << line << ": " << hover.dump();
+    }
     // Completion: keywords at a line's start, slots of the windows made, files after READ.
     auto labels = [&](int line, int character) {
         std::set<std::string> got;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cmath>
 
 namespace front::lsp {
 
@@ -45,8 +47,20 @@ nlohmann::json Lines::Position(int line, int column) const {
     return {{"line", line - 1}, {"character", units}};
 }
 
+int PositionNumber(const nlohmann::json& position, const char* name, int otherwise) {
+    auto it = position.find(name);
+    if (it == position.end()) return position.value(name, otherwise);   // also the type error of a non-object
+    if (it->is_number_unsigned()) return static_cast<int>(std::min<uint64_t>(it->get<uint64_t>(), INT_MAX));
+    if (it->is_number_integer()) return static_cast<int>(std::clamp<int64_t>(it->get<int64_t>(), 0, INT_MAX));
+    if (it->is_number_float()) {
+        const double v = it->get<double>();
+        return std::isfinite(v) ? static_cast<int>(std::clamp(v, 0.0, static_cast<double>(INT_MAX))) : 0;
+    }
+    return it->get<int>();   // the library's type error
+}
+
 size_t Lines::Offset(const nlohmann::json& position) const {
-    int line = position.value("line", 0), character = position.value("character", 0);
+    int line = PositionNumber(position, "line"), character = PositionNumber(position, "character");
     line = std::clamp(line, 0, map.Lines() - 1);
     std::string_view l = Line(line);
     size_t i = 0;

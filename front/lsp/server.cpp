@@ -220,7 +220,7 @@ private:
     };
     static At AtPosition(const Lines& lines, const json& position) {
         At a;
-        a.line = std::clamp(position.value("line", 0), 0, lines.map.Lines() - 1);
+        a.line = std::clamp(PositionNumber(position, "line"), 0, lines.map.Lines() - 1);
         std::string_view raw = lines.Line(a.line);
         a.lead = std::min(raw.find_first_not_of(' '), raw.size());
         a.text = Trimmed(raw);
@@ -307,7 +307,8 @@ private:
 
     json Actions(const Document& d, const json& params) const {
         Lines lines(d.text);
-        int first = params.at("range").at("start").value("line", 0), last = params.at("range").at("end").value("line", first);
+        int first = PositionNumber(params.at("range").at("start"), "line"),
+            last = PositionNumber(params.at("range").at("end"), "line", first);
         std::string uri = params.at("textDocument").value("uri", "");
         json actions = json::array();
         for (const check::Finding& f : d.result.findings) {
