@@ -16,6 +16,7 @@
 #include "front/core/message_text.h"
 #include "front/host/output_file.h"
 #include "front/host/outputs.h"
+#include "front/host/trace.h"
 #include "front/core/run.h"
 #include "front/core/state_keeper.h"
 #include "front/host/stop_signal.h"
@@ -199,9 +200,10 @@ void KeepSettings() {
                      WindowSettingsPath().c_str(), error.c_str());
 }
 
-// A restart ends what records the run (an event file replays one run from its start):
-// the --record file, the --gif and a Ctrl+F7 GIF are finished and put in place; the
-// screenshot and dump wait for the last run's end. False when one could not be written.
+// A restart ends what records the run (an event file replays one run from its start, and
+// a trace's times go on in order only within one run): the --record file, the --gif, the
+// --trace and a Ctrl+F7 GIF are finished and put in place; the screenshot and dump wait
+// for the last run's end. False when one could not be written.
 bool FinishRecordingsForRestart(const WindowOptions& options, RequestedOutputs& left,
                                 std::vector<std::string>& failures) {
     bool ok = true;
@@ -213,6 +215,13 @@ bool FinishRecordingsForRestart(const WindowOptions& options, RequestedOutputs& 
             ok = false;
         }
         left.gif.clear();
+    }
+    if (!left.trace.empty()) {
+        if (!TraceRunning() || !FinishTrace(&reason)) {
+            if (!reason.empty()) failures.push_back(OutputFailure("--trace", left.trace, reason));
+            ok = false;
+        }
+        left.trace.clear();
     }
     if (Recording()) {
         if (!CloseRecording(&reason)) {

@@ -2,6 +2,7 @@
 #include <csignal>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,34 @@ TEST(HostWindowStates, HoldingCtrlF8RewindsAndTheRunGoesOnFromThere) {
     run.Do("key b");
     EXPECT_TRUE(run.WaitFor(TaskbarShown));
     ASSERT_EQ(StopWithSignal(run), 0) << ReadText(run.dir.File("stderr.txt"));
+}
+
+// A rewind is a restart: the --trace holds the run up to it, in time order, as --gif does,
+// rather than going on with times that go back.
+TEST(HostWindowStates, ARewindEndsTheTraceAtTheRunItLeaves) {
+    REQUIRE_X_TOOLS();
+    WindowRun run;
+    ASSERT_TRUE(run.Start({"--scale", "1", "--trace", "t.jsonl"}, "CREATEWINDOW Notes\r\n"));
+    ASSERT_TRUE(run.WaitForDesktop());
+    ASSERT_TRUE(run.WaitFor(NotesShown));
+    run.Do("sleep 2 key b");
+    ASSERT_TRUE(run.WaitFor(TaskbarShown));
+    run.Do("sleep 1 keydown ctrl+F8 sleep 1.5 keyup F8 keyup ctrl");
+    ASSERT_TRUE(TitleHas(run, "rewound to ")) << run.Title();
+    ASSERT_TRUE(run.WaitFor([](const Grab& g) { return NotesShown(g) && g.IsColour(320, 470, kBlue); }));
+    run.Do("key b sleep 1");   // the bar slides in before it is pinned
+    ASSERT_TRUE(run.WaitFor(TaskbarShown));
+    ASSERT_EQ(StopWithSignal(run), 0) << ReadText(run.dir.File("stderr.txt"));
+    std::istringstream lines(ReadText(run.dir.File("t.jsonl")));
+    int pinned = 0;
+    double last = 0;
+    for (std::string line; std::getline(lines, line);) {
+        pinned += line.find("\"event\":\"taskbar-pinned\"") != std::string::npos;
+        const double t = std::stod(line.substr(line.find("\"t\":") + 4));
+        EXPECT_GE(t, last) << line;
+        last = t;
+    }
+    EXPECT_EQ(pinned, 1) << "the trace ends at the rewind";
 }
 
 }  // namespace
