@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "front/core/idle.h"
+#include "front/core/message_text.h"
+#include "front/core/run.h"
 #include "front/host/gif.h"
 #include "front/host/line_ends.h"
-#include "front/core/message_text.h"
 #include "front/host/output_file.h"
 #include "front/host/outputs.h"
-#include "front/core/run.h"
 #include "front/host/stop_signal.h"
 #include "front/window/clock.h"
 #include "front/window/command_input.h"
 #include "front/window/drop.h"
 #include "front/window/host_x11.h"
-#include "front/window/idle.h"
 #include "front/window/input.h"
 #include "front/window/record.h"
 #include "front/window/save_keys.h"
@@ -80,6 +80,19 @@ void SleepUntilCaughtUp(int64_t timeUs) {
     }
 }
 
+// What keeps the window from sleeping, and the times of its own it must wake at: the end
+// of the title's note and the recording's next flush.
+IdleHold IdleHoldNow() {
+    IdleHold hold;
+    hold.active = InputWaiting();
+    hold.busy = ViewNeedsPresent() || QuitRequested();
+    for (int64_t at : {TitleNoteEndUs(), RecordingFlushDueUs()})
+        if (at > 0 && (hold.untilUs == 0 || at < hold.untilUs)) hold.untilUs = at;
+    return hold;
+}
+
+const IdleHost kWindowIdleHost = {WallUs, MachineUsNow, WallAtMachineUs, [](int64_t untilUs) { WaitForWake(untilUs); }};
+
 // The front end's turn, at the start of every service call the shell makes.
 void WindowTurn() {
     pc::Machine& m = pc::M();
@@ -97,7 +110,7 @@ void WindowTurn() {
     UpdateTitle(now);
     for (; turn.beepsPlayed < m.beeps; turn.beepsPlayed++) PlayBeep();
     if (!QuitRequested() && advanced) {
-        IdleSleep slept = SleepIfIdle(t, now);
+        IdleSleep slept = SleepIfIdle(t, now, IdleHoldNow());
         if (slept == IdleSleep::Replay) {
             turn.lastPumpUs = 0;   // the host's events are taken at the first turn after the replay
             return;
@@ -250,7 +263,7 @@ int RunWindow(const WindowOptions& options) {
         else RestartInput();
         turn = Turn{};
         StartPace();
-        StartIdle();
+        StartIdle(kWindowIdleHost);
         if (first) StartOutputs(options);
         RunShell(WindowTurn);
         if (!RestartRequested()) break;
