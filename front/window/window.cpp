@@ -81,12 +81,12 @@ void SleepUntilCaughtUp(int64_t timeUs) {
 }
 
 // What keeps the window from sleeping, and the times of its own it must wake at: the end
-// of the title's note and the recording's next flush.
+// of the title's note, the recording's next flush and the sound device's going.
 IdleHold IdleHoldNow() {
     IdleHold hold;
     hold.active = InputWaiting();
     hold.busy = ViewNeedsPresent() || QuitRequested();
-    for (int64_t at : {TitleNoteEndUs(), RecordingFlushDueUs()})
+    for (int64_t at : {TitleNoteEndUs(), RecordingFlushDueUs(), SoundGoesAtUs()})
         if (at > 0 && (hold.untilUs == 0 || at < hold.untilUs)) hold.untilUs = at;
     return hold;
 }
@@ -108,7 +108,8 @@ void WindowTurn() {
     FlushRecordingWhenDue(now);
     if (now - turn.lastPumpUs >= kPumpIntervalUs) TakeHostEvents();
     UpdateTitle(now);
-    for (; turn.beepsPlayed < m.beeps; turn.beepsPlayed++) PlayBeep();
+    for (; turn.beepsPlayed < m.beeps; turn.beepsPlayed++) PlayBeep(now);
+    LetSoundGoWhenDue(now);
     if (!QuitRequested() && advanced) {
         IdleSleep slept = SleepIfIdle(t, now, IdleHoldNow());
         if (slept == IdleSleep::Replay) {
