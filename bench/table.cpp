@@ -123,9 +123,13 @@ void AddWindowRows(std::vector<Row>& rows) {
     rows.push_back(BesidePeer({"start to the first presented frame, window (Xvfb)", kWindowStartMs, "%.1f ms", nullptr,
                                nullptr, peer + ", presenting one frame", kMinimalStartMs, nullptr, 0, 0, 1.5,
                                "<= 1.5x"}));
-    rows.push_back(BesidePeer({"window idle over 10 s (Xvfb)", kWindowIdleCpu, "%.2f %%", kWindowIdleWakeups,
+    rows.push_back(BesidePeer({"window idle over 10 s (Xvfb)", kWindowIdleCpu, "%.3f %%", kWindowIdleWakeups,
                                ", %.1f wake-ups/s", peer + ", waiting for events", kMinimalIdleCpu,
-                               kMinimalIdleWakeups, 0.2, 10, 0, "<= 0.2%, <= 10 wake-ups/s"}));
+                               kMinimalIdleWakeups, 0.02, 1.2, 0, "<= 0.02%, <= 1.2 wake-ups/s"}));
+    rows.push_back(BesidePeer({"window idle over 10 s with a sound device (Xvfb, SDL's dummy audio)",
+                               kWindowIdleSoundCpu, "%.3f %%", kWindowIdleSoundWakeups, ", %.1f wake-ups/s",
+                               peer + ", waiting for events", kMinimalIdleCpu, kMinimalIdleWakeups, 0.02, 1.2, 0,
+                               "<= 0.02%, <= 1.2 wake-ups/s"}));
     rows.push_back(BesidePeer({"window during a continuous drag, tivora (Xvfb)", kWindowDragCpu, "%.1f %%",
                                kWindowDragFrames, ", %.1f frames/s", peer + ", under the same moves",
                                kMinimalDragCpu, nullptr, 8, 0, 0, "<= 8%"}));
