@@ -43,6 +43,10 @@ struct Turn {
     int64_t previousUs = -1;      // machine time of the service call before this one
     int64_t lastPumpUs = 0;       // wall clock
     int beepsPlayed = 0;
+    // The shell draws its first picture at the run's first machine time: nothing is shown
+    // before the time first moves on, unless that takes kStallFrames from the start.
+    bool pictured = false;
+    int64_t startUs = 0;          // wall clock
 };
 Turn turn;
 
@@ -70,7 +74,7 @@ void SleepUntilCaughtUp(int64_t timeUs) {
         int64_t ahead = MachineAheadUs(timeUs);
         if (ahead <= 0 || QuitRequested()) return;
         int64_t now = WallUs();
-        if (PresentDue(now, 1)) PresentView();
+        if (turn.pictured && PresentDue(now, 1)) PresentView();
         int64_t untilUs = now + ahead;
         if (ViewNeedsPresent()) untilUs = std::min(untilUs, LastPresentUs() + FrameUs());
         // A wait that ends with nothing has just looked at everything, so nothing is asked
@@ -105,6 +109,7 @@ void WindowTurn() {
     turn.previousUs = t;   // every call counts, those of a replay too: a replay of the recording meets them all
     if (Replaying(t)) return;
     int64_t now = WallUs();
+    if (!turn.pictured) turn.pictured = (advanced && before >= 0) || now - turn.startUs >= kStallFrames * FrameUs();
     FlushRecordingWhenDue(now);
     if (now - turn.lastPumpUs >= kPumpIntervalUs) TakeHostEvents();
     UpdateTitle(now);
@@ -119,7 +124,7 @@ void WindowTurn() {
         if (slept == IdleSleep::Woken) TakeHostEvents();
         if (MachineAheadUs(t) >= kPaceChunkUs) SleepUntilCaughtUp(t);
     }
-    if (!QuitRequested() && PresentDue(WallUs(), advanced ? 1 : kStallFrames)) PresentView();
+    if (!QuitRequested() && turn.pictured && PresentDue(WallUs(), advanced ? 1 : kStallFrames)) PresentView();
     DeliverInput(t, before);
     if (QuitIsDue(t)) throw pc::MachineStopped{};
 }
@@ -263,6 +268,7 @@ int RunWindow(const WindowOptions& options) {
         if (first) StartInput();
         else RestartInput();
         turn = Turn{};
+        turn.startUs = WallUs();
         StartPace();
         StartIdle(kWindowIdleHost);
         if (first) StartOutputs(options);
