@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "front/core/command_line.h"
-#include "front/core/gif_frames.h"
+#include "front/core/gif_capture.h"
 #include "front/core/idle.h"
 #include "front/core/input_queue.h"
 #include "front/core/pointer.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "front/core/gif_frames.h"
+#include "front/core/gif_capture.h"
 #include "front/core/idle.h"
 #include "front/core/input_queue.h"
 #include "front/core/memory_file.h"

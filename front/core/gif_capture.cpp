@@ -1,5 +1,5 @@
-// Chooses a recording's frames: the changed rectangle of each (gif_frame.h), delays from the machine clock.
-#include "front/core/gif_frames.h"
+// Chooses a recording's frames: the changed rectangle of each (gif_frame_coder.h), delays from the machine clock.
+#include "front/core/gif_capture.h"
 
 #include <algorithm>
 #include <vector>
