@@ -28,7 +28,7 @@ int Threads(pid_t pid) {
 std::vector<int16_t> Samples(const std::string& path) {
     std::string bytes = ReadText(path);
     std::vector<int16_t> out(bytes.size() / sizeof(int16_t));
-    std::memcpy(out.data(), bytes.data(), out.size() * sizeof(int16_t));
+    if (!out.empty()) std::memcpy(out.data(), bytes.data(), out.size() * sizeof(int16_t));
     return out;
 }
 
