@@ -6,18 +6,18 @@
 #include <climits>
 #include <cmath>
 
+#include "front/core/json_writer.h"
+
 namespace front::lsp {
 
 namespace {
 
-// The length of the UTF-8 sequence a byte begins, 1 for a byte that begins none.
+// The length of the UTF-8 sequence a byte begins, 1 for a byte that begins none (a
+// document's text came in a JSON string, so it is valid UTF-8 throughout).
 size_t SequenceLength(std::string_view s, size_t i) {
-    auto c = static_cast<unsigned char>(s[i]);
-    size_t n = c >= 0xF0 && c < 0xF8 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    if (n == 1 || i + n > s.size()) return 1;
-    for (size_t k = 1; k < n; k++)
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
-    return n;
+    size_t valid = 0;
+    const size_t n = Utf8Length(s, i, valid);
+    return n == 0 ? 1 : n;
 }
 
 int Hex(char c) {
