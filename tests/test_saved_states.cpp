@@ -182,6 +182,21 @@ TEST(SavedStates, ResumedAnywhereGivesWhatTheUnstoppedRunGives) {
     }
 }
 
+// Keeping states changes nothing the shell meets: a file that fails as it is read
+// (/proc/self/mem, a regular file whose first byte cannot be read) fails as in a run that
+// keeps none, one counted error, not an empty file read to its end.
+TEST(SavedStates, AFileThatFailsAsItIsReadFailsAsWithoutThem) {
+    TempDir dir;
+    dir.Write("start.app", "READ /proc/self/mem\r\nCREATEWINDOW after\r\n");
+    ExeResult plain = RunExe({"--headless", "--until", "1500", "--dump", "plain.json"}, dir.path());
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    ExeResult kept = RunExe({"--headless", "--until", "1500", "--dump", "kept.json", "--save-state", "s.tivstate"}, dir.path());
+    ASSERT_EQ(kept.exitCode, 0) << kept.err;
+    const std::string want = ReadFile(dir.File("plain.json"));
+    ASSERT_NE(want.find("\"errorCount\":1"), std::string::npos) << want;
+    EXPECT_EQ(ReadFile(dir.File("kept.json")), want);
+}
+
 }  // namespace
 
 namespace {

@@ -99,7 +99,8 @@ const std::string* KeptFile(const std::string& path) {
 
 // Reads the whole stream into the kept files and serves that copy; a file that would
 // take the kept files past their limit is read from its own stream, and the run can no
-// longer be saved.
+// longer be saved. A file that fails as it is read is not kept either: the shell reads
+// it from its own stream and meets the failure itself, as it would keeping no states.
 FILE* KeepFile(const std::string& path, FILE* f) {
     const std::string* old = KeptFile(path);
     size_t room = kMostStateFileBytes - (keeper.fileBytes - (old ? old->size() : 0));
@@ -107,6 +108,10 @@ FILE* KeepFile(const std::string& path, FILE* f) {
     char buffer[65536];
     size_t n;
     while (bytes.size() <= room && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+    if (std::ferror(f)) {
+        std::rewind(f);
+        return f;
+    }
     if (bytes.size() > room) {
         keeper.tooManyFileBytes = true;
         std::rewind(f);
