@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/shell_events.h"
 #include "base/trap_hook.h"
 #include "commands/commands.h"
 #include "commands/language.h"
@@ -54,6 +55,8 @@ void OpenMessageBox(std::string_view text) {
 void MinimiseCommand(double slot) {
     WindowRecord* w = WindowSlot(slot);
     if (!w) return;
+    if (w->layer > 0 && w->shown == 1)
+        RaiseShellEvent(ShellEventKind::WindowMinimised, static_cast<int>(RoundHalfEven(slot)), w->title.View());
     w->shown = 0;
     if (slot == desk.activeWindow) ActivateWindow(0);
     MinimiseWindow(slot);
@@ -84,17 +87,22 @@ void CreateWindowCommand(std::string_view title) {
     ActivateWindow(FindWindowByTitle(title));
 }
 
-}  // namespace
+// The command now running, for the error event; a command run by a nested pass stands in
+// for the one it interrupted until it ends.
+const Text255* runningCommand = nullptr;
 
-std::string_view ScriptNamedByRead(std::string_view line) {
-    return HasPrefix(line, kRead) ? From(line, ArgumentStart(kRead)) : std::string_view{};
-}
+struct RunningCommand {
+    const Text255* interrupted = runningCommand;
+    Text255 line;
+    explicit RunningCommand(std::string_view text) {
+        line.Set(text);
+        runningCommand = &line;
+    }
+    ~RunningCommand() { runningCommand = interrupted; }   // also when the machine stops inside
+};
 
 // Every test is made on every line, in this order; no line can pass two of them.
-void ExecuteCommand(std::string_view command) {
-    std::string copy(TrimTrailingBlanks(command));   // commands may change the queue it came from
-    std::string_view line = copy;
-    NoteStarted(line);
+void RunKeywords(std::string_view line) {
     if (line == kBeep) Beep();
     if (line == kMsgBox) OpenErrorBox();
     if (HasPrefix(line, kSay)) OpenMessageBox(From(line, ArgumentStart(kSay)));
@@ -106,5 +114,26 @@ void ExecuteCommand(std::string_view command) {
     if (std::string_view script = ScriptNamedByRead(line); !script.empty()) ReadScript(script);
     if (HasPrefix(line, kSayIn)) SayInCommand(line);
     if (HasPrefix(line, kCreateWindow)) CreateWindowCommand(From(line, ArgumentStart(kCreateWindow)));
+}
+
+}  // namespace
+
+std::string_view CommandRunning() { return runningCommand ? runningCommand->View() : std::string_view{}; }
+
+std::string_view ScriptNamedByRead(std::string_view line) {
+    return HasPrefix(line, kRead) ? From(line, ArgumentStart(kRead)) : std::string_view{};
+}
+
+void ExecuteCommand(std::string_view command) {
+    std::string copy(TrimTrailingBlanks(command));   // commands may change the queue it came from
+    std::string_view line = copy;
+    NoteStarted(line);
+    if (ShellEventsWanted()) {
+        RunningCommand running(line);
+        RaiseShellEvent(ShellEventKind::CommandStarted, 0, line);
+        RunKeywords(line);
+    } else {
+        RunKeywords(line);
+    }
     NoteFinished();
 }

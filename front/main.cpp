@@ -187,6 +187,7 @@ std::string CheckOptionValues(const CLI::App& app, const front::Options& o, cons
                                                 {"--screenshot", app.count("--screenshot") > 0, &o.screenshot},
                                                 {"--dump", app.count("--dump") > 0, &o.dump},
                                                 {"--gif", app.count("--gif") > 0, &o.gif},
+                                                {"--trace", app.count("--trace") > 0, &o.trace},
                                                 {"--record", app.count("--record") > 0, &o.recordFile},
                                                 {"--commands", app.count("--commands") > 0, &o.commandsFile},
                                                 {"--save-state", app.count("--save-state") > 0, &o.saveState},
@@ -260,6 +261,10 @@ int main(int argc, char** argv) {
                    "per 20 ms of the machine's time")
         ->type_name("FILE");
     app.add_flag("--gif-pointer", o.gifPointer, "Draw the mouse pointer into the GIF's frames");
+    app.add_option("--trace", o.trace,
+                   "Write what the shell does (windows, lines, the menu, the taskbar, commands, errors) as JSON "
+                   "Lines, one event a line in time order (- for standard output)")
+        ->type_name("FILE");
     app.add_option("--save-state", o.saveState,
                    "Headless: write the run's state at its end as a .tivstate file, which --load-state resumes exactly there")
         ->type_name("FILE");

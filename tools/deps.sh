@@ -20,7 +20,7 @@ declare -A GROUP=(
   [browser-test]="chromium npm"
   # Where Node.js comes with its own npm (a nodejs package that is not Debian's), Debian's
   # npm cannot be installed beside it: the browser tests then ask for these two apart.
-  [browser]="chromium"
+  [browser]="chromium node-typescript"
   [npm]="npm"
 )
 

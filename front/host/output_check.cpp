@@ -103,6 +103,7 @@ std::vector<NamedOutput> RequestedOutputList(const RequestedOutputs& outputs, co
     if (!outputs.dump.empty()) list.push_back({"--dump", outputs.dump});
     if (!outputs.gif.empty()) list.push_back({"--gif", outputs.gif});
     if (!outputs.saveState.empty()) list.push_back({"--save-state", outputs.saveState});
+    if (!outputs.trace.empty()) list.push_back({"--trace", outputs.trace});
     if (!recordFile.empty()) list.push_back({"--record", recordFile});
     list.insert(list.end(), eventOutputs.begin(), eventOutputs.end());
     return list;

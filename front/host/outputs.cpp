@@ -5,6 +5,7 @@
 #include "front/host/output_file.h"
 #include "front/host/snapshot.h"
 #include "front/host/state_io.h"
+#include "front/host/trace.h"
 
 namespace front {
 
@@ -14,9 +15,14 @@ std::vector<std::string> failures;   // messages of the outputs that could not b
 
 bool StartOutputs(const RequestedOutputs& outputs) {
     failures.clear();
-    if (outputs.gif.empty()) return true;
+    bool started = true;
     std::string reason;
-    if (StartGif(outputs.gif, outputs.gifPointer, &reason)) return true;
+    if (!outputs.trace.empty() && !StartTrace(outputs.trace, &reason)) {
+        failures.push_back(OutputFailure("--trace", outputs.trace, reason));
+        started = false;
+    }
+    if (outputs.gif.empty()) return started;
+    if (StartGif(outputs.gif, outputs.gifPointer, &reason)) return started;
     failures.push_back(OutputFailure("--gif", outputs.gif, reason));
     return false;
 }
@@ -27,6 +33,14 @@ bool WriteOutputs(const RequestedOutputs& outputs) {
         std::string reason;
         if (!FinishGif(&reason)) {
             failures.push_back(OutputFailure("--gif", outputs.gif, reason));
+            written = false;
+        }
+    }
+    written &= outputs.trace.empty() || TraceRunning();
+    if (TraceRunning()) {
+        std::string reason;
+        if (!FinishTrace(&reason)) {
+            failures.push_back(OutputFailure("--trace", outputs.trace, reason));
             written = false;
         }
     }

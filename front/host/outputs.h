@@ -15,16 +15,17 @@ struct RequestedOutputs {
     std::string gif;                // the whole run as an animated GIF, when named
     bool gifPointer = false;        // draw the mouse pointer into the GIF's frames
     std::string saveState;          // the run's state at its end, to resume (state_keeper.h)
+    std::string trace;              // the shell's events as JSON Lines, when named
 };
 
 // Every file is written whole or not at all (front/host/output_file.h): a failure
 // leaves what the target held before. Each failure's message, naming the option or
 // event, the file and the system's reason, is kept for TakeOutputFailures.
 
-// Starts the GIF when one is asked for; false when its file cannot be written.
+// Starts the GIF and the trace when they are asked for; false when a file cannot be written.
 bool StartOutputs(const RequestedOutputs& outputs);
 
-// At the run's end: finishes the GIF and writes the screenshot and the dump that are
+// At the run's end: finishes the GIF and the trace and writes the screenshot and the dump that are
 // asked for. False when any of them is missing, a GIF that never started among them.
 bool WriteOutputs(const RequestedOutputs& outputs);
 

@@ -4,9 +4,11 @@ import { FitOrDefault, kFits } from "./fit.mjs";
 import { ScriptBytes, TextBytes } from "./bytes.mjs";
 import { CreateInput } from "./input.mjs";
 import { CreateScreen } from "./screen.mjs";
+import { CreateShellData, kShellEvents } from "./shell_data.mjs";
 import { CreateSound } from "./sound.mjs";
+import { CreateAccessibleDesktop } from "./accessible.mjs";
 
-export { kFits };
+export { kFits, kShellEvents };
 
 const kWasm = new URL("tivora-shell.wasm", import.meta.url).href;
 const kRunStates = ["waiting", "running", "ended"];
@@ -84,10 +86,12 @@ function IsTouchDevice() {
 //   clock     the time of day each run starts at, "HH:MM:SS[.hh]" (default: the user's clock)
 //   trackpad  touch moves the pointer as a trackpad does: true, false, or "auto" (default:
 //             on for touch screens where the screen shows narrower than its 640 pixels)
+//   accessible  the desktop also as a document beside the canvas, for screen readers and
+//             the keyboard (default true; false leaves the canvas alone)
 // Resolves once the first run has begun.
 export async function mount(element, options = {}) {
   if (!(element instanceof Element)) throw new TypeError("mount: the first argument must be an element");
-  const o = { script: "", fit: "sharp", muted: false, clock: null, trackpad: "auto", ...options };
+  const o = { script: "", fit: "sharp", muted: false, clock: null, trackpad: "auto", accessible: true, ...options };
   const clockSeconds = o.clock === null || o.clock === undefined ? -1 : ParseClock(o.clock);
   AddStyle();
   const box = document.createElement("div");
@@ -123,7 +127,7 @@ export async function mount(element, options = {}) {
     destroyed: false, aborted: false, frameQueued: false, ready: false, state: 0, runs: 0,
     endedRun: 0, commands: new Map(), lastCommand: 0, runWaiters: [], firstFrameMs: -1, mainStarted: false,
   };
-  let screen = null, input = null, sound = null;
+  let screen = null, input = null, sound = null, data = null, desktop = null;
 
   function ResumeFrames() {
     if (live.frameQueued || !live.ready || live.destroyed || live.aborted) return;
@@ -182,7 +186,7 @@ export async function mount(element, options = {}) {
       }
       if (live.state === 2 && live.endedRun !== runs) {
         live.endedRun = runs;
-        Emit("shutdown");
+        Emit("ended");
       }
       ResumeFrames();
     });
@@ -217,6 +221,7 @@ export async function mount(element, options = {}) {
     tivoraResumeFrames: ResumeFrames,
     tivoraCommandAnswered: OnCommandAnswered,
     tivoraRunChanged: OnRunChanged,
+    tivoraShellEvents: () => { if (data && !live.destroyed) data.Told(); },
     tivoraGifEnded: () => queueMicrotask(() => { if (!live.destroyed) TakeGif(); }),
   });
   let module;
@@ -268,10 +273,11 @@ export async function mount(element, options = {}) {
       while (module.HEAPU8[end] !== 0) end++;
       return JSON.parse(new TextDecoder().decode(module.HEAPU8.subarray(at, end)));
     },
-    // Calls fn on an event: "run" (a run began), "shutdown" (it ended by SHUTDOWN), "beep",
-    // "recorded" (a GIF was finished: its Blob), "dropped" (input came faster than the
-    // shell took it), "abort" (the shell stopped unexpectedly). Returns a function that
-    // stops the calls.
+    // Calls fn on an event: each of the shell's own (kShellEvents, with the event's object,
+    // as the headless runner's --trace writes it), "run" (a run began), "ended" (it ended by
+    // SHUTDOWN), "recorded" (a GIF was finished: its Blob), "dropped" (input came faster
+    // than the shell took it), "abort" (the shell stopped unexpectedly). Returns a function
+    // that stops the calls.
     on(name, fn) {
       if (!handlers.has(name)) handlers.set(name, new Set());
       handlers.get(name).add(fn);
@@ -321,11 +327,33 @@ export async function mount(element, options = {}) {
     get mouse() { return { x: input.mouse.x, y: input.mouse.y }; },
     get firstFrameMs() { return live.firstFrameMs; },
     get time() { return module._WebTimeMs(); },
+    // The shell as it stands: windows in stacking order with their lines, the taskbar, the
+    // menu and the pointer, under the events' field names.
+    tree() {
+      if (live.destroyed) throw new Error("the shell was destroyed");
+      return data.tree();
+    },
+    // Resolves to the first later event of that name whose fields include match's; rejects
+    // once timeout ms have passed without one (default 10000; Infinity waits for ever).
+    waitFor(name, match = {}, waitOptions = {}) {
+      if (live.destroyed) return Promise.reject(new Error("the shell was destroyed"));
+      return data.waitFor(name, match, waitOptions);
+    },
+    // Presses a point of the screen as a click of the left button does, through the same
+    // queue as the mouse's input: the shell sees a real click there.
+    click(x, y) {
+      if (live.destroyed) return false;
+      return input.Click(x, y);
+    },
+    get accessible() { return Boolean(o.accessible) && !live.destroyed; },
     // Ends the shell and removes it from the element.
     destroy() {
       if (live.destroyed) return;
       live.destroyed = true;
       module._WebStopGif();
+      module._WebWatchShellEvents(0);
+      data.Destroy();
+      if (desktop) desktop.Destroy();
       module._WebDestroy();
       input.Destroy();
       screen.Destroy();
@@ -346,7 +374,23 @@ export async function mount(element, options = {}) {
     ToggleFullScreen: () => shell.fullscreen(),
     OnDropped: () => Emit("dropped"),
   }, trackpad);
-  sound = CreateSound(module, o.muted, () => Emit("beep"));
+  // The shell's own beep event is said for each beep: the sound needs no word of its own.
+  sound = CreateSound(module, o.muted, () => {});
+  data = CreateShellData(module, Emit);
+  // The desktop as text holds buttons: placed once the document is parsed, since Chromium goes
+  // over a document's form fields then, in the first picture's way.
+  function PlaceDesktop() {
+    if (live.destroyed || desktop) return;
+    desktop = CreateAccessibleDesktop(box, {
+      tree: () => data.tree(),
+      click: (x, y, buttons) => input.Click(x, y, buttons),
+      watch: (fn) => data.Watch(fn),
+    });
+  }
+  if (o.accessible) {
+    if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", PlaceDesktop, { once: true });
+    else PlaceDesktop();
+  }
   module._WebSetClock(clockSeconds);
   live.ready = true;
   await shell.restart(o.script);
