@@ -4,7 +4,7 @@
 
 namespace bench {
 
-// Prints the machine, the date and the table in Markdown, ready for the README.
+// Prints the machine, the date and the table in Markdown, ready for docs/performance.md.
 void PrintTable(std::FILE* out);
 
 }  // namespace bench

@@ -46,8 +46,9 @@ const char* const kWindowHelp =
     "Every other key goes to the shell. Pictures and recordings are saved in the current\n"
     "folder, or where it cannot be written in the pictures folder (XDG_PICTURES_DIR) or the\n"
     "home folder; standard error and the title say where. A .app file dropped on the window\n"
-    "restarts the shell with it. Scale, fit and full screen are kept for the next run in\n"
-    "$XDG_CONFIG_HOME/tivora/window.ini (~/.config/tivora/window.ini); the options win.\n"
+    "restarts the shell with it; a .tivstate file dropped or named resumes the state. Scale,\n"
+    "fit and full screen are kept for the next run in $XDG_CONFIG_HOME/tivora/window.ini\n"
+    "(~/.config/tivora/window.ini); the options win.\n"
     "\n";
 
 const char* const kHelpEnd =

@@ -9,7 +9,9 @@
 #include <functional>
 
 #include "front/core/state_file.h"
+#include "base/state.h"
 #include "front/core/state_keeper.h"
+#include "front/core/state_shell.h"
 #include "support/support.h"
 
 using namespace testing_support;
@@ -253,11 +255,30 @@ TEST(SavedStates, ResumedEventsAndOptionsFollowTheMoment) {
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_EQ(r.err, c.message);
     }
+    // A state is an output as any other: it may not replace a file the run reads, and a
+    // shell that has ended leaves no moment to go on from.
+    ExeResult own = RunExe({"--headless", "--events", "e.txt", "--save-state", "e.txt"}, dir.path());
+    EXPECT_EQ(own.exitCode, 2);
+    EXPECT_NE(own.err.find("--save-state e.txt: is a file the run reads"), std::string::npos) << own.err;
+    dir.Write("end.txt", "100 command SHUTDOWN\n");
+    ExeResult ended = RunExe({"--headless", "--events", "end.txt", "--until", "3000", "--save-state", "end.tivstate"}, dir.path());
+    EXPECT_EQ(ended.exitCode, 1);
+    EXPECT_EQ(ended.err, "tivora: --save-state end.tivstate: the shell has ended (SHUTDOWN), so there is no moment to go on from\n");
+    EXPECT_FALSE(fs::exists(dir.File("end.tivstate")));
     // Without a limit, a resumed run goes on as long after its moment as a fresh one after power-on.
     dir.Write("e.txt", "1600 mouse 5 5 0\n");
     ExeResult r = RunExe({"--headless", "--load-state", "good.tivstate", "--events", "e.txt", "--dump", "d.json"}, dir.path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(DumpTime(dir.File("d.json")), 11500);
+}
+
+// The shell's bytes of a state at a quiet moment, spoilt as the test says.
+void ShellWith(front::SavedState& s, const std::function<void(Shell&)>& spoil) {
+    ResetForUnitTest();
+    spoil(shell);
+    s.atPowerOn = false;
+    s.shell = front::ShellStateBytes();
+    ResetForUnitTest();
 }
 
 // A state that passes its checksum may still hold what no machine could: refused all the same.
@@ -268,6 +289,9 @@ TEST(SavedStates, ValuesNoMachineCouldHoldAreRefused) {
     std::string why;
     auto decoded = std::make_unique<front::SavedState>();
     ASSERT_TRUE(front::DecodeState(front::EncodeState(*base), *decoded, why)) << why;
+    auto quiet = std::make_unique<front::SavedState>(*base);
+    ShellWith(*quiet, [](Shell&) {});
+    ASSERT_TRUE(front::DecodeState(front::EncodeState(*quiet), *decoded, why)) << "a sound shell: " << why;
     struct Case { const char* name; std::function<void(front::SavedState&)> spoil; };
     const Case cases[] = {
         {"a colour beyond 15", [](front::SavedState& s) { s.machine.pixels[10][10] = 16; }},
@@ -286,6 +310,13 @@ TEST(SavedStates, ValuesNoMachineCouldHoldAreRefused) {
          }},
         {"a mouse button mask of 8", [](front::SavedState& s) { s.inputs.push_back({1, {front::GivenInput::Kind::Mouse, 0, 0, 8, 0, ""}}); }},
         {"a shell at power-on", [](front::SavedState& s) { s.shell = "x"; }},
+        {"a taskbar in a state it has not", [](front::SavedState& s) { ShellWith(s, [](Shell& v) { v.desk.taskbarState = 3; }); }},
+        {"a window shown twice over", [](front::SavedState& s) { ShellWith(s, [](Shell& v) { v.windowTable[2].shown = 2; }); }},
+        {"a queue longer than the queue", [](front::SavedState& s) { ShellWith(s, [](Shell& v) { v.desk.queueCount = 101; }); }},
+        {"a shell of another size", [](front::SavedState& s) {
+             ShellWith(s, [](Shell&) {});
+             s.shell.pop_back();
+         }},
         {"no turn at all", [](front::SavedState& s) { s.calls = 0; }},
     };
     for (const Case& c : cases) {

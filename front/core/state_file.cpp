@@ -1,8 +1,6 @@
 // The .tivstate format: every number little-endian, every value checked as it is read back.
 #include "front/core/state_file.h"
 
-#include <zlib.h>
-
 #include <cmath>
 #include <cstring>
 
@@ -94,9 +92,7 @@ private:
     bool ok_ = true;
 };
 
-uint32_t Crc(std::string_view b) {
-    return static_cast<uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(b.data()), static_cast<uInt>(b.size())));
-}
+uint32_t Crc(std::string_view b) { return StateChecksum(b); }
 
 void PutMachine(Writer& w, const pc::Machine& m) {
     w.U8(m.mode == pc::ScreenMode::Graphics ? 1 : 0);
@@ -299,11 +295,7 @@ bool GetContent(std::string_view content, SavedState& s, std::string& why) {
 std::string EncodeState(const SavedState& state) { return PackStateContent(StateContent(state)); }
 
 std::string PackStateContent(std::string_view content) {
-    uLongf packedSize = compressBound(static_cast<uLong>(content.size()));
-    std::string packed(packedSize, '\0');
-    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(content.data()),
-              static_cast<uLong>(content.size()), Z_BEST_SPEED);
-    packed.resize(packedSize);
+    std::string packed = PackStateBytes(content);
     Writer w;
     w.bytes.append(kStateMagic);
     w.U32(kStateVersion);
@@ -338,13 +330,9 @@ bool DecodeState(std::string_view bytes, SavedState& state, std::string& why) {
     if (tail.U32() != Crc(bytes.substr(0, bytes.size() - kChecksumBytes)))
         return why = "it is damaged (its checksum does not match)", false;
     if (contentSize > kMostStateContent) return why = "it is damaged (its length)", false;
-    std::string content(contentSize, '\0');
-    uLongf size = contentSize;
+    std::string content;
     std::string_view packed = bytes.substr(kHeaderBytes, bytes.size() - kHeaderBytes - kChecksumBytes);
-    if (uncompress(reinterpret_cast<Bytef*>(content.data()), &size, reinterpret_cast<const Bytef*>(packed.data()),
-                   static_cast<uLong>(packed.size())) != Z_OK ||
-        size != contentSize)
-        return why = "it is damaged (its content does not unpack)", false;
+    if (!UnpackStateBytes(packed, contentSize, content)) return why = "it is damaged (its content does not unpack)", false;
     return GetContent(content, state, why);
 }
 

@@ -57,6 +57,13 @@ struct SavedState {
 // The file's bytes: header, the content packed with zlib, and a checksum of all before it.
 std::string EncodeState(const SavedState& state);
 
+// What the format is packed and checked with (zlib's deflate and CRC-32), given by the
+// front end's build: front/host/state_pack.cpp for the native ones. Unpack is false
+// unless the bytes unpack to exactly size bytes.
+std::string PackStateBytes(std::string_view bytes);
+bool UnpackStateBytes(std::string_view packed, size_t size, std::string& bytes);
+uint32_t StateChecksum(std::string_view bytes);
+
 // The framing alone: content bytes (as EncodeState lays them out) packed and checked.
 std::string PackStateContent(std::string_view content);
 // What EncodeState packs: the state's content bytes.

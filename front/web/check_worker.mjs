@@ -1,8 +1,9 @@
 // The script checker's worker: runs the checker's own module (tivora-check.mjs) on each start script the page sends.
 import CreateTivoraCheck from "./tivora-check.mjs";
-import { BytesText, ScriptBytes } from "./bytes.mjs";
+import { ScriptBytes } from "./bytes.mjs";
+import { CheckBridge } from "./bridge.mjs";
 
-const checker = CreateTivoraCheck({ print() {}, printErr() {} });
+const checker = CreateTivoraCheck({ print() {}, printErr() {} }).then(CheckBridge);
 
 // The module's answer, a line each: "warning" or "note", the line, the column and the
 // text; or "incomplete" and why; every field ends at a tab.
@@ -21,18 +22,8 @@ function Findings(answer) {
 // { id, text } in; { id, findings, incomplete } out, or { id, error } when the checker failed.
 self.addEventListener("message", async ({ data }) => {
   try {
-    const module = await checker;
-    const bytes = ScriptBytes(data.text);
-    const at = module._malloc(Math.max(bytes.length, 1));
-    let answer;
-    try {
-      module.HEAPU8.set(bytes, at);
-      const out = module._WebCheck(at, bytes.length);
-      answer = BytesText(module.HEAPU8.subarray(out, module.HEAPU8.indexOf(0, out)));
-    } finally {
-      module._free(at);
-    }
-    self.postMessage({ id: data.id, ...Findings(answer) });
+    const bridge = await checker;
+    self.postMessage({ id: data.id, ...Findings(bridge.Check(ScriptBytes(data.text))) });
   } catch (error) {
     self.postMessage({ id: data.id, error: String(error && error.message || error) });
   }

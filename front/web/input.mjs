@@ -8,16 +8,16 @@ const kButtonMask = 7;   // left 1, right 2, middle 4, as the mouse driver repor
 // browser, so that the keyboard can still move the focus off the screen.
 const kControlKeys = { Enter: 13, Backspace: 8, Escape: 27 };
 
-// shell: { module, canvas, keys (the hidden field a phone's keyboard types into),
+// shell: { bridge, canvas, keys (the hidden field a phone's keyboard types into),
 // PictureRect(), ToggleFullScreen(), OnDropped() }; trackpad: touch moves the pointer
 // relatively instead of putting it under the finger.
 export function CreateInput(shell, trackpad) {
-  const { module, canvas } = shell;
+  const { bridge, canvas } = shell;
   const mouse = { x: kWidth / 2, y: kHeight / 2, buttons: 0 };
   const listeners = [];
   let dropped = false;
 
-  // The bridge answers 0 when its input queue was full and dropped what it was given:
+  // The module answers 0 when its input queue was full and dropped what it was given:
   // whole clicks, or a key.
   function Heed(queued) {
     if (queued || dropped) return;
@@ -29,7 +29,7 @@ export function CreateInput(shell, trackpad) {
   // where it was made and holds it long enough for the shell to see it, however quickly
   // a move or the release follows (front/core/input_queue.h).
   function Send() {
-    Heed(module._WebSetMouse(mouse.x, mouse.y, mouse.buttons));
+    Heed(bridge.SetMouse(mouse.x, mouse.y, mouse.buttons));
   }
 
   function Press(buttons) {
@@ -103,7 +103,7 @@ export function CreateInput(shell, trackpad) {
   }
 
   function PushKey(code) {
-    if (code > 0) Heed(module._WebPushKey(code));
+    if (code > 0) Heed(bridge.PushKey(code));
   }
 
   function OnKeyDown(event) {
@@ -171,7 +171,7 @@ export function CreateInput(shell, trackpad) {
       let queued = true;
       for (const state of [buttons, 0]) {
         mouse.buttons = state;
-        const one = module._WebSetMouse(mouse.x, mouse.y, mouse.buttons);
+        const one = bridge.SetMouse(mouse.x, mouse.y, mouse.buttons);
         Heed(one);
         queued &&= one === 1;
       }

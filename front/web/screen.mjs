@@ -2,17 +2,17 @@
 import { FitOrDefault, kHeight, kWidth, PlaceScreen } from "./fit.mjs";
 
 // The pointer, read once from the machine's front-end code: 1 black, 2 white.
-function MakePointer(module) {
-  const width = module._WebPointerWidth();
-  const height = module._WebPointerHeight();
-  const base = module._WebPointerImage();
+function MakePointer(bridge) {
+  const width = bridge.PointerWidth();
+  const height = bridge.PointerHeight();
+  const base = bridge.PointerImage();
   const sprite = document.createElement("canvas");
   sprite.width = width;
   sprite.height = height;
   const context = sprite.getContext("2d");
   const image = context.createImageData(width, height);
   for (let i = 0; i < width * height; i++) {
-    const mark = module.HEAPU8[base + i];
+    const mark = bridge.heap[base + i];
     if (mark === 0) continue;
     const level = mark === 1 ? 0 : 255;
     image.data.set([level, level, level, 255], 4 * i);
@@ -23,7 +23,7 @@ function MakePointer(module) {
 
 // The screen of one shell in canvas, fitted into box (whose size it follows).
 // requestFrame is called when the canvas needs drawing afresh (after a resize).
-export function CreateScreen(box, canvas, module, fit, requestFrame) {
+export function CreateScreen(box, canvas, bridge, fit, requestFrame) {
   let picture = null, pictureContext = null;   // the picture alone, for enlarging and screenshots
   let pictureStale = true;
   let image = null;   // the machine's RGBA picture in its memory, anew when the memory grows
@@ -37,11 +37,11 @@ export function CreateScreen(box, canvas, module, fit, requestFrame) {
   // The picture as the machine last made it; read afresh from the machine when read is true.
   function Image(read = false) {
     if (read) {
-      imageAt = module._WebScreenRgba();
+      imageAt = bridge.ScreenRgba();
       pictureStale = true;
     }
-    if (!image || image.data.buffer !== module.HEAPU8.buffer || image.data.byteOffset !== imageAt) {
-      image = new ImageData(new Uint8ClampedArray(module.HEAPU8.buffer, imageAt, 4 * kWidth * kHeight), kWidth, kHeight);
+    if (!image || image.data.buffer !== bridge.heap.buffer || image.data.byteOffset !== imageAt) {
+      image = new ImageData(new Uint8ClampedArray(bridge.heap.buffer, imageAt, 4 * kWidth * kHeight), kWidth, kHeight);
     }
     return image;
   }
@@ -70,7 +70,7 @@ export function CreateScreen(box, canvas, module, fit, requestFrame) {
 
   function DrawPointer() {
     const b = s.backing;
-    pointer ||= MakePointer(module);
+    pointer ||= MakePointer(bridge);
     s.context.drawImage(pointer, s.x * b, s.y * b, pointer.width * b, pointer.height * b);
   }
 
@@ -98,9 +98,9 @@ export function CreateScreen(box, canvas, module, fit, requestFrame) {
   // Called once per animation frame: redraws what changed (the picture, or only where the
   // pointer was and is), and says whether anything did.
   function Present(x, y) {
-    const version = module._WebScreenVersion();
-    const run = module._WebRunNumber();
-    const shown = module._WebPointerShown() === 1;
+    const version = bridge.ScreenVersion();
+    const run = bridge.RunNumber();
+    const shown = bridge.PointerShown() === 1;
     const pictureChanged = version !== s.version || run !== s.run;
     if (pictureChanged) Image(true);
     const moved = shown && (x !== s.x || y !== s.y);

@@ -8,15 +8,6 @@ export const kShellEvents = [
   "logo-started", "logo-ended", "shutdown",
 ];
 const kDefaultTimeoutMs = 10000;
-const decoder = new TextDecoder();
-
-// A zero-ended UTF-8 text in the module's memory.
-function TextAt(module, address) {
-  const heap = module.HEAPU8;
-  let end = address;
-  while (heap[end] !== 0) end++;
-  return decoder.decode(heap.subarray(address, end));
-}
 
 // Whether every field of match is in event with the same value (objects compared by their JSON).
 function Matches(event, match) {
@@ -33,13 +24,13 @@ function Matches(event, match) {
 
 // Emit(name, event) tells the shell's listeners; each event is also handed to every
 // watcher (the accessible desktop, the frame's subscriptions) before them.
-export function CreateShellData(module, Emit) {
+export function CreateShellData(bridge, Emit) {
   const watchers = new Set();
   let draining = false;
 
   function Drain() {
     draining = false;
-    const text = TextAt(module, module._WebTakeShellEvents());
+    const text = bridge.TakeShellEvents();
     if (!text) return;
     for (const line of text.split("\n")) {
       if (!line) continue;
@@ -55,7 +46,7 @@ export function CreateShellData(module, Emit) {
     }
   }
 
-  module._WebWatchShellEvents(1);
+  bridge.WatchShellEvents(1);
   return {
     // Called by the module as events wait: they are taken at once, after the machine's turn.
     Told() {
@@ -69,7 +60,7 @@ export function CreateShellData(module, Emit) {
       return () => watchers.delete(fn);
     },
     tree() {
-      return JSON.parse(TextAt(module, module._WebShellTree()));
+      return JSON.parse(bridge.ShellTree());
     },
     // The first later event of that name whose fields include match's.
     waitFor(name, match = {}, { timeout = kDefaultTimeoutMs } = {}) {

@@ -20,7 +20,7 @@ function Unlock() {
 for (const name of ["pointerdown", "keydown"]) window.addEventListener(name, Unlock, { capture: true, passive: true });
 
 // The beeps of one shell: onBeep is told of each, heard or not.
-export function CreateSound(module, muted, onBeep) {
+export function CreateSound(bridge, muted, onBeep) {
   const s = { muted: Boolean(muted), heard: 0, run: -1, nextStart: 0 };
 
   function PlayOne() {
@@ -39,12 +39,12 @@ export function CreateSound(module, muted, onBeep) {
 
   // Called once per frame: plays the beeps the machine made since the last call.
   function Update() {
-    const run = module._WebRunNumber();
+    const run = bridge.RunNumber();
     if (run !== s.run) {
       s.run = run;
       s.heard = 0;
     }
-    const beeps = module._WebBeeps();
+    const beeps = bridge.Beeps();
     while (s.heard < beeps) {
       s.heard++;
       if (!s.muted && audio && audio.state === "running") PlayOne();

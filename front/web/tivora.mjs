@@ -2,6 +2,7 @@
 import CreateTivoraShell from "./tivora-shell.mjs";
 import { FitOrDefault, kFits } from "./fit.mjs";
 import { ScriptBytes, TextBytes } from "./bytes.mjs";
+import { ShellBridge, ShellEvents } from "./bridge.mjs";
 import { CreateInput } from "./input.mjs";
 import { CreateScreen } from "./screen.mjs";
 import { CreateShellData, kShellEvents } from "./shell_data.mjs";
@@ -143,33 +144,15 @@ export async function mount(element, options = {}) {
     const drawn = screen.Present(input.mouse.x, input.mouse.y);
     if (drawn && live.firstFrameMs < 0 && live.state === 1) live.firstFrameMs = performance.now();
     sound.Update();
-    if (!drawn && module._WebIdle() === 1) return;
+    if (!drawn && bridge.Idle() === 1) return;
     ResumeFrames();
   }
 
-  // A text of one byte per character in the module's memory, ending at a zero byte.
-  function TextAt(address) {
-    const heap = module.HEAPU8;
-    let end = address;
-    while (heap[end] !== 0) end++;
-    return String.fromCharCode(...heap.subarray(address, end));
-  }
-
-  function CallWithText(call, bytes) {
-    const address = module._malloc(Math.max(bytes.length, 1));
-    module.HEAPU8.set(bytes, address);
-    try {
-      return call(address, bytes.length);
-    } finally {
-      module._free(address);
-    }
-  }
-
-  function OnCommandAnswered(id, result, reasonAddress) {
+  function OnCommandAnswered(id, result, reason) {
     const resolve = live.commands.get(id);
     if (!resolve) return;
     live.commands.delete(id);
-    resolve({ queued: result === kQueued, result, reason: TextAt(reasonAddress) });
+    resolve({ queued: result === kQueued, result, reason });
   }
 
   // A run began or ended: said to whoever listens, once the machine has let go (by then
@@ -177,8 +160,8 @@ export async function mount(element, options = {}) {
   function OnRunChanged() {
     queueMicrotask(() => {
       if (live.destroyed) return;
-      live.state = module._WebRunState();
-      const runs = module._WebRunNumber();
+      live.state = bridge.RunState();
+      const runs = bridge.RunNumber();
       if (runs !== live.runs) {
         live.runs = runs;
         for (const resolve of live.runWaiters.splice(0)) resolve();
@@ -193,9 +176,9 @@ export async function mount(element, options = {}) {
   }
 
   function TakeGif() {
-    const length = module._WebGifLength();
-    const blob = new Blob([module.HEAPU8.slice(module._WebGif(), module._WebGif() + length)], { type: "image/gif" });
-    module._WebDropGif();
+    const at = bridge.Gif();
+    const blob = new Blob([bridge.heap.slice(at, at + bridge.GifLength())], { type: "image/gif" });
+    bridge.DropGif();
     Emit("recorded", blob);
     return blob;
   }
@@ -218,15 +201,17 @@ export async function mount(element, options = {}) {
     },
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
-    tivoraResumeFrames: ResumeFrames,
-    tivoraCommandAnswered: OnCommandAnswered,
-    tivoraRunChanged: OnRunChanged,
-    tivoraShellEvents: () => { if (data && !live.destroyed) data.Told(); },
-    tivoraGifEnded: () => queueMicrotask(() => { if (!live.destroyed) TakeGif(); }),
+    ...ShellEvents({
+      ResumeFrames,
+      CommandAnswered: OnCommandAnswered,
+      RunChanged: OnRunChanged,
+      ShellEvents: () => { if (data && !live.destroyed) data.Told(); },
+      GifEnded: () => queueMicrotask(() => { if (!live.destroyed) TakeGif(); }),
+    }, () => bridge.module),
   });
-  let module;
+  let bridge;
   try {
-    module = await Promise.race([starting, failed]);
+    bridge = ShellBridge(await Promise.race([starting, failed]));
   } catch (error) {
     box.remove();
     throw error;
@@ -242,23 +227,23 @@ export async function mount(element, options = {}) {
     command(text) {
       if (live.destroyed) return Promise.resolve({ ...kNotRunning, command: "" });
       const bytes = TextBytes(String(text));
-      const command = CallWithText((address, length) => TextAt(module._WebCleanCommand(address, length)), bytes);
+      const command = bridge.CleanCommand(bytes);
       return new Promise((resolve) => {
         const id = ++live.lastCommand;
         live.commands.set(id, (answer) => resolve({ ...answer, command }));
-        CallWithText((address, length) => module._WebQueueCommand(address, length, id), bytes);
+        bridge.QueueCommand(bytes, id);
       });
     },
     // Starts the shell afresh with this start script; resolves once the new run has begun.
     restart(script = "") {
       if (live.destroyed) return Promise.reject(new Error("the shell was destroyed"));
       const begun = new Promise((resolve) => live.runWaiters.push(resolve));
-      CallWithText((address, length) => module._WebRestart(address, length), ScriptBytes(script));
+      bridge.Restart(ScriptBytes(script));
       if (!live.mainStarted) {
         // The module's main runs from the first restart, so that the first run begins at
         // once rather than main first waiting for it and being woken.
         live.mainStarted = true;
-        module._main(0, 0);
+        bridge.Main();
       }
       return begun;
     },
@@ -268,10 +253,7 @@ export async function mount(element, options = {}) {
     },
     // Every variable and table of the shell: the very JSON of the headless runner's --dump, parsed.
     state() {
-      const at = module._WebStateJson();
-      let end = at;
-      while (module.HEAPU8[end] !== 0) end++;
-      return JSON.parse(new TextDecoder().decode(module.HEAPU8.subarray(at, end)));
+      return JSON.parse(bridge.StateJson());
     },
     // Calls fn on an event: each of the shell's own (kShellEvents, with the event's object,
     // as the headless runner's --trace writes it), "run" (a run began), "ended" (it ended by
@@ -288,15 +270,15 @@ export async function mount(element, options = {}) {
     // or by itself when the run ends (or the GIF reaches 32 MB): each time "recorded" is
     // said with the GIF.
     startRecording() {
-      return !live.destroyed && module._WebStartGif() === 1;
+      return !live.destroyed && bridge.StartGif() === 1;
     },
     // Resolves to the recorded GIF (null when none was being recorded).
     stopRecording() {
-      if (live.destroyed || module._WebGifRecording() !== 1) return Promise.resolve(null);
-      module._WebStopGif();
+      if (live.destroyed || bridge.GifRecording() !== 1) return Promise.resolve(null);
+      bridge.StopGif();
       return Promise.resolve(TakeGif());
     },
-    get recording() { return !live.destroyed && module._WebGifRecording() === 1; },
+    get recording() { return !live.destroyed && bridge.GifRecording() === 1; },
     // The screen alone, filling the display, or back; false where the browser offers none.
     fullscreen() {
       if (document.fullscreenElement) {
@@ -326,7 +308,7 @@ export async function mount(element, options = {}) {
     get runs() { return live.runs; },
     get mouse() { return { x: input.mouse.x, y: input.mouse.y }; },
     get firstFrameMs() { return live.firstFrameMs; },
-    get time() { return module._WebTimeMs(); },
+    get time() { return bridge.TimeMs(); },
     // The shell as it stands: windows in stacking order with their lines, the taskbar, the
     // menu and the pointer, under the events' field names.
     tree() {
@@ -350,11 +332,11 @@ export async function mount(element, options = {}) {
     destroy() {
       if (live.destroyed) return;
       live.destroyed = true;
-      module._WebStopGif();
-      module._WebWatchShellEvents(0);
+      bridge.StopGif();
+      bridge.WatchShellEvents(0);
       data.Destroy();
       if (desktop) desktop.Destroy();
-      module._WebDestroy();
+      bridge.Destroy();
       input.Destroy();
       screen.Destroy();
       for (const resolve of live.commands.values()) resolve({ ...kNotRunning });
@@ -362,21 +344,21 @@ export async function mount(element, options = {}) {
       handlers.clear();
       box.remove();
     },
-    _module: module,   // for tests
+    _module: bridge.module,   // for tests
   };
 
-  screen = CreateScreen(box, canvas, module, FitOrDefault(o.fit), ResumeFrames);
+  screen = CreateScreen(box, canvas, bridge, FitOrDefault(o.fit), ResumeFrames);
   const pictureWidth = screen.placement.width / (window.devicePixelRatio || 1);
   const trackpad = o.trackpad === "auto" ? IsTouchDevice() && pictureWidth < 640 : Boolean(o.trackpad);
   input = CreateInput({
-    module, canvas, keys,
+    bridge, canvas, keys,
     PictureRect: () => screen.PictureRect(),
     ToggleFullScreen: () => shell.fullscreen(),
     OnDropped: () => Emit("dropped"),
   }, trackpad);
   // The shell's own beep event is said for each beep: the sound needs no word of its own.
-  sound = CreateSound(module, o.muted, () => {});
-  data = CreateShellData(module, Emit);
+  sound = CreateSound(bridge, o.muted, () => {});
+  data = CreateShellData(bridge, Emit);
   // The desktop as text holds buttons: placed once the document is parsed, since Chromium goes
   // over a document's form fields then, in the first picture's way.
   function PlaceDesktop() {
@@ -391,7 +373,7 @@ export async function mount(element, options = {}) {
     if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", PlaceDesktop, { once: true });
     else PlaceDesktop();
   }
-  module._WebSetClock(clockSeconds);
+  bridge.SetClock(clockSeconds);
   live.ready = true;
   await shell.restart(o.script);
   return shell;

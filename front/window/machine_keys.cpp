@@ -31,6 +31,7 @@ constexpr const char* kStateExtension = ".tivstate";
 // A checkpoint of the ring: the machine and the shell as they were, packed.
 struct RingEntry {
     int64_t timeUs = 0;
+    uint64_t screenVersion = 0;
     std::string packed;
 };
 
@@ -58,14 +59,18 @@ void ShowMode() {
     SetTitleMode(mode);
 }
 
-// The checkpoint just taken, into the ring; those older than the ring keeps go.
+// The checkpoint just taken, into the ring; those older than the ring keeps go. One that
+// shows the same picture as the last kept is left out: an idle shell's half seconds all
+// look alike, and packing each would be most of the idle window's work.
 void KeepCheckpoint() {
     const pc::Machine* m = LastCheckpointMachine();
     if (!m) return;
+    if (!keys.ring.empty() && keys.ring.back().screenVersion == m->screenVersion && keys.ring.back().timeUs < m->timeUs)
+        return;
     std::string raw(reinterpret_cast<const char*>(m), sizeof *m);
     raw += LastCheckpointShell();
     uLongf size = compressBound(static_cast<uLong>(raw.size()));
-    RingEntry e{m->timeUs, std::string(size, '\0')};
+    RingEntry e{m->timeUs, m->screenVersion, std::string(size, '\0')};
     if (compress2(reinterpret_cast<Bytef*>(e.packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
                   static_cast<uLong>(raw.size()), Z_BEST_SPEED) != Z_OK)
         return;
@@ -188,7 +193,7 @@ void Rewind() {
     size_t at = keys.ring.size();
     const Uint8* held = SDL_GetKeyboardState(nullptr);
     do {
-        if (at > 1 || at == keys.ring.size()) at--;
+        if (at > 0) at--;
         auto shown = Unpack(keys.ring[at]);
         if (!shown) return;
         // The run ends for the restart from here, so its machine may show the past.

@@ -7,6 +7,7 @@
 
 #include "front/core/state_file.h"
 #include "front/window/tests/x_session.h"
+#include "front/window/tests/xdnd_drop.h"
 
 namespace {
 
@@ -55,6 +56,17 @@ TEST(HostWindowStates, SavedWithCtrlF2AndResumedByCtrlF3HeadlessAndFromTheComman
     run.Do("key b");
     ASSERT_TRUE(run.WaitFor(TaskbarShown));
     run.Do("key ctrl+F3");
+    EXPECT_TRUE(TitleHas(run, "resumed tivora-000.tivstate")) << run.Title();
+    EXPECT_TRUE(run.WaitFor([](const Grab& g) { return NotesShown(g) && !TaskbarShown(g); }));
+    // Dropped: a damaged state is only reported; a good one resumes.
+    run.Do("key b");
+    ASSERT_TRUE(run.WaitFor(TaskbarShown));
+    run.dir.Write("bad.tivstate", "TIVSTATE");
+    std::string error;
+    ASSERT_TRUE(DropFile(run.x.display(), run.id, run.dir.File("bad.tivstate"), 300, 300, error)) << error;
+    EXPECT_TRUE(TitleHas(run, "cannot resume bad.tivstate")) << run.Title();
+    EXPECT_TRUE(StderrHas(run, "tivora: cannot resume " + run.dir.File("bad.tivstate") + ": it is cut short\n"));
+    ASSERT_TRUE(DropFile(run.x.display(), run.id, run.dir.File("tivora-000.tivstate"), 300, 300, error)) << error;
     EXPECT_TRUE(TitleHas(run, "resumed tivora-000.tivstate")) << run.Title();
     EXPECT_TRUE(run.WaitFor([](const Grab& g) { return NotesShown(g) && !TaskbarShown(g); }));
     ASSERT_EQ(StopWithSignal(run), 0) << ReadText(run.dir.File("stderr.txt"));

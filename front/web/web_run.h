@@ -1,0 +1,54 @@
+// What the page's turn and its exports share: the run's state and the calls that tell the page's script.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "front/core/command_line.h"
+
+namespace front::page {
+
+enum class RunState { Waiting = 0, Running = 1, Ended = 2 };
+
+struct WebRun {
+    RunState state = RunState::Waiting;
+    bool restartPending = false;   // the page asked for a fresh run
+    std::string script;            // start.app of the next run
+    std::string runScript;         // start.app of this run, read from memory
+    double wallStartMs = 0;        // wall clock when the machine's clock was 0
+    double lastYieldMs = 0;
+    int runNumber = 0;
+    double lastActivityMs = 0;     // wall clock of the last input or screen change
+    bool replaying = false;        // the machine is catching up with a slept stretch
+    int64_t replayEndUs = 0;       // machine time the replay reaches
+    int replayCalls = 0;
+    uint64_t seenScreenVersion = 0;
+    int seenPointerCounter = 0;
+    int seenBeeps = 0;
+    bool idle = false;             // asleep until an input or the next second
+    double clockSeconds = -1;      // the time of day each run starts at; below 0 the user's own
+    bool destroyed = false;        // the page is done with this shell: main returns
+    bool recording = false;        // a GIF of the screen is being made
+    std::string gif;               // the last GIF finished, until the page takes it
+};
+extern WebRun web;
+
+// Ends the turn's sleep, for an input, a command line, a restart or the shell's end.
+void Wake();
+
+// The calls into the page's script, each a Module.tivora... function that bridge.mjs names
+// in its table of events (a page that set none is not told).
+// The page stops its frames while the machine sleeps idle; they start again here.
+void ResumeFrames();
+// A run began or ended: the page says so and draws at once.
+void TellRunChanged();
+// A GIF that the machine finished by itself (its run ended, or it grew too long) waits
+// for the page to take it.
+void TellGifEnded();
+// What became of the page's command line number id, with the words for it: the page's one
+// way to learn it, at once for a refusal and at the service call for a held line.
+void AnswerCommand(int id, CommandLineResult result);
+
+// Ends the GIF being recorded and keeps its bytes for the page.
+void FinishGif();
+
+}  // namespace front::page

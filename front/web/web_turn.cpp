@@ -1,0 +1,198 @@
+// The page's turn: runs the shell under Asyncify, paced against the wall clock, fed by the page at every service call.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+#include "front/core/gif_frames.h"
+#include "front/core/given_input.h"
+#include "front/core/input_queue.h"
+#include "front/core/memory_file.h"
+#include "front/core/run.h"
+#include "front/web/page_commands.h"
+#include "front/web/web_run.h"
+#include "pc/machine.h"
+#include "shell/shell.h"
+
+using namespace front::page;
+
+namespace {
+
+// The shell never waits, so the page gets its turns here. Yielding only once the machine
+// is a few milliseconds ahead keeps an idle tab at about 250 cheap wake-ups a second.
+constexpr int64_t kAheadToSleepUs = 4000;
+// Further behind the wall clock than this (a busy stretch, a tab in the background), the
+// machine's clock is moved on at once instead of racing to catch up.
+constexpr int64_t kMostBehindUs = 250000;
+// Work that takes no machine time still gives the page a turn this often.
+constexpr double kLongestSliceMs = 16.0;
+// No input and an unchanged screen for this long, the shell is only polling: the page then
+// sleeps until the next input, or for kIdleWakeMs at most, and replays the slept stretch of
+// machine time at once on waking, so that the shell counts its seconds and runs its timed
+// commands at the very machine times it would have while polling all along.
+constexpr double kIdleAfterMs = 500.0;
+// How late at most a timed command's picture shows while the tab sleeps.
+constexpr double kIdleWakeMs = 250.0;
+// A replay checks the wall clock only this often, by service calls, so that it stays cheap
+// and still gives way if the shell stops spending machine time.
+constexpr int kReplayCheckCalls = 1024;
+
+// The time of day on the user's own clock, for the machine's clock to start at.
+EM_JS(double, LocalSecondsOfDay, (), {
+    const d = new Date();
+    return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds() + d.getMilliseconds() / 1000;
+});
+
+// Sleeps until Wake is called (a restart or an input), or for ms milliseconds when ms >= 0.
+EM_ASYNC_JS(void, SleepUntilWoken, (double ms), {
+    await new Promise(resolve => {
+        const timer = ms >= 0 ? setTimeout(resolve, ms) : 0;
+        Module.tivoraWake = () => { clearTimeout(timer); resolve(); };
+    });
+    Module.tivoraWake = null;
+});
+
+void Yield(int64_t ms) {
+    emscripten_sleep(static_cast<unsigned>(ms));
+    web.lastYieldMs = emscripten_get_now();
+}
+
+int64_t WallUs(double now) { return static_cast<int64_t>((now - web.wallStartMs) * 1000.0); }
+
+// Input, a change on the screen or a beep is activity, and the page's frames go on.
+void NoteActivity(double now) {
+    const pc::Machine& m = pc::M();
+    if (m.screenVersion == web.seenScreenVersion && m.pointerCounter == web.seenPointerCounter &&
+        m.beeps == web.seenBeeps) {
+        return;
+    }
+    web.seenScreenVersion = m.screenVersion;
+    web.seenPointerCounter = m.pointerCounter;
+    web.seenBeeps = m.beeps;
+    web.lastActivityMs = now;
+    ResumeFrames();
+}
+
+// Sleeps until an input arrives or kIdleWakeMs pass; the machine then replays the time up
+// to now before it takes that input.
+void SleepWhileIdle() {
+    web.idle = true;
+    SleepUntilWoken(kIdleWakeMs);
+    web.idle = false;
+    double now = emscripten_get_now();
+    web.lastYieldMs = now;
+    web.replaying = true;
+    web.replayEndUs = WallUs(now);
+    web.replayCalls = 0;
+}
+
+// During a replay the turn only watches for its end: no input, no pacing, no wall clock
+// but every kReplayCheckCalls calls. True while it goes on.
+bool Replaying() {
+    if (!web.replaying) return false;
+    if (pc::M().timeUs >= web.replayEndUs) {
+        web.replaying = false;
+        return false;
+    }
+    if (++web.replayCalls % kReplayCheckCalls == 0 && emscripten_get_now() - web.lastYieldMs >= kLongestSliceMs) {
+        web.replaying = false;   // the ordinary pacing takes over, moving the clock on if need be
+        return false;
+    }
+    return true;
+}
+
+// The front end's turn at every service call: stop for a restart, hand over due input and
+// the page's command lines, keep the machine's clock level with the wall clock, let the
+// browser run while the machine is ahead, and sleep while the shell only polls.
+void WebTurn() {
+    if (web.restartPending) throw pc::MachineStopped{};
+    if (web.recording) {
+        front::CaptureGifFrames();
+        if (!front::GifFramesWritten()) {
+            FinishGif();
+            TellGifEnded();
+        }
+    }
+    if (Replaying()) return;
+    front::DeliverDueInput();
+    front::HandOverPageCommands(AnswerCommand);
+    pc::Machine& m = pc::M();
+    double now = emscripten_get_now();
+    NoteActivity(now);
+    if (now - web.lastActivityMs >= kIdleAfterMs && !front::InputPending()) {
+        SleepWhileIdle();
+        if (web.restartPending) throw pc::MachineStopped{};
+        return;
+    }
+    int64_t wallUs = WallUs(now);
+    int64_t aheadUs = m.timeUs - wallUs;
+    if (aheadUs < -kMostBehindUs) front::GiveTime(-aheadUs);   // given as input, so that a saved state replays it
+    if (aheadUs >= kAheadToSleepUs) {
+        Yield(aheadUs / 1000);
+    } else if (now - web.lastYieldMs >= kLongestSliceMs) {
+        Yield(0);
+    } else {
+        return;
+    }
+    if (web.restartPending) throw pc::MachineStopped{};
+}
+
+// The page's disk holds start.app alone: a name that leads to it (as "./start.app" or
+// "x/../start.app" would on a disk of one folder) reads the run's script, any other fails.
+bool IsStartScriptPath(std::string_view path) {
+    int depth = 0;               // folders deep, once "." and ".." have been followed
+    std::string_view top;        // the name at depth 1
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        if (part == "..") {
+            if (depth > 0) depth--;
+        } else if (!part.empty() && part != ".") {
+            if (depth++ == 0) top = part;
+        }
+    }
+    return depth == 1 && top == kStartScriptName;
+}
+
+FILE* OpenPageFile(const char* path) {
+    return IsStartScriptPath(path) ? front::OpenMemoryFile(web.runScript) : nullptr;
+}
+
+void RunShellOnce() {
+    web.runScript = web.script;   // a restart asked for during the run must not change what it reads
+    pc::SetDiskHook(OpenPageFile);
+    front::StartShell(web.clockSeconds >= 0 ? web.clockSeconds : LocalSecondsOfDay());
+    // The mouse stays where the user left it; a fresh machine must not jump it to the centre.
+    int x, y, buttons;
+    front::OfferedMouse(x, y, buttons);
+    front::ResetInputQueue(x, y, buttons);
+    web.runNumber++;
+    web.state = RunState::Running;
+    web.wallStartMs = web.lastYieldMs = web.lastActivityMs = emscripten_get_now();
+    web.replaying = false;
+    TellRunChanged();
+    front::RunShell(WebTurn);
+    web.state = RunState::Ended;
+    if (web.recording) {
+        FinishGif();
+        TellGifEnded();
+    }
+    front::DropPageCommands(AnswerCommand);
+    TellRunChanged();
+}
+
+}  // namespace
+
+// Runs for the page's whole life: one shell run after another, each on a fresh machine.
+int main() {
+    for (;;) {
+        web.idle = true;
+        while (!web.restartPending) SleepUntilWoken(-1);
+        web.idle = false;
+        if (web.destroyed) return 0;
+        web.restartPending = false;
+        RunShellOnce();
+    }
+}
