@@ -39,6 +39,11 @@ inline std::string ScriptName(int commands) { return "script " + std::to_string(
 constexpr int kChainFileItems = 90;
 constexpr int ScriptCommands(int size) { return (size + kChainFileItems / 2) / kChainFileItems * kChainFileItems - 1; }
 constexpr const char* kSelfReading = "self-reading script";
+// The 10k script again with --trace writing every event (each command is queued, started and
+// beeps: three lines) to a file.
+constexpr const char* kTracedScript = "script 10000 traced";
+constexpr double kTracedEventsPerCommand = 3;
+constexpr const char* kTraceFile = "bench-trace.jsonl";
 constexpr int kSelfReadingItems = 99;   // each READ fills the queue to one place short of full
 constexpr int kSelfReadingCommands = 100 * kSelfReadingItems - 1;   // a hundred rounds, less the last READ
 inline std::string GifCostMsName(const std::string& recording) { return "GIF cost ms " + recording; }

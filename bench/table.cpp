@@ -169,6 +169,21 @@ void AddIdleRows(std::vector<Row>& rows) {
                     Verdict(pass <= 100e-9)});
 }
 
+// --trace on: what one event written costs, from the 10k-command script with and without it
+// (each command is queued, started and beeps: three events). With the trace off an event is
+// a null check: the idle pass above is the shell without a sink.
+Row TraceRow() {
+    const std::string measure = "--trace on: one event written, from a 10k-command script with and without it";
+    const std::string goal = "<= 150 ns";
+    double traced, plain;
+    std::string why;
+    if (!ValueOf(kTracedScript, &traced, &why) || !ValueOf(ScriptName(kScriptSizes[1]), &plain, &why))
+        return Missing(measure, goal, why);
+    const double perEvent = (traced - plain) / kTracedEventsPerCommand;
+    return {measure, Duration(perEvent), "a command without it: " + Duration(plain), Ratio(traced / plain) + " a command",
+            goal, Verdict(perEvent <= 150e-9)};
+}
+
 // Scripts per command: about 1k commands is the floor, timed in turns with the longer
 // runs and the self-reading script, which must cost no more per command.
 void AddScriptRows(std::vector<Row>& rows) {
@@ -187,6 +202,7 @@ void AddScriptRows(std::vector<Row>& rows) {
     }
     rows.push_back(AgainstPeer("self-reading script of " + std::to_string(kSelfReadingItems) + " items, per command",
                                kSelfReading, floorName, "1k chained", goal, "scripts"));
+    rows.push_back(TraceRow());
     rows.push_back(AgainstPeer("take out and run one entry, queue one, " + std::to_string(kQueueSize - 1) + " waiting",
                                QueueFillName(kQueueSize - 1), QueueFillName(1), "1 waiting", goal));
 }

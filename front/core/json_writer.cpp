@@ -46,6 +46,14 @@ size_t Utf8Length(std::string_view s, size_t i, size_t& valid) {
 void PutJsonString(std::string& out, std::string_view s) {
     out += '"';
     for (size_t i = 0; i < s.size();) {
+        // Plain printable ASCII, most of any text, goes on in one piece.
+        size_t plain = i;
+        while (plain < s.size() && s[plain] >= 0x20 && s[plain] < 0x7f && s[plain] != '"' && s[plain] != '\\') plain++;
+        if (plain > i) {
+            out.append(s.substr(i, plain - i));
+            i = plain;
+            continue;
+        }
         size_t valid = 0;
         size_t n = Utf8Length(s, i, valid);
         if (n == 0) {

@@ -161,14 +161,15 @@ export function CreateAccessibleDesktop(box, shell) {
       OpenMenu();
       return;
     }
-    const inMenu = menu.contains(document.activeElement);
-    if (!inMenu) return;
-    const items = [...menu.children];
-    const at = items.indexOf(document.activeElement);
-    if (event.key === "Escape") {
+    if (event.key === "Escape" && tree.menu.open) {
       event.preventDefault();
       CloseMenu();
-    } else if (event.key === "ArrowDown" || event.key === "ArrowUp") {
+      return;
+    }
+    if (!menu.contains(document.activeElement)) return;
+    const items = [...menu.children];
+    const at = items.indexOf(document.activeElement);
+    if (event.key === "ArrowDown" || event.key === "ArrowUp") {
       event.preventDefault();
       const step = event.key === "ArrowDown" ? 1 : items.length - 1;
       items[(at + step) % items.length].focus();

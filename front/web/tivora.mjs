@@ -17,6 +17,7 @@ const kQueued = 0;   // the shell's command queue took the line
 // What a destroyed shell answers, as the running one does when no shell runs.
 const kNotRunning = { queued: false, result: 4, reason: "the shell is not running" };
 const kLabel = "The tivora desktop: use the mouse, and the keyboard while it has focus";
+const kPlaceDesktopLatestMs = 1000;
 
 // The shell's own styles, once for every shell on the page.
 const kStyle = `
@@ -359,8 +360,9 @@ export async function mount(element, options = {}) {
   // The shell's own beep event is said for each beep: the sound needs no word of its own.
   sound = CreateSound(bridge, o.muted, () => {});
   data = CreateShellData(bridge, Emit);
-  // The desktop as text holds buttons: placed once the document is parsed, since Chromium goes
-  // over a document's form fields then, in the first picture's way.
+  // The desktop as text holds buttons: placed after the first picture (or a second at the
+  // latest, for a tab in the background), as the page's own controls are, since Chromium goes
+  // over the form fields a document holds once it is parsed, in that picture's way.
   function PlaceDesktop() {
     if (live.destroyed || desktop) return;
     desktop = CreateAccessibleDesktop(box, {
@@ -370,8 +372,8 @@ export async function mount(element, options = {}) {
     });
   }
   if (o.accessible) {
-    if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", PlaceDesktop, { once: true });
-    else PlaceDesktop();
+    requestAnimationFrame(() => setTimeout(PlaceDesktop, 0));
+    setTimeout(PlaceDesktop, kPlaceDesktopLatestMs);
   }
   bridge.SetClock(clockSeconds);
   live.ready = true;

@@ -57,6 +57,14 @@ async function AxeFindings(page) {
   return found;
 }
 
+// A waitFor set up in the page before the input that should satisfy it is sent, so that an
+// event that comes at once is not missed; resolves to a function that waits for the event.
+async function Waiting(page, name, match = {}) {
+  const key = `wait${Math.random()}`.replace(".", "");
+  await page.evaluate(([k, n, m]) => { window[k] = window.tivora.shell.waitFor(n, m); }, [key, name, match]);
+  return () => page.evaluate((k) => window[k], key);
+}
+
 // Past the start-up's animations, so that a click is not met by its repaints.
 async function Settled(page) {
   await page.waitForFunction(() => window.tivora.shell.time > 1500, null, { timeout: kWaitMs });
@@ -140,7 +148,7 @@ describe("the shell as data", { timeout: 4 * 60 * 1000 }, () => {
         if (data.tivora === "answer" && data.to === "subscribed") {
           frameWindow.postMessage({ tivora: "command", text: "CREATEWINDOW Framed", id: "c" }, "*");
         }
-        if (data.tivora === "event" && data.event.event === "window-raised") {
+        if (data.tivora === "event" && data.event.event === "window-raised" && data.event.title === "Framed") {
           frameWindow.postMessage({ tivora: "tree", id: "tree" }, "*");
         }
         if (data.tivora === "answer" && data.to === "tree") resolve(seen);
@@ -150,8 +158,10 @@ describe("the shell as data", { timeout: 4 * 60 * 1000 }, () => {
     }));
     assert.deepEqual(got.answers.subscribed, { tivora: "answer", to: "subscribed",
       subscribed: ["window-opened", "window-raised"] });
-    assert.deepEqual(got.events.map((e) => [e.event, e.title]), [["window-opened", "Framed"], ["window-raised", "Framed"]]);
-    assert.deepEqual(got.answers.tree.tree.windows.map((w) => w.title), ["Framed", "Information"]);
+    // The frame's own start script may still be opening its windows: only the subscribed kinds come.
+    assert.ok(got.events.every((e) => e.event === "window-opened" || e.event === "window-raised"));
+    assert.deepEqual(got.events.filter((e) => e.title === "Framed").map((e) => e.event), ["window-opened", "window-raised"]);
+    assert.ok(got.answers.tree.tree.windows.some((w) => w.title === "Framed"));
     await page.close();
     assert.deepEqual(errors, []);
   });
@@ -176,9 +186,9 @@ describe("the shell as data", { timeout: 4 * 60 * 1000 }, () => {
     await page.getByRole("button", { name: "Minimise Notes" }).focus();
     const visible = await page.evaluate(() => document.querySelector(".tivora-desktop").getBoundingClientRect().width);
     assert.ok(visible > 100, "the focused desktop shows itself");
-    const minimised = page.evaluate(() => window.tivora.shell.waitFor("window-minimised", { slot: 2 }));
+    const minimised = await Waiting(page, "window-minimised", { slot: 2 });
     await page.keyboard.press("Enter");
-    assert.equal((await minimised).title, "Notes");
+    assert.equal((await minimised()).title, "Notes");
     await page.waitForFunction(() => window.tivora.shell.state().windows[1].shown === 0, null, { timeout: kWaitMs });
     await page.getByRole("button", { name: "Minimise Notes" }).waitFor({ state: "detached", timeout: kWaitMs });
     assert.ok(HasNode(await AxNodes(page), "button", "Notes"), "the taskbar's button brings it back");
@@ -195,17 +205,17 @@ describe("the shell as data", { timeout: 4 * 60 * 1000 }, () => {
     await page.keyboard.press("Tab");
     assert.equal(await page.evaluate(() => document.activeElement.textContent), "Close Information");
 
-    const opened = page.evaluate(() => window.tivora.shell.waitFor("menu-opened"));
+    const opened = await Waiting(page, "menu-opened");
     await page.keyboard.press("Shift+F10");
-    await opened;
+    await opened();
     await page.waitForFunction(() => document.activeElement.getAttribute("role") === "menuitem", null, { timeout: kWaitMs });
     assert.equal(await page.evaluate(() => document.activeElement.textContent), "Add Window");
     const nodes = await AxNodes(page);
     for (const item of ["Add Window", "Refresh", "Show Bar", "ShutDown"]) assert.ok(HasNode(nodes, "menuitem", item), item);
 
-    const added = page.evaluate(() => window.tivora.shell.waitFor("window-opened", { title: "Window" }));
+    const added = await Waiting(page, "window-opened", { title: "Window" });
     await page.keyboard.press("Enter");
-    await added;
+    await added();
     await page.waitForFunction(() => document.querySelector(".tivora-said").textContent.includes("Window opened: Window"),
       null, { timeout: kWaitMs });
     assert.equal(await page.evaluate(() => document.querySelector(".tivora-said").getAttribute("aria-live")), "polite");
@@ -214,9 +224,9 @@ describe("the shell as data", { timeout: 4 * 60 * 1000 }, () => {
     await page.getByRole("button", { name: "Close Information" }).focus();
     await page.keyboard.press("ContextMenu");
     await page.waitForFunction(() => document.activeElement.getAttribute("role") === "menuitem", null, { timeout: kWaitMs });
-    const closed = page.evaluate(() => window.tivora.shell.waitFor("menu-closed"));
+    const closed = await Waiting(page, "menu-closed");
     await page.keyboard.press("Escape");
-    await closed;
+    await closed();
     await page.waitForFunction(() => document.activeElement.textContent === "Close Information", null, { timeout: kWaitMs });
     await CloseShell(shell);
   });
