@@ -4,7 +4,9 @@
 #include <string>
 
 #include "base/shell_events.h"
+#include "front/core/history.h"
 #include "front/core/shell_event_json.h"
+#include "front/core/state_keeper.h"
 
 namespace {
 
@@ -21,6 +23,10 @@ EM_JS(void, TellShellEvents, (), {
 });
 
 void TakeEvent(const ShellEvent& e) {
+    front::NoteHistoryEvent(e);
+    // What a run does again on its way to a moment of its past, or away from its present,
+    // was said before or is not the run's own: the page's listeners hear the present alone.
+    if (front::ReplayingToMoment() || front::AwayFromNow()) return;
     if (pending.out.size() >= kMostPendingBytes) return;
     pending.first = true;
     front::PutShellEvent(pending, e);

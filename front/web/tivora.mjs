@@ -346,6 +346,7 @@ export async function mount(element, options = {}) {
       box.remove();
     },
     _module: bridge.module,   // for tests
+    _bridge: bridge,          // for tests
   };
 
   screen = CreateScreen(box, canvas, bridge, FitOrDefault(o.fit), ResumeFrames);
