@@ -150,6 +150,13 @@ void StopKeepingStates() {
 
 bool KeepingStates() { return keeper.on; }
 
+void KeepStatesAfresh() {
+    CheckpointNote note = std::move(keeper.note);
+    StopKeepingStates();
+    KeepStates();
+    keeper.note = std::move(note);
+}
+
 void NoteCheckpoints(CheckpointNote note) { keeper.note = std::move(note); }
 
 bool SaveStateNow(int64_t momentMs, SavedState& state, std::string& why) {

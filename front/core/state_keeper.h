@@ -22,6 +22,9 @@ constexpr int64_t kCheckpointEveryUs = 500000;
 void KeepStates();
 void StopKeepingStates();
 bool KeepingStates();
+// Keeps states of a fresh run: nothing kept of the runs before (files, checkpoint), the
+// checkpoint note as it was.
+void KeepStatesAfresh();
 
 // Told of each checkpoint as it is taken (the rewind ring keeps them); none by default.
 using CheckpointNote = std::function<void()>;

@@ -29,8 +29,8 @@ HeadlessResult RunHeadless(const HeadlessOptions& options) {
         ResumeState(std::make_unique<SavedState>(*options.resume));
     } else {
         StartShell(options.clockSeconds);
+        StopKeepingStates();   // nothing of an earlier run in this process
         if (options.keepStates || !options.saveState.empty()) KeepStates();
-        else StopKeepingStates();
     }
     bool writesOk = StartOutputs(options);
     ReplayRun run;

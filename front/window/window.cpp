@@ -261,6 +261,7 @@ int RunWindow(const WindowOptions& options) {
             ResumeState(std::move(resume));
             StartPaceAt(momentUs);
         } else {
+            KeepStatesAfresh();
             StartShell(startSeconds);
             if (first) StartInput();
             else RestartInput();
