@@ -22,6 +22,7 @@ struct Checkpoint {
     int64_t timeUs = 0;
     bool atPowerOn = false;
     bool whole = false;
+    bool plain = false;     // not packed at all: the power-on's, taken in the first picture's way
     size_t rawBytes = 0;
     std::string packed;
     std::vector<SavedInput> inputs;
@@ -137,7 +138,10 @@ std::string Unpacked(const Track& t, size_t i) {
     size_t whole = i;
     while (whole > 0 && !t.checkpoints[whole].whole) whole--;
     std::string raw(t.checkpoints[i].rawBytes, '\0');
-    for (size_t k = whole; k <= i; k++) Unpack(t.checkpoints[k].packed, raw);
+    for (size_t k = whole; k <= i; k++) {
+        if (t.checkpoints[k].plain) raw = t.checkpoints[k].packed;
+        else Unpack(t.checkpoints[k].packed, raw);
+    }
     return raw;
 }
 
@@ -201,8 +205,9 @@ void OnCheckpoint() {
     c.timeUs = m.timeUs;
     c.atPowerOn = CheckpointAtPowerOn();
     c.rawBytes = raw.size();
-    c.whole = t.sinceWhole + 1 >= kHistoryGroup || raw.size() != t.lastRaw.size();
-    c.packed = Pack(raw, c.whole ? nullptr : &t.lastRaw);
+    c.whole = c.atPowerOn || t.sinceWhole + 1 >= kHistoryGroup || raw.size() != t.lastRaw.size();
+    c.plain = c.atPowerOn;
+    c.packed = c.plain ? raw : Pack(raw, c.whole ? nullptr : &t.lastRaw);
     t.sinceWhole = c.whole ? 0 : t.sinceWhole + 1;
     t.bytes += sizeof c + c.packed.capacity() - t.lastRaw.capacity();
     t.lastRaw = std::move(raw);

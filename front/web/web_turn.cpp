@@ -207,6 +207,7 @@ void RunShellOnce() {
         buttons = pc::M().hwButtons;
     } else {
         StopInspecting();
+        front::KeepStatesAfresh();   // nothing of the runs before: their files, their checkpoints
         front::StartShell(web.clockSeconds >= 0 ? web.clockSeconds : LocalSecondsOfDay());
         // The mouse stays where the user left it; a fresh machine must not jump it to the centre.
         front::OfferedMouse(x, y, buttons);
