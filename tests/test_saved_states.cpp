@@ -12,6 +12,7 @@
 #include "base/state.h"
 #include "front/core/state_keeper.h"
 #include "front/core/state_shell.h"
+#include "support/gif_reading.h"
 #include "support/support.h"
 
 using namespace testing_support;
@@ -159,6 +160,12 @@ TEST(SavedStates, ResumedAnywhereGivesWhatTheUnstoppedRunGives) {
             EXPECT_TRUE(ReadFile(d + "/" + name) == want) << name << " differs once resumed twice";
         }
         EXPECT_EQ(ReadFile(b + "/run.gif"), ReadFile(d + "/run.gif")) << "a recording from the moment";
+        // The resumed recording begins with the picture of the moment itself.
+        GifPictures gif = ReadGifPictures(b + "/run.gif");
+        ASSERT_EQ(gif.error, "");
+        ASSERT_FALSE(gif.pictures.empty());
+        EXPECT_TRUE(gif.pictures[0] == ReadPng(a + "/at" + std::to_string(m.saveMs) + ".png").index)
+            << "the first frame is not the moment's picture";
         // A run idle until shortly before goes on from a quiet moment of the last half second.
         auto saved = std::make_unique<front::SavedState>();
         std::string why;

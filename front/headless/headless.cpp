@@ -32,14 +32,21 @@ HeadlessResult RunHeadless(const HeadlessOptions& options) {
         StopKeepingStates();   // nothing of an earlier run in this process
         if (options.keepStates || !options.saveState.empty()) KeepStates();
     }
-    bool writesOk = StartOutputs(options);
+    // A resumed run's outputs begin at its moment, its first turn, once the replay is over:
+    // its GIF's first frame is the moment's picture.
+    bool started = !options.resume;
+    bool writesOk = started ? StartOutputs(options) : true;
     ReplayRun run;
     run.events = &options.script.events;
     run.stream = options.stream;
     run.untilMs = options.untilMs;
     run.untilAtStreamEndMs = options.untilAtStreamEndMs;
     // SIGINT and SIGTERM end the run at its next turn, which still writes the outputs.
-    run.beforeEvents = [] {
+    run.beforeEvents = [&started, &writesOk, &options] {
+        if (!started) {
+            started = true;
+            writesOk = StartOutputs(options);
+        }
         if (StopSignalled()) throw pc::MachineStopped{};
         CaptureGifFrame();
     };
@@ -54,7 +61,7 @@ HeadlessResult RunHeadless(const HeadlessOptions& options) {
         result.outputEventsTaken++;
     };
     RunReplay(run);
-    if (options.resume && ReplayFailed()) {
+    if (options.resume && (ReplayFailed() || !started)) {
         AbandonGif();
         result.resumeFailed = true;
         StopKeepingStates();

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "front/host/gif.h"
@@ -41,6 +42,7 @@ constexpr int64_t kPumpIntervalUs = 2000;   // host events are looked at this of
 constexpr int64_t kStallFrames = 4;         // a screen left unpresented this long is shown anyway
 
 struct Turn {
+    const RequestedOutputs* startOutputs = nullptr;   // outputs to start at the first turn: a resumed run's
     int64_t previousUs = -1;      // machine time of the service call before this one
     int64_t lastPumpUs = 0;       // wall clock
     int beepsPlayed = 0;
@@ -99,6 +101,8 @@ void StayPaused(int64_t timeUs) {
 void WindowTurn() {
     pc::Machine& m = pc::M();
     int64_t t = m.timeUs;
+    // A resumed run's GIF begins at its moment, once the replay is over.
+    if (turn.startOutputs) StartOutputs(*std::exchange(turn.startOutputs, nullptr));
     CaptureGifFrame();
     // Only when the machine's time has moved on has the shell finished the picture of the
     // moment before: drawing takes no machine time, so presents wait for that.
@@ -254,6 +258,7 @@ int RunWindow(const WindowOptions& options) {
             std::fprintf(stderr, "tivora: %s\n", MissingStartScriptHint(place).c_str());
         double startSeconds = WallSecondsOfDay();
         if (first) RecordClock(startSeconds);
+        const bool resumed = resume != nullptr;
         if (resume) {
             // The input starts afresh first: a resumed machine keeps its own mouse.
             StartInput();
@@ -269,7 +274,8 @@ int RunWindow(const WindowOptions& options) {
         }
         turn = Turn{};
         StartIdle();
-        if (first) StartOutputs(options);
+        if (first && resumed) turn.startOutputs = &options;
+        else if (first) StartOutputs(options);
         RunShell(WindowTurn);
         if (!RestartRequested()) break;
         written &= FinishRecordingsForRestart(options, left, failures);
