@@ -69,6 +69,11 @@ const kShellCalls = {
   TimeMs: Numbers,
   SetClock: Numbers,           // (seconds past midnight; below 0 the user's clock)
   StateJson: Utf8Out,          // the headless runner's dump, as text
+  // The shell's events (front/core/shell_event_json.h): gathered while watched (1) and
+  // taken as JSON Lines; its tree, as JSON.
+  WatchShellEvents: Numbers,   // (1 on, 0 off)
+  TakeShellEvents: Utf8Out,
+  ShellTree: Utf8Out,
   Restart: BytesIn,            // (start script)
   Destroy: Numbers,
   // GIF recording: the finished GIF at Gif(), GifLength() bytes long, until DropGif().
@@ -78,10 +83,6 @@ const kShellCalls = {
   Gif: Numbers,
   GifLength: Numbers,
   DropGif: Numbers,
-  // The shell's events, gathered as JSON Lines until taken, and the shell as it stands.
-  WatchShellEvents: Numbers,   // (1 to gather them, 0 to stop)
-  TakeShellEvents: Utf8Out,
-  ShellTree: Utf8Out,
   // The run's history (web_inspect.cpp): its events as JSON Lines from a number on, their
   // numbers' range and generation, an event's moment, the time it covers and its bytes.
   HistoryEvents: Utf8Out,      // (from)
@@ -114,8 +115,8 @@ const kShellEvents = {
   ResumeFrames: Plain,         // ()
   RunChanged: Plain,           // ()
   GifEnded: Plain,             // ()
-  ShellEvents: Plain,          // (): events wait to be taken
   CommandAnswered: TextLast,   // (id, result, reason)
+  ShellEventsWaiting: Plain,   // (): events wait for TakeShellEvents, said once until taken
 };
 
 // The factory's options that carry the page's handlers ({ RunChanged() {...}, ... }) to the

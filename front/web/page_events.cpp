@@ -1,12 +1,13 @@
-// The shell's events and tree for the page: events gathered as JSON Lines until the page's script takes them.
-#include <emscripten.h>
-
-#include <string>
+// The shell's events for the page: gathered as JSON Lines while it watches, until its script takes them.
+#include "front/web/page_events.h"
 
 #include "base/shell_events.h"
 #include "front/core/history.h"
 #include "front/core/shell_event_json.h"
 #include "front/core/state_keeper.h"
+#include "front/web/web_run.h"
+
+namespace front::page {
 
 namespace {
 
@@ -14,13 +15,8 @@ namespace {
 // later ones are passed over beyond this, so memory stays bounded.
 constexpr size_t kMostPendingBytes = 1 << 20;
 
-front::JsonWriter pending;
+JsonWriter pending;
 bool told = false;
-
-// Said once for each batch, so that the page takes them all at one turn of its own.
-EM_JS(void, TellShellEvents, (), {
-    if (Module.tivoraShellEvents) Module.tivoraShellEvents();
-});
 
 void TakeEvent(const ShellEvent& e) {
     front::NoteHistoryEvent(e);
@@ -29,34 +25,22 @@ void TakeEvent(const ShellEvent& e) {
     if (front::ReplayingToMoment() || front::AwayFromNow()) return;
     if (pending.out.size() >= kMostPendingBytes) return;
     pending.first = true;
-    front::PutShellEvent(pending, e);
+    PutShellEvent(pending, e);
     pending.out += '\n';
     if (told) return;
-    told = true;
-    TellShellEvents();
+    told = true;   // once for each batch, so that the page takes them all at one turn of its own
+    TellShellEventsWaiting();
 }
 
 }  // namespace
 
-extern "C" {
+void WatchShellEvents(bool on) { SetShellEventSink(on ? TakeEvent : nullptr); }
 
-// Whether the shell's events are gathered for the page.
-EMSCRIPTEN_KEEPALIVE void WebWatchShellEvents(int on) { SetShellEventSink(on ? TakeEvent : nullptr); }
-
-// The events since the last call, one JSON object a line, valid until the next call.
-EMSCRIPTEN_KEEPALIVE const char* WebTakeShellEvents() {
-    static std::string taken;
+std::string TakeShellEvents() {
+    std::string taken;
     taken.swap(pending.out);
-    pending.out.clear();
     told = false;
-    return taken.c_str();
+    return taken;
 }
 
-// The shell as it stands (front/core/shell_event_json.h), valid until the next call.
-EMSCRIPTEN_KEEPALIVE const char* WebShellTree() {
-    static std::string text;
-    text = front::ShellTreeJson();
-    return text.c_str();
-}
-
-}  // extern "C"
+}  // namespace front::page

@@ -207,8 +207,8 @@ export async function mount(element, options = {}) {
       ResumeFrames,
       CommandAnswered: OnCommandAnswered,
       RunChanged: OnRunChanged,
-      ShellEvents: () => { if (data && !live.destroyed) data.Told(); },
       GifEnded: () => queueMicrotask(() => { if (!live.destroyed) TakeGif(); }),
+      ShellEventsWaiting: () => { if (data && !live.destroyed) data.Told(); },
     }, () => bridge.module),
   });
   let bridge;
