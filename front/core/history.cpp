@@ -195,10 +195,10 @@ void OnCheckpoint() {
     if (!history.on) return;
     if (CheckpointAtPowerOn()) StartAnew();   // only a fresh run takes one: a resume does not
     Track& t = history.present ? history.aside : history.kept;
-    std::string raw(sizeof(pc::Machine), '\0');
-    pc::Machine& m = *reinterpret_cast<pc::Machine*>(raw.data());
-    std::memcpy(static_cast<void*>(&m), &CheckpointMachine(), sizeof m);
-    m.input = nullptr;
+    static pc::Machine m;   // large: kept off the stack
+    m = CheckpointMachine();
+    m.input = nullptr;       // closed at a checkpoint
+    std::string raw(reinterpret_cast<const char*>(&m), sizeof m);
     raw += LastCheckpointShell();
     Checkpoint c;
     c.turn = history.spanStart;
