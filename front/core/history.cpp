@@ -336,6 +336,13 @@ std::unique_ptr<SavedState> HistoryStateAtTime(int64_t us, std::string& why) {
     if (cps.empty()) return why = "nothing is kept yet", nullptr;
     size_t i = cps.size() - 1;
     while (i > 0 && cps[i].timeUs > us) i--;
+    // An event's moment nearer before it: checkpoints come only at quiet moments, so a
+    // busy stretch has events but none.
+    const auto& events = history.kept.events;
+    size_t e = events.size();
+    while (e > 0 && events[e - 1].timeUs > us) e--;
+    if (e > 0 && events[e - 1].timeUs > cps[i].timeUs && events[e - 1].turn > cps.front().turn)
+        return HistoryStateAtEvent(history.firstEvent + e - 1, why);
     if (!Leave(why)) return nullptr;
     GoTo(i, cps[i].turn);
     return StateAt(i, cps[i].turn, cps[i].timeUs);

@@ -53,7 +53,8 @@ size_t HistoryCheckpoints();
 // front end to resume (ResumeState); nullptr with the reason when the moment is not kept
 // or the present cannot be saved.
 std::unique_ptr<SavedState> HistoryStateAtEvent(uint64_t n, std::string& why);
-// The latest checkpoint at or before the machine time us (the oldest, when before it).
+// The latest checkpoint or event's moment at or before the machine time us (the oldest
+// checkpoint, when before it).
 std::unique_ptr<SavedState> HistoryStateAtTime(int64_t us, std::string& why);
 bool AwayFromNow();
 // The present as it was when the run left it; nullptr when not away.

@@ -96,7 +96,7 @@ const kShellCalls = {
   HistoryCheckpoints: Numbers,
   // The inspector: 1 when done, 0 when refused (InspectWhy says why).
   InspectEvent: Numbers,       // (n): the run taken to event n's moment, held there
-  InspectTime: Numbers,        // (ms): to the latest checkpoint at or before it, held there
+  InspectTime: Numbers,        // (ms): to the latest moment kept at or before it, held there
   InspectHold: Numbers,        // (1 holds still, 0 goes on)
   InspectStep: Numbers,        // (kind: 0 next command, 1 next event, 2 ms on; ms)
   InspectResumeHere: Numbers,

@@ -157,7 +157,8 @@ export function CreateInspector(place, toolbar, shell) {
     if (next >= 0 && shown[next]) Choose(shown[next].n);
   });
   filter.addEventListener("change", ShowList);
-  slider.addEventListener("change", () => Try(() => history.goToTime(Number(slider.value))));
+  // Scrubbing: each place the slider passes shows its moment.
+  slider.addEventListener("input", () => Try(() => history.goToTime(Number(slider.value))));
   nextCommand.addEventListener("click", () => Try(() => history.step("command")));
   nextEvent.addEventListener("click", () => Try(() => history.step("event")));
   stepTime.addEventListener("click", () => Try(() => history.step("time", Number(stepMs.value) || kStepMs)));

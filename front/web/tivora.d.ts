@@ -143,7 +143,7 @@ export interface History {
   readonly away: boolean;
   /** Where choosing event n takes the run: its machine time in ms, -1 when no longer kept. */
   momentOf(n: number): number;
-  /** Each holds the machine at the moment (just after event n; the latest kept at or before ms); throws when it cannot. */
+  /** Each holds the machine at the moment (just after event n; the latest kept at or before ms: a checkpoint, one each half second at quiet moments, or an event's); throws when it cannot. */
   goToEvent(n: number): void;
   goToTime(ms: number): void;
   hold(): void;

@@ -107,7 +107,7 @@ EMSCRIPTEN_KEEPALIVE int WebInspectEvent(double n) {
     return state ? GoTo(std::move(state), true) : Refuse(why);
 }
 
-// Takes the run to its latest checkpoint at or before machine time ms, held still there.
+// Takes the run to its latest moment kept (a checkpoint, an event's) at or before machine time ms, held still there.
 EMSCRIPTEN_KEEPALIVE int WebInspectTime(double ms) {
     if (!ShellRuns()) return Refuse("the shell is not running");
     std::string why;

@@ -2,6 +2,7 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { copyFileSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { describe, test } from "node:test";
@@ -10,6 +11,7 @@ import { CloseShell, kColour, kWaitMs, OpenShell, ScreenPixel, ServeAndLaunch } 
 const kServeLimitMs = 5 * 60 * 1000;
 const kExe = process.env.TIVORA_EXE || new URL("../../../build/tivora", import.meta.url).pathname;
 const kExample = new URL("../../../examples/start.app", import.meta.url).pathname;
+const kAxe = createRequire(import.meta.url).resolve("axe-core/axe.min.js");
 
 const run = ServeAndLaunch(kServeLimitMs);
 
@@ -39,6 +41,14 @@ async function Held(page) {
     return h.held && !h.stepping && window.tivora.shell._bridge.Idle() === 1 &&
       document.getElementById("inspect-tree").textContent.startsWith("At ");
   }, null, { timeout: kWaitMs });
+}
+
+// axe-core's serious and critical findings on a page.
+async function AxeFindings(page) {
+  await page.addScriptTag({ path: kAxe });
+  const violations = await page.evaluate(async () => (await window.axe.run(document)).violations);
+  return violations.filter((v) => v.impact === "serious" || v.impact === "critical")
+    .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
 }
 
 const MessageBox = (tree) => tree.windows.find((w) => w.title === "Message Box");
@@ -130,6 +140,43 @@ describe("the inspector", { timeout: 4 * 60 * 1000 }, () => {
     assert.deepEqual(await PageEnd(page), HeadlessEnd(5000));
     const events = await page.evaluate(() => window.tivora.shell.history().events().map((e) => e.event));
     assert.equal(events.filter((e) => e === "window-opened").length, 3);
+    await CloseShell(shell);
+  });
+
+  test("in a frame only when asked for, by the keyboard alone, and nothing serious for axe-core", async () => {
+    const frame = await run.browser.newPage({ viewport: { width: 1200, height: 600 } });
+    await frame.goto(run.server.url + "?embed=1");
+    await frame.waitForFunction(() => window.tivora?.ready, null, { timeout: kWaitMs });
+    assert.equal(await frame.locator("#inspector").count(), 0);
+    await frame.goto(run.server.url + "?embed=1&inspect=1");
+    await frame.waitForFunction(() => window.tivora?.ready && window.tivora.shell.time > 1500, null, { timeout: kWaitMs });
+    assert.ok(await frame.locator("#inspector").isVisible());
+    // The list has the focus: End takes the run to the newest event's moment, Home to the oldest.
+    await frame.waitForFunction(() => document.querySelectorAll("#inspect-events li").length > 3);
+    await frame.focus("#inspect-events");
+    await frame.keyboard.press("Home");
+    await Held(frame);
+    const first = await frame.evaluate(() => window.tivora.shell.history().events()[0]);
+    assert.equal(await frame.evaluate(() => window.tivora.shell.time), await frame.evaluate((n) =>
+      window.tivora.shell.history().momentOf(n), first.n));
+    assert.equal(await frame.getAttribute("#inspect-events", "aria-activedescendant"), `inspect-event-${first.n}`);
+    assert.equal(await frame.getAttribute(`#inspect-event-${first.n}`, "aria-selected"), "true");
+    // The slider: the latest moment kept (a checkpoint, an event's) at or before its place.
+    await frame.fill("#inspect-time", "1200");
+    await frame.waitForFunction(() => {
+      const t = window.tivora.shell.time;
+      return window.tivora.shell.history().held && t <= 1200 && t > 600;
+    }, null, { timeout: kWaitMs });
+    assert.deepEqual(await AxeFindings(frame), []);
+    await frame.close();
+
+    const shell = await OpenShell(run.browser, run.server.url, { script: "CREATEWINDOW Notes\nSAYIN 2 Hello" });
+    await shell.page.waitForFunction(() => window.tivora.shell.time > 1500, null, { timeout: kWaitMs });
+    await shell.page.click("#inspect");
+    assert.equal(await shell.page.getAttribute("#inspect", "aria-expanded"), "true");
+    await shell.page.keyboard.press("End");
+    await Held(shell.page);
+    assert.deepEqual(await AxeFindings(shell.page), []);
     await CloseShell(shell);
   });
 });
