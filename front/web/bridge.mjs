@@ -105,6 +105,14 @@ const kShellCalls = {
   InspectHeld: Numbers,
   InspectStepping: Numbers,
   InspectAway: Numbers,
+  // The state of the moment the run stands at: TakeStateContent (1, or 0 refused), then the
+  // content at StateContent(), StateContentLength() bytes, and the header for its packed
+  // size at StateHeader(contentSize, packedSize), StateHeaderLength() bytes.
+  TakeStateContent: Numbers,
+  StateContent: Numbers,
+  StateContentLength: Numbers,
+  StateHeader: Numbers,
+  StateHeaderLength: Numbers,
 };
 
 // The shell's calls into the page, each Module.tivoraName in web_run.cpp.

@@ -19,8 +19,9 @@ function Element(tag, attributes = {}, text = "") {
   return element;
 }
 
-function Download(text, name, type) {
-  const link = Element("a", { href: URL.createObjectURL(new Blob([text], { type })), download: name });
+function Download(what, name, type) {
+  const blob = what instanceof Blob ? what : new Blob([what], { type });
+  const link = Element("a", { href: URL.createObjectURL(blob), download: name });
   link.click();
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
 }
@@ -71,6 +72,8 @@ export function CreateInspector(place, toolbar, shell) {
   const resume = button("inspect-resume", "Resume from here", "Go on from this moment; what came after it is dropped");
   const back = button("inspect-now", "Back to now", "Return to where the run was, and go on");
   const exportTrace = button("inspect-export", "Export trace", "Save the events as JSON Lines (tivora-trace.jsonl)");
+  const exportState = button("inspect-save", "Export moment",
+    "Save this moment as tivora.tivstate, which the window and the headless runner resume");
   const where = Element("p", { id: "inspect-where", role: "status", "aria-live": "polite" });
   const tree = Element("pre", { id: "inspect-tree", tabindex: "0", "aria-label": "The shell at this moment" });
   panel.append(filterLabel, list, sliderLabel, slider, buttons, where, tree);
@@ -171,6 +174,13 @@ export function CreateInspector(place, toolbar, shell) {
     Try(() => history.backToNow());
   });
   exportTrace.addEventListener("click", () => Download(history.trace(), "tivora-trace.jsonl", "application/jsonl"));
+  exportState.addEventListener("click", async () => {
+    try {
+      Download(await history.save(), "tivora.tivstate");
+    } catch (error) {
+      Say(error.message);
+    }
+  });
 
   // New events join the list while it is open and the run is at its present.
   let queued = false;

@@ -153,6 +153,8 @@ export interface History {
   resumeHere(): void;
   /** Back to where the run was when it first went into its past, and on. */
   backToNow(): void;
+  /** The moment the run stands at, as a .tivstate that the window and the headless runner resume. */
+  save(): Promise<Blob>;
   /** The events kept, as JSON Lines (the trace's form). */
   trace(): string;
   /** Called whenever the run was taken somewhere; returns what stops the calls. */

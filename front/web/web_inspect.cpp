@@ -43,6 +43,8 @@ bool GoTo(std::unique_ptr<front::SavedState> state, bool hold) {
     return true;
 }
 
+std::string stateContent, stateHeader;
+
 std::string& Text(std::string text) {
     static std::string kept;
     kept = std::move(text);
@@ -155,6 +157,26 @@ EMSCRIPTEN_KEEPALIVE int WebInspectBackToNow() {
     if (!present) return WebInspectHold(0);
     return GoTo(std::move(present), false) ? 1 : 0;
 }
+
+// The state of the moment the run stands at (held or not), for the page to pack as a
+// .tivstate with its browser's own deflate and CRC-32 (history.mjs): the content, kept
+// until the next call, and the header that goes before it once packed. 0 when it cannot
+// be saved (WebInspectWhy says why).
+EMSCRIPTEN_KEEPALIVE int WebTakeStateContent() {
+    static front::SavedState state;
+    std::string why;
+    if (web.state != RunState::Running) return Refuse("the shell is not running");
+    if (!front::SaveStateNow((pc::M().timeUs + 999) / 1000, state, why)) return Refuse(why);
+    stateContent = front::StateContent(state);
+    return 1;
+}
+EMSCRIPTEN_KEEPALIVE const char* WebStateContent() { return stateContent.data(); }
+EMSCRIPTEN_KEEPALIVE double WebStateContentLength() { return static_cast<double>(stateContent.size()); }
+EMSCRIPTEN_KEEPALIVE const char* WebStateHeader(double contentSize, double packedSize) {
+    stateHeader = front::StateHeader(static_cast<size_t>(contentSize), static_cast<size_t>(packedSize));
+    return stateHeader.data();
+}
+EMSCRIPTEN_KEEPALIVE double WebStateHeaderLength() { return static_cast<double>(stateHeader.size()); }
 
 EMSCRIPTEN_KEEPALIVE int WebInspectHeld() { return inspector.paused ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int WebInspectStepping() { return inspector.paused && inspector.step != StepKind::None ? 1 : 0; }

@@ -1,7 +1,7 @@
 // The inspector in Chromium: the example run's events, a chosen moment's screen and tree, steps, resume and back to now.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { copyFileSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -15,12 +15,16 @@ const kAxe = createRequire(import.meta.url).resolve("axe-core/axe.min.js");
 
 const run = ServeAndLaunch(kServeLimitMs);
 
-// The windows, lines and queue of a headless run of the example script at untilMs.
-function HeadlessEnd(untilMs) {
+// The windows, lines and queue of a headless run at untilMs: of the example script, or
+// resumed from a saved state's bytes in a folder without it.
+function HeadlessEnd(untilMs, state = null) {
   const dir = mkdtempSync(join(tmpdir(), "tivora-inspect-"));
   try {
-    copyFileSync(kExample, join(dir, "start.app"));
-    const dump = JSON.parse(execFileSync(kExe, ["--headless", "--until", String(untilMs), "--dump", "-"], { cwd: dir }));
+    const from = state ? ["--load-state", "moment.tivstate"] : [];
+    if (state) writeFileSync(join(dir, "moment.tivstate"), state);
+    else copyFileSync(kExample, join(dir, "start.app"));
+    const dump = JSON.parse(execFileSync(kExe, ["--headless", ...from, "--until", String(untilMs), "--dump", "-"],
+      { cwd: dir }));
     return { windows: dump.windows, lines: dump.lines, queue: dump.queue };
   } finally {
     rmSync(dir, { recursive: true, force: true });
@@ -131,13 +135,21 @@ describe("the inspector", { timeout: 4 * 60 * 1000 }, () => {
     await page.selectOption("#inspect-kind", "");
     await page.click("#inspect-events li:has-text('window-opened 2 Notes')");
     await Held(page);
+    const saved = Buffer.from(await page.evaluate(async () =>
+      Array.from(new Uint8Array(await (await window.tivora.shell.history().save()).arrayBuffer()))));
+    assert.equal(saved.subarray(0, 8).toString("latin1"), "TIVSTATE");
+    // It is that moment: resumed headless just after it, Notes is open and no Message Box yet.
+    const titles = HeadlessEnd(Math.ceil(notesAt) + 1, saved).windows.filter((w) => w.shown).map((w) => w.title);
+    assert.deepEqual(titles, ["Information", "Notes"]);
     await page.click("#inspect-resume");
     await page.waitForFunction(() => {
       const s = window.tivora.shell;
       return !s.history().held && !s.history().away && s.tree().windows.some((w) => w.title === "Message Box") &&
         s.time > 4000;
     }, null, { timeout: kWaitMs });
-    assert.deepEqual(await PageEnd(page), HeadlessEnd(5000));
+    const end = await PageEnd(page);
+    assert.deepEqual(end, HeadlessEnd(5000, saved));
+    assert.deepEqual(end, HeadlessEnd(5000));
     const events = await page.evaluate(() => window.tivora.shell.history().events().map((e) => e.event));
     assert.equal(events.filter((e) => e === "window-opened").length, 3);
     await CloseShell(shell);
