@@ -58,6 +58,7 @@ struct History {
     size_t base = 0;                    // the checkpoint of kept the run went back to
     uint64_t baseTurn = 0;              // the moment's turn; events after it go on Resume from here
     std::vector<SavedInput> baseInputs; // the base's span as the run gave it again
+    bool asideLost = false;             // the run went on away longer than the history holds
 };
 History history;
 
@@ -195,6 +196,13 @@ void OnCheckpoint() {
     if (!history.on) return;
     if (CheckpointAtPowerOn()) StartAnew();   // only a fresh run takes one: a resume does not
     Track& t = history.present ? history.aside : history.kept;
+    // What the run does away from its present is kept within the same bytes; beyond them
+    // it is no longer kept, and Resume from here begins the history anew.
+    if (history.present && (history.asideLost || history.aside.bytes > kHistoryMostBytes)) {
+        history.asideLost = true;
+        history.spanInputs = nullptr;
+        return;
+    }
     static pc::Machine m;   // large: kept off the stack
     m = CheckpointMachine();
     m.input = nullptr;       // closed at a checkpoint
@@ -248,6 +256,7 @@ bool Leave(std::string& why) {
 
 void GoTo(size_t i, uint64_t turn) {
     history.aside = Track{};
+    history.asideLost = false;
     history.base = i;
     history.baseTurn = turn;
     history.baseInputs.clear();
@@ -353,6 +362,7 @@ bool AwayFromNow() { return history.present != nullptr; }
 std::unique_ptr<SavedState> BackToNow() {
     if (!history.present) return nullptr;
     history.aside = Track{};
+    history.asideLost = false;
     history.waiting.clear();
     Track& t = history.kept;
     history.spanInputs = t.checkpoints.empty() ? nullptr : &t.checkpoints.back().inputs;
@@ -362,6 +372,15 @@ std::unique_ptr<SavedState> BackToNow() {
 
 void ResumeFromHere() {
     if (!history.present) return;
+    if (history.asideLost) {
+        // Only what the run does from its next checkpoint on is kept.
+        const uint64_t first = HistoryEventEnd();
+        const uint64_t spanStart = history.spanStart;
+        StartAnew();
+        history.firstEvent = first;
+        history.spanStart = spanStart;
+        return;
+    }
     Track& t = history.kept;
     while (!t.events.empty() && t.events.back().turn > history.baseTurn) t.events.pop_back();
     t.checkpoints.resize(history.base + 1);

@@ -76,6 +76,8 @@ export function CreateHistory(bridge) {
     get held() { return bridge.InspectHeld() === 1; },
     get stepping() { return bridge.InspectStepping() === 1; },
     get away() { return bridge.InspectAway() === 1; },
+    // Held, not stepping, and the machine standing at the moment: its screen and tree are there to read.
+    get settled() { return bridge.InspectHeld() === 1 && bridge.InspectStepping() === 0 && bridge.Idle() === 1; },
     // The moment event n's state goes on from (just after it), in machine milliseconds.
     momentOf(n) { return bridge.HistoryEventMs(n); },
     // Takes the run to event n's moment, held still there.

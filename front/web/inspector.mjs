@@ -118,11 +118,12 @@ export function CreateInspector(place, toolbar, shell) {
     Say(`Held at ${t.t} ms${history.away ? " (the run's past)" : ""}.`);
   }
 
-  // The machine takes its turn before the moment is there to read.
+  // The machine takes its turn before the moment is there to read; a step may run long.
   function AfterMove() {
     const wait = () => {
-      if (history.stepping || shell._bridge.Idle() !== 1) {
-        setTimeout(wait, 10);
+      if (history.held && !history.settled) {
+        if (history.stepping) Say("Running on… (choose a moment, or Back to now, to stop)");
+        setTimeout(wait, 20);
         return;
       }
       ShowList();

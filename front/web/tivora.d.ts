@@ -141,6 +141,8 @@ export interface History {
   readonly held: boolean;
   readonly stepping: boolean;
   readonly away: boolean;
+  /** Held, not stepping, and standing at the moment: its screen and tree are there to read. */
+  readonly settled: boolean;
   /** Where choosing event n takes the run: its machine time in ms, -1 when no longer kept. */
   momentOf(n: number): number;
   /** Each holds the machine at the moment (just after event n; the latest kept at or before ms: a checkpoint, one each half second at quiet moments, or an event's); throws when it cannot. */

@@ -353,7 +353,6 @@ export async function mount(element, options = {}) {
       box.remove();
     },
     _module: bridge.module,   // for tests
-    _bridge: bridge,          // for tests
   };
 
   screen = CreateScreen(box, canvas, bridge, FitOrDefault(o.fit), ResumeFrames);

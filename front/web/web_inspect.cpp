@@ -119,9 +119,10 @@ EMSCRIPTEN_KEEPALIVE int WebInspectTime(double ms) {
 
 EMSCRIPTEN_KEEPALIVE const char* WebInspectWhy() { return inspector.why.c_str(); }
 
-// Holds the machine still where it is (1), or lets it go on (0) without leaving the moment.
+// Holds the machine still where it is (1), or lets it go on (0) at its present.
 EMSCRIPTEN_KEEPALIVE int WebInspectHold(int on) {
     if (!ShellRuns()) return Refuse("the shell is not running");
+    if (!on && front::AwayFromNow()) return Refuse("the run is in its past: resume from here, or go back to now");
     inspector.paused = on != 0;
     inspector.step = StepKind::None;
     Wake();

@@ -29,13 +29,12 @@ try {
   figures = await page.evaluate(async ([runMs, moments]) => {
     const shell = window.tivora.shell;
     const history = shell.history();
-    const bridge = shell._bridge;
     const channel = new MessageChannel();
     const Turn = () => new Promise((resolve) => {
       channel.port1.onmessage = resolve;
       channel.port2.postMessage(0);
     });
-    const Standing = () => history.held && !history.stepping && bridge.Idle() === 1;
+    const Standing = () => history.settled;
     history.hold();
     while (!Standing()) await Turn();
     const stepStart = performance.now();
@@ -50,7 +49,7 @@ try {
       const e = events[Math.floor((k + 0.5) * events.length / moments)];
       const start = performance.now();
       history.goToEvent(e.n);
-      while (!(Standing() && bridge.TimeMs() === history.momentOf(e.n))) await Turn();
+      while (!(Standing() && shell.time === history.momentOf(e.n))) await Turn();
       await new Promise((resolve) => requestAnimationFrame(resolve));
       times.push(performance.now() - start);
     }

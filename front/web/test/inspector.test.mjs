@@ -40,11 +40,8 @@ async function PageEnd(page) {
 
 // Until the inspector has taken the run where it was sent and the machine stands still there.
 async function Held(page) {
-  await page.waitForFunction(() => {
-    const h = window.tivora.shell.history();
-    return h.held && !h.stepping && window.tivora.shell._bridge.Idle() === 1 &&
-      document.getElementById("inspect-tree").textContent.startsWith("At ");
-  }, null, { timeout: kWaitMs });
+  await page.waitForFunction(() => window.tivora.shell.history().settled &&
+    document.getElementById("inspect-tree").textContent.startsWith("At "), null, { timeout: kWaitMs });
 }
 
 // axe-core's serious and critical findings on a page.
