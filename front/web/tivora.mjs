@@ -77,7 +77,8 @@ export function ParseClock(text) {
   return 3600 * +match[1] + 60 * +match[2] + +match[3] + (match[4] ? +match[4].padEnd(2, "0") / 100 : 0);
 }
 
-function IsTouchDevice() {
+// A touch screen (a phone, a tablet): the page's layout and the trackpad's "auto" both ask.
+export function IsTouchDevice() {
   return navigator.maxTouchPoints > 0 || window.matchMedia("(pointer: coarse)").matches;
 }
 

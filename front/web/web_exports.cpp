@@ -10,11 +10,11 @@
 #include "front/core/gif_frames.h"
 #include "front/core/input_queue.h"
 #include "front/core/pointer.h"
+#include "front/core/state_json.h"
 #include "front/web/gif_encoder.h"
 #include "front/core/shell_event_json.h"
 #include "front/web/page_commands.h"
 #include "front/web/page_events.h"
-#include "front/web/state_json.h"
 #include "front/web/web_run.h"
 #include "pc/machine.h"
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "front/host/gif.h"
+#include "front/host/line_ends.h"
 #include "front/core/message_text.h"
 #include "front/host/output_file.h"
 #include "front/host/outputs.h"
@@ -223,6 +224,15 @@ bool FinishRecordingsForRestart(const WindowOptions& options, RequestedOutputs& 
     return ok;
 }
 
+constexpr int64_t kLineEndNoteUs = 6000000;   // long enough to read the command it names
+
+// A script whose lines a line feed alone ends runs as one long line: said once for each
+// file on standard error, and a few seconds in the title.
+void SayLineEnds(const std::string& file) {
+    std::fprintf(stderr, "tivora: %s\n", LineEndWarning(file).c_str());
+    ShowTitleNote(LineEndTitleNote(file), kLineEndNoteUs);
+}
+
 }  // namespace
 
 int RunWindow(const WindowOptions& options) {
@@ -251,6 +261,7 @@ int RunWindow(const WindowOptions& options) {
     StartMachineKeys();
     std::unique_ptr<SavedState> resume;
     if (options.resume) resume = std::make_unique<SavedState>(*options.resume);
+    WatchLineEnds(SayLineEnds);
     for (bool first = true;; first = false) {
         UseStartPlace(place);
         StartDrops(place, RequestedOutputList(options, options.record, {}));
