@@ -232,15 +232,6 @@ int RunCheckOption(const CLI::App& app, const std::vector<std::string>& files, c
     return front::check::RunCheck(files, std::cin, std::cout, std::cerr, report);
 }
 
-// A saved state's name: ".tivstate" at its end, in any case.
-bool IsStateName(const std::string& name) {
-    const std::string ext = ".tivstate";
-    if (name.size() <= ext.size()) return false;
-    for (size_t i = 0; i < ext.size(); i++)
-        if (std::tolower(static_cast<unsigned char>(name[name.size() - ext.size() + i])) != ext[i]) return false;
-    return true;
-}
-
 // --fix, like --check, takes the script files alone, and --diff.
 int RunFixOption(const CLI::App& app, const std::vector<std::string>& files, bool diff) {
     for (const CLI::Option* option : app.get_options()) {
@@ -253,6 +244,15 @@ int RunFixOption(const CLI::App& app, const std::vector<std::string>& files, boo
 
 // A script whose lines a line feed alone ends runs as one long line: said once for each file.
 void SayLineEnds(const std::string& file) { std::cerr << "tivora: " << front::LineEndWarning(file) << "\n"; }
+
+// A saved state's name: ".tivstate" at its end, in any case.
+bool IsStateName(const std::string& name) {
+    const std::string ext = ".tivstate";
+    if (name.size() <= ext.size()) return false;
+    for (size_t i = 0; i < ext.size(); i++)
+        if (std::tolower(static_cast<unsigned char>(name[name.size() - ext.size() + i])) != ext[i]) return false;
+    return true;
+}
 
 bool WindowOptionsGiven(const front::Options& o) {
     return o.scale != 0 || o.fullscreen || o.windowed || !o.fit.empty() || !o.recordFile.empty();
@@ -385,7 +385,7 @@ int main(int argc, char** argv) {
             return Fail("--scale, --fullscreen, --windowed, --fit and --record are for the window, not --headless");
         front::UseStartPlace(start);
         front::WatchLineEnds(SayLineEnds);
-        std::string missing = start.script.empty() && front::StartScriptMissing() ? front::MissingStartScriptHint(start) : "";
+        std::string missing = o.loadState.empty() && start.script.empty() && front::StartScriptMissing() ? front::MissingStartScriptHint(start) : "";
         return RunHeadlessFromOptions(o, missing);
     }
 #ifdef TIVORA_HAVE_WINDOW
@@ -422,6 +422,6 @@ int main(int argc, char** argv) {
     front::UseStartPlace(start);
     front::WatchLineEnds(SayLineEnds);
     return RunHeadlessFromOptions(
-        o, start.script.empty() && front::StartScriptMissing() ? front::MissingStartScriptHint(start) : "");
+        o, o.loadState.empty() && start.script.empty() && front::StartScriptMissing() ? front::MissingStartScriptHint(start) : "");
 #endif
 }

@@ -258,10 +258,10 @@ int RunWindow(const WindowOptions& options) {
     bool written = true;
     std::vector<std::string> failures;
     StartPlace place = options.start;
+    WatchLineEnds(SayLineEnds);
     StartMachineKeys();
     std::unique_ptr<SavedState> resume;
     if (options.resume) resume = std::make_unique<SavedState>(*options.resume);
-    WatchLineEnds(SayLineEnds);
     for (bool first = true;; first = false) {
         UseStartPlace(place);
         StartDrops(place, RequestedOutputList(options, options.record, {}));
