@@ -28,6 +28,8 @@ std::string Reading(int reading) {
     return reading > 1 ? " (when this script is read for the " + Ordinal(reading) + " time)" : "";
 }
 
+const std::string kNoText;
+
 std::string IdOf(const ScriptFile& f) { return f.id.empty() ? f.shown : f.id; }
 
 struct Raw {
@@ -44,13 +46,6 @@ public:
         for (size_t s = 0; s < scripts_.size(); s++) CheckStatic(static_cast<int>(s));
         CheckLoops();
         CheckDryRun();
-    }
-
-    void ReachAll(const ScriptFile& start) {
-        Add(start);
-        for (size_t s = 0; s < scripts_.size(); s++)
-            for (const Item& item : scripts_[s]->items)
-                if (std::optional<std::string_view> name = ReadName(item)) Open(*name);
     }
 
     std::vector<std::string> Ids() const {
@@ -121,10 +116,11 @@ private:
         return it->second;
     }
 
-    // The script a READ of the name opens, -1 when the shell finds none.
+    // The script a READ of the name opens, as the dry run's disk serves it.
     int Open(std::string_view name) {
         const ScriptFile& f = Find(name);
-        return f.status == ScriptFile::Status::Read ? Add(f) : -1;
+        if (f.status == ScriptFile::Status::ReadFails) return kFailingScript;
+        return f.status == ScriptFile::Status::Read ? Add(f) : kNoScript;
     }
 
     void CheckStatic(int s) {
@@ -158,6 +154,9 @@ private:
                 return Report(s, at, Severity::Warning, shown + " is no regular file: the shell reads only files, so when this runs it shows " + message);
             case S::Unreadable:
                 return Report(s, at, Severity::Warning, shown + " cannot be read (" + f.reason + "): when this runs, the shell shows " + message);
+            case S::ReadFails:
+                return Report(s, at, Severity::Warning, shown + " opens but cannot be read (" + f.reason +
+                                                            "): when this runs, the shell counts an error and queues nothing from it");
             case S::TooLarge:
                 return;
         }
@@ -247,7 +246,7 @@ private:
 
     void CheckDryRun() {
         DryRunResult run = RunDry([this](std::string_view name) { return Open(name); },
-                                  [this](int s) -> const std::string& { return scripts_[static_cast<size_t>(s)]->file.text; },
+                                  [this](int s) -> const std::string& { return scripts_[static_cast<size_t>(s)]->file.Text(); },
                                   [this](const ItemRef& from, std::string_view line) { CommandStarted(from, line); });
         dryRunWhole_ = run.end == DryRunEnd::Done || run.end == DryRunEnd::ProgramEnded;
         dryRunMs_ = run.endMs;
@@ -280,16 +279,25 @@ private:
 
 }  // namespace
 
+const std::string& ScriptFile::Text() const { return content ? *content : kNoText; }
+
 CheckResult CheckScript(const ScriptFile& start, const ScriptReader& read) {
     Checker checker(read);
     checker.CheckAll(start);
     return checker.Result();
 }
 
-std::vector<std::string> ReachedScripts(const ScriptFile& start, const ScriptReader& read) {
-    Checker checker(read);
-    checker.ReachAll(start);
-    return checker.Ids();
+std::vector<std::string> ReadTargets(const ScriptFile& script, const ScriptReader& read) {
+    std::vector<std::string> ids;
+    const Script s(script);
+    for (const Item& item : s.items) {
+        std::string_view line = TrimTrailingBlanks(item.text);
+        if (MatchKeyword(line) != kRead) continue;
+        ScriptFile target = read(line.substr(ArgumentStart(kRead) - 1));
+        if (target.status != ScriptFile::Status::Read) continue;
+        if (std::find(ids.begin(), ids.end(), IdOf(target)) == ids.end()) ids.push_back(IdOf(target));
+    }
+    return ids;
 }
 
 bool HasWarnings(const std::vector<Finding>& findings) {

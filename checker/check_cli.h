@@ -1,10 +1,13 @@
 // `tivora --check FILE...`: the checker on host files, its findings printed the way compilers print theirs.
 #pragma once
 #include <iosfwd>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "checker/check.h"
+#include "pc/disk.h"
 
 namespace front::check {
 
@@ -12,15 +15,52 @@ constexpr int kCheckClean = 0;        // no warnings (notes may be printed)
 constexpr int kCheckWarnings = 1;
 constexpr int kCheckUnreadable = 2;   // a named file, or a script it reads, could not be taken in, or the findings not written
 
-// A host file as a READ of it finds it: only a regular file reads, as in the shell.
-ScriptFile ReadHostScript(const std::string& path, const std::string& shown);
+// Files already read, by id (device and inode): each is read and held once.
+using HeldTexts = std::map<std::string, ScriptFile>;
 
-// Checks the named scripts ("-" is standard input), each READ name relative to the first
-// one's folder, as the shell finds them with that folder as its current one. A named script
+// A host file as a READ of it finds it: only a regular file reads, as in the shell. With
+// held, a file read before under another name is not read again, and shares its text.
+ScriptFile ReadHostScript(const std::string& path, const std::string& shown, HeldTexts* held = nullptr);
+
+// The host's scripts as a run finds them: names on the run's disk, each file held once
+// whichever names and links reach it.
+class HostScripts {
+public:
+    // The disk READ names are found on; findings show them under shownFolder, and the
+    // mapped name (start.app) as startShown.
+    void UseDisk(pc::DiskSetup disk, std::string shownFolder, std::string startShown);
+    // A file by its host path, shown so.
+    ScriptFile Named(const std::string& path);
+    // The file a READ of the name opens.
+    ScriptFile Read(std::string_view name);
+
+private:
+    pc::DiskSetup disk_;
+    std::string shownFolder_, startShown_;
+    std::map<std::string, ScriptFile> byPath_;
+    HeldTexts texts_;
+};
+
+// Of the named scripts, those checked as start scripts: each that no other named script
+// reaches through READ lines (of a ring that read each other, the first named). Each
+// script's own READ lines are read once, however long a chain of them.
+std::vector<size_t> StartScripts(const std::vector<ScriptFile>& named, const ScriptReader& read);
+
+// The state of the standard streams when the program started.
+struct StandardStreams {
+    bool inputClosed = false;
+    bool inputFolder = false;
+    bool outputClosed = false;
+};
+
+// Checks the named scripts ("-" is standard input, read once), each READ name found as a
+// run of the first one finds it (`tivora FIRST`: beside the file a link leads to, start.app
+// standing for the first one). A named script
 // that another named one reads is checked as read from there, not on its own. Prints
 // "FILE:LINE:COLUMN: warning: TEXT" (or note:) lines to out, in file order, and unreadable
 // files to err; returns kCheckClean, kCheckWarnings or kCheckUnreadable (also when out
 // fails).
-int RunCheck(const std::vector<std::string>& files, std::istream& in, std::ostream& out, std::ostream& err);
+int RunCheck(const std::vector<std::string>& files, std::istream& in, std::ostream& out, std::ostream& err,
+             const StandardStreams& streams = {});
 
 }  // namespace front::check

@@ -47,6 +47,10 @@ FILE* OpenScriptFile(const char* name) {
     int script = 0;
     if (t.startOpened) script = (*t.open)(name);
     t.startOpened = true;
+    if (script == kFailingScript) {
+        t.reading = ItemRef{};   // it queues none of its own
+        return OpenFailingFile();
+    }
     if (script < 0) return nullptr;
     int reading = ++t.readings[script];
     if (reading > kMostReadings) {

@@ -24,8 +24,11 @@ struct Dropped {
     int count = 0;
 };
 
-// A script the reader opens: its index, or -1 when the shell finds no such file. The text
-// of an index must stay in place for the whole run.
+// A script the reader opens: its index, kNoScript when the shell finds no such file, or
+// kFailingScript when it opens but its reading fails. The text of an index must stay in
+// place for the whole run.
+constexpr int kNoScript = -1;
+constexpr int kFailingScript = -2;
 using OpenScript = std::function<int(std::string_view name)>;
 using ScriptText = std::function<const std::string&(int script)>;
 // Called as each command starts, with the live state of the shell at that moment.

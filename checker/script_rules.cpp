@@ -119,7 +119,7 @@ void CheckLine(const Script& s, size_t first, size_t last, const std::vector<boo
                            rest + " after the closing quote is a line of its own, ignored; put it inside the quotes"});
         } else if (TakesText(keyword)) {
             int line = s.lines.Line(items[i].start);
-            std::string_view whole = std::string_view(s.file.text).substr(
+            std::string_view whole = std::string_view(s.file.Text()).substr(
                 items[i].start, s.lines.LineEnd(line) - items[i].start);
             whole = TrimTrailingBlanks(whole);
             std::string fix = whole.find('"') != std::string_view::npos
@@ -141,7 +141,7 @@ void CheckLine(const Script& s, size_t first, size_t last, const std::vector<boo
 }  // namespace
 
 void CheckItems(const Script& s, std::vector<ScriptFinding>& out) {
-    if (!CheckBytes(std::string_view(s.file.text).substr(0, s.checkedBytes), out)) return;
+    if (!CheckBytes(std::string_view(s.file.Text()).substr(0, s.checkedBytes), out)) return;
     const std::vector<Item>& items = s.items;
     std::vector<bool> joined(items.size(), false);
     for (size_t i = 0; i < items.size(); i++) {

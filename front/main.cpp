@@ -1,6 +1,7 @@
 // The tivora executable: reads the options and starts the chosen front end.
 #include <CLI/CLI.hpp>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -178,7 +179,12 @@ std::string CommandsOptionProblem(const front::Options& o) {
 int RunCheckOption(const CLI::App& app, const std::vector<std::string>& files) {
     for (const CLI::Option* option : app.get_options())
         if (option->get_name() != "--check" && option->count() > 0) return Fail("--check takes script files only, no other option");
-    return front::check::RunCheck(files, std::cin, std::cout, std::cerr);
+    front::check::StandardStreams streams;
+    streams.inputClosed = front::StandardStreamWasClosed(STDIN_FILENO);
+    streams.outputClosed = front::StandardStreamWasClosed(STDOUT_FILENO);
+    struct stat st;
+    streams.inputFolder = ::fstat(STDIN_FILENO, &st) == 0 && S_ISDIR(st.st_mode);
+    return front::check::RunCheck(files, std::cin, std::cout, std::cerr, streams);
 }
 
 bool WindowOptionsGiven(const front::Options& o) {

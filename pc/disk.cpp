@@ -4,11 +4,7 @@
 namespace pc {
 
 namespace {
-struct Disk {
-    std::string folder;                 // "" : the process's current folder
-    std::string mappedName, mappedPath; // opening mappedName opens mappedPath
-};
-Disk disk;
+DiskSetup disk;
 }  // namespace
 
 void SetDiskFolder(const std::string& folder) { disk.folder = folder; }
@@ -19,7 +15,7 @@ void MapDiskName(const std::string& name, const std::string& path) {
     disk.mappedPath = path;
 }
 
-std::string DiskPath(std::string_view name) {
+std::string DiskPathOn(const DiskSetup& disk, std::string_view name) {
     if (!disk.mappedName.empty() && name == disk.mappedName) return disk.mappedPath;
     if (disk.folder.empty() || name.empty() || name.front() == '/') return std::string(name);
     std::string path = disk.folder;
@@ -27,6 +23,8 @@ std::string DiskPath(std::string_view name) {
     return path.append(name);
 }
 
-void ResetDisk() { disk = Disk{}; }
+std::string DiskPath(std::string_view name) { return DiskPathOn(disk, name); }
+
+void ResetDisk() { disk = DiskSetup{}; }
 
 }  // namespace pc

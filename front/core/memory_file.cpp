@@ -1,6 +1,8 @@
 // A file served from memory: the bytes of a string read through the machine's input channel.
 #include "front/core/memory_file.h"
 
+#include <cerrno>
+
 namespace front {
 
 FILE* OpenMemoryFile(const std::string& text) {
@@ -12,6 +14,15 @@ FILE* OpenMemoryFile(const std::string& text) {
         return f;
     }
     return fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+}
+
+FILE* OpenFailingFile() {
+    cookie_io_functions_t io{};
+    io.read = [](void*, char*, size_t) -> ssize_t {
+        errno = EIO;
+        return -1;
+    };
+    return fopencookie(nullptr, "r", io);
 }
 
 }  // namespace front

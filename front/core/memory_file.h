@@ -9,4 +9,8 @@ namespace front {
 // C library cannot open one.
 FILE* OpenMemoryFile(const std::string& text);
 
+// A stream that opens but fails on its first read (with EIO), as a device file posing as
+// a regular one does (/proc/self/mem); nullptr when the C library cannot open one.
+FILE* OpenFailingFile();
+
 }  // namespace front

@@ -79,9 +79,20 @@ bool FindStartPlace(const std::string& argument, StartPlace& place, std::string&
     return true;
 }
 
+pc::DiskSetup DiskSetupFor(const StartPlace& place) {
+    pc::DiskSetup disk;
+    disk.folder = place.folder;
+    if (!place.script.empty()) {
+        disk.mappedName = std::string(kStartScriptName);
+        disk.mappedPath = place.script;
+    }
+    return disk;
+}
+
 void UseStartPlace(const StartPlace& place) {
-    pc::SetDiskFolder(place.folder);
-    pc::MapDiskName(std::string(kStartScriptName), place.script);
+    pc::DiskSetup disk = DiskSetupFor(place);
+    pc::SetDiskFolder(disk.folder);
+    pc::MapDiskName(disk.mappedName, disk.mappedPath);
 }
 
 bool StartScriptMissing() {

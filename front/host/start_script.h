@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "pc/disk.h"
+
 namespace front {
 
 // Where the shell starts: the folder its file names are found in, and the file its start
@@ -16,6 +18,9 @@ struct StartPlace {
 // folder, or a script file. False, with a message naming it and the reason, when it is
 // none of these or cannot be read.
 bool FindStartPlace(const std::string& argument, StartPlace& place, std::string& error);
+
+// The disk a run from the place has: its folder, and start.app standing for a script given.
+pc::DiskSetup DiskSetupFor(const StartPlace& place);
 
 // Sets up the machine's disk for the place; the next start of the shell reads from it.
 void UseStartPlace(const StartPlace& place);
