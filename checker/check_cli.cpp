@@ -16,7 +16,6 @@
 #include <tuple>
 
 #include "front/core/message_text.h"
-#include "front/host/start_script.h"
 
 namespace front::check {
 
@@ -55,7 +54,7 @@ const char* SeverityWord(Severity s) { return s == Severity::Warning ? "warning"
 
 // Standard input, read once however often "-" is named, and only until it is known to be
 // too large: it may never end (/dev/zero).
-ScriptFile ReadStandardInput(std::istream& in, const StandardStreams& streams) {
+ScriptFile ReadStandardInput(std::istream& in, const CheckHost& streams) {
     ScriptFile f;
     f.shown = f.id = kStandardInputShown;
     using S = ScriptFile::Status;
@@ -77,28 +76,27 @@ ScriptFile ReadStandardInput(std::istream& in, const StandardStreams& streams) {
     return f;
 }
 
-// The disk a run of the named scripts has: that of `tivora FIRST`, its folder where the
-// first file really is (a link's target's) and start.app standing for it. Findings show
-// names under the first file's folder as it was named, where that is the same folder.
+// The disk a run of the named scripts has: that of `tivora FIRST` as the caller found it
+// (its folder where the first file really is, start.app standing for it), else the first
+// file's folder. Findings show names under the first file's folder as it was named,
+// where that is the same folder.
 struct CheckDisk {
     pc::DiskSetup disk;
     std::string shownFolder;
     std::string startShown;   // the first file as named, when start.app stands for it
 };
 
-CheckDisk DiskOfFirst(const std::vector<std::string>& files, const ScriptFile& first) {
+CheckDisk DiskOfFirst(const std::vector<std::string>& files, const ScriptFile& first, const CheckHost& host) {
     CheckDisk d;
     if (files.empty() || files.front() == kStandardInput) return d;
     d.shownFolder = FolderOf(files.front());
     d.disk.folder = d.shownFolder;
-    StartPlace place;
-    std::string error;
-    if (first.status != ScriptFile::Status::Read || !FindStartPlace(files.front(), place, error)) return d;
-    d.disk = DiskSetupFor(place);
+    if (first.status != ScriptFile::Status::Read || !host.firstDisk) return d;
+    d.disk = *host.firstDisk;
     d.startShown = files.front();
     std::error_code ec;
     std::filesystem::path named = std::filesystem::canonical(d.shownFolder.empty() ? "." : d.shownFolder, ec);
-    if (ec || named.string() != place.folder) d.shownFolder = place.folder;
+    if (ec || named.string() != d.disk.folder) d.shownFolder = d.disk.folder;
     return d;
 }
 
@@ -278,7 +276,7 @@ ScriptFile ReadHostScript(const std::string& path, const std::string& shown, Hel
 }
 
 int RunCheck(const std::vector<std::string>& files, std::istream& in, std::ostream& out, std::ostream& err,
-             const StandardStreams& streams) {
+             const CheckHost& streams) {
     HostScripts host;
     int status = kCheckClean;
     std::vector<ScriptFile> named;
@@ -292,7 +290,7 @@ int RunCheck(const std::vector<std::string>& files, std::istream& in, std::ostre
             status = kCheckUnreadable;
         }
     }
-    CheckDisk disk = DiskOfFirst(files, named.empty() ? ScriptFile{} : named.front());
+    CheckDisk disk = DiskOfFirst(files, named.empty() ? ScriptFile{} : named.front(), streams);
     host.UseDisk(disk.disk, disk.shownFolder, disk.startShown);
     ScriptReader read = [&host](std::string_view name) { return host.Read(name); };
     // Every script's findings together, in the order the scripts were first met, then by place.

@@ -2,6 +2,7 @@
 #pragma once
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,11 +47,14 @@ private:
 // script's own READ lines are read once, however long a chain of them.
 std::vector<size_t> StartScripts(const std::vector<ScriptFile>& named, const ScriptReader& read);
 
-// The state of the standard streams when the program started.
-struct StandardStreams {
+// What the process knows of its surroundings: the standard streams as they were when it
+// started, and the disk that `tivora FIRST` would give its run (the folder the first
+// file really is in, start.app standing for it), as the program finds its start place.
+struct CheckHost {
     bool inputClosed = false;
     bool inputFolder = false;
     bool outputClosed = false;
+    std::optional<pc::DiskSetup> firstDisk;   // none: READ names are the first file's folder's
 };
 
 // Checks the named scripts ("-" is standard input, read once), each READ name found as a
@@ -61,6 +65,6 @@ struct StandardStreams {
 // files to err; returns kCheckClean, kCheckWarnings or kCheckUnreadable (also when out
 // fails).
 int RunCheck(const std::vector<std::string>& files, std::istream& in, std::ostream& out, std::ostream& err,
-             const StandardStreams& streams = {});
+             const CheckHost& host = {});
 
 }  // namespace front::check

@@ -179,7 +179,12 @@ std::string CommandsOptionProblem(const front::Options& o) {
 int RunCheckOption(const CLI::App& app, const std::vector<std::string>& files) {
     for (const CLI::Option* option : app.get_options())
         if (option->get_name() != "--check" && option->count() > 0) return Fail("--check takes script files only, no other option");
-    front::check::StandardStreams streams;
+    front::check::CheckHost streams;
+    // READ names are found as a run of the first file finds them.
+    if (front::StartPlace place; !files.empty() && files.front() != "-") {
+        std::string error;
+        if (front::FindStartPlace(files.front(), place, error)) streams.firstDisk = front::DiskSetupFor(place);
+    }
     streams.inputClosed = front::StandardStreamWasClosed(STDIN_FILENO);
     streams.outputClosed = front::StandardStreamWasClosed(STDOUT_FILENO);
     struct stat st;

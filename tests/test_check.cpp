@@ -485,12 +485,12 @@ TEST(CheckCommandLine, ReadNamesAreFoundAsTheRunFindsThem) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         WriteFiles(dir, c.files);
-        CliRun run = Check({c.named});
+        testing_support::ExeResult run = testing_support::RunExe({"--check", c.named}, dir.path());
         std::vector<std::string> printed = OutputLines(run.out);
         EXPECT_EQ(printed.size(), c.findings.size()) << run.out << run.err;
         for (size_t i = 0; i < printed.size() && i < c.findings.size(); i++)
             EXPECT_EQ(printed[i].substr(0, c.findings[i].size()), c.findings[i]) << "finding " << i + 1;
-        EXPECT_EQ(run.exit, c.findings.empty() || c.findings[0].find("warning") == std::string::npos ? 0 : 1);
+        EXPECT_EQ(run.exitCode, c.findings.empty() || c.findings[0].find("warning") == std::string::npos ? 0 : 1);
         testing_support::ExeResult real =
             testing_support::RunExe({"--headless", "--until", "20000", "--dump", "-", c.named}, dir.path());
         ASSERT_EQ(real.exitCode, 0) << real.err;
