@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -171,6 +172,35 @@ TEST(Headless, AScriptOrFolderNamedIsWhereTheShellStarts) {
             if (!w["title"].get<std::string>().empty()) titles.insert(w["title"]);
         EXPECT_EQ(titles, c.titles) << c.argument;
     }
+}
+
+// A working folder whose full name is longer than the system opens (PATH_MAX) is still
+// where the shell starts, named or not: its names stay relative to it.
+TEST(Headless, AWorkingFolderDeeperThanPathMaxIsWhereTheShellStarts) {
+    TempDir dir;
+    const std::string part(250, 'd');
+    std::string into = "cd '" + dir.path() + "'";
+    for (int i = 0; i < 20; i++) into += " && mkdir -p " + part + " && cd -P " + part;   // 5,000 bytes deep
+    ExeResult made = RunShellLine(into + " && printf 'CREATEWINDOW Deep\\r\\nREAD other.app\\r\\n' >demo.app"
+                                         " && printf 'SAY Hi\\r\\n' >other.app && cp demo.app start.app"
+                                         " && ln -s demo.app link.app && pwd | wc -c", dir.File(".err"));
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    ASSERT_GT(std::stoi(made.out), PATH_MAX);
+    for (const char* argument : {"", ".", "start.app", "demo.app", "link.app"}) {
+        SCOPED_TRACE(argument);
+        ExeResult r = RunShellLine(into + " && '" TIVORA_EXE "' --headless --until 2000 --dump - " + argument + " 2>'" +
+                                       dir.File(".err") + "'",
+                                   dir.File(".err"));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        std::set<std::string> titles;
+        const json dump = json::parse(r.out);
+        for (const auto& w : dump["windows"])
+            if (!w["title"].get<std::string>().empty()) titles.insert(w["title"]);
+        EXPECT_EQ(titles, (std::set<std::string>{"Information", "Deep", "Message Box"}));
+    }
+    // The tree is deeper than a path can name, so only a walk from folder to folder removes it.
+    RunShellLine("cd '" + dir.path() + "' && rm -rf " + part, dir.File(".err"));
 }
 
 TEST(Headless, HelpAndVersion) {

@@ -10,7 +10,7 @@ namespace front {
 // script's name stands for. A script file given on its own is the start script, and its
 // folder the shell's, so that the files it reads are found beside it.
 struct StartPlace {
-    std::string folder;   // absolute; "" : the process's current folder
+    std::string folder;   // absolute (relative where that is too long to open); "" : the process's current folder
     std::string script;   // the real path of the start script; "" : the folder's own start.app
 };
 
