@@ -209,16 +209,20 @@ int main(int argc, char** argv) {
     std::string clock;
     std::string until;
     app.add_flag("--headless", o.headless, "Run without a window, on a virtual clock that never waits");
-    app.add_option("--events", o.eventsFile, "Headless: event file of timed mouse, key, screenshot, dump and quit events");
-    app.add_option("--clock", clock, "Headless: start time of the virtual clock, HH:MM:SS[.hh] (default 12:00:00.00)");
+    app.add_option("--events", o.eventsFile, "Headless: event file of timed mouse, key, screenshot, dump and quit events")
+        ->type_name("FILE");
+    app.add_option("--clock", clock, "Headless: start time of the virtual clock, HH:MM:SS[.hh] (default 12:00:00.00)")
+        ->type_name("TIME");
     app.add_option("--until", until,
                    "Headless: end the run when the virtual clock reaches MS milliseconds (default 10000, or "
                    "none when the event file has a quit event)")
         ->type_name("MS");
     app.add_option("--screenshot", o.screenshot,
-                   "Write the screen as a 16-colour PNG at the end of the run (- for standard output)");
+                   "Write the screen as a 16-colour PNG at the end of the run (- for standard output)")
+        ->type_name("FILE");
     app.add_option("--dump", o.dump,
-                   "Write the shell's whole state as JSON at the end of the run (- for standard output)");
+                   "Write the shell's whole state as JSON at the end of the run (- for standard output)")
+        ->type_name("FILE");
     app.add_option("--gif", o.gif,
                    "Record the run as an animated 16-colour GIF: a frame whenever the screen changed, at most one "
                    "per 20 ms of the machine's time")
@@ -234,6 +238,7 @@ int main(int argc, char** argv) {
     app.add_option("--fit", o.fit,
                    "Window: integer (default) scales by a whole number; sharp fills the window at 4:3 from the "
                    "largest whole-number enlargement, smoothed once (Ctrl+F6 switches)")
+        ->type_name("FIT")
         ->check(CLI::IsMember({"integer", "sharp"}));
     app.add_option("--record", o.recordFile,
                    "Window: write the run's mouse and key input as an event file for --headless --events")

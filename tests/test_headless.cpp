@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <set>
 
 #include "base/state.h"
@@ -209,6 +210,11 @@ TEST(Headless, HelpAndVersion) {
     EXPECT_EQ(help.exitCode, 0);
     for (const char* o : {"--headless", "--events", "--clock", "--until", "--screenshot", "--dump", "--version"})
         EXPECT_NE(help.out.find(o), std::string::npos) << o;
+    // Each argument says what it is: every file is a FILE, and no option takes a bare TEXT.
+    for (const char* o : {"--events FILE", "--screenshot FILE", "--dump FILE", "--gif FILE", "--record FILE",
+                          "--commands FILE", "--check FILE", "--clock TIME"})
+        EXPECT_NE(help.out.find(o), std::string::npos) << o;
+    EXPECT_FALSE(std::regex_search(help.out, std::regex("\n  --[a-z-]+ TEXT"))) << help.out;
     ExeResult version = RunExe({"--version"}, dir.path());
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_NE(version.out.find("tivora"), std::string::npos);

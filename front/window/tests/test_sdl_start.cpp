@@ -177,6 +177,8 @@ TEST(HostWindowSettings, ScaleFitAndFullScreenSurviveARestartAndTheOptionsWin) {
     ASSERT_TRUE(run.WaitForDesktop());
     run.Do("windowfocus --sync " + run.id + " key alt+Return");
     EXPECT_TRUE(WaitUntil([&] { return WindowSize(run.x.display(), run.id).width == 2048; }));
+    EXPECT_TRUE(StderrHas(run, "tivora: full screen (Alt+Enter switches)\n"));
+    EXPECT_TRUE(TitleBecomes(run, "TIVORa III - full screen")) << run.Title();
     ASSERT_EQ(run.Close(), 0);
     std::string kept = ReadText(settings);
     for (const char* line : {"\nscale = 1\n", "\nfit = sharp\n", "\nfullscreen = yes\n"})
