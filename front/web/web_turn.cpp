@@ -101,6 +101,16 @@ bool Replaying() {
     return true;
 }
 
+// The page's command lines wait until start-up has queued the start script, so that a line
+// sent as soon as the run has begun runs after the script's commands, not before them.
+bool StartScriptQueued() {
+    if (web.startQueued) return true;
+    if (!web.startOpened || pc::M().input) return false;
+    web.startQueued = true;
+    TellRunChanged();
+    return true;
+}
+
 // The front end's turn at every service call: stop for a restart, hand over due input and
 // the page's command lines, keep the machine's clock level with the wall clock, let the
 // browser run while the machine is ahead, and sleep while the shell only polls.
@@ -115,7 +125,7 @@ void WebTurn() {
     }
     if (Replaying()) return;
     front::DeliverDueInput();
-    front::HandOverPageCommands(AnswerCommand);
+    if (StartScriptQueued()) front::HandOverPageCommands(AnswerCommand);
     pc::Machine& m = pc::M();
     double now = emscripten_get_now();
     NoteActivity(now);
@@ -156,11 +166,14 @@ bool IsStartScriptPath(std::string_view path) {
 }
 
 FILE* OpenPageFile(const char* path) {
-    return IsStartScriptPath(path) ? front::OpenMemoryFile(web.runScript) : nullptr;
+    if (!IsStartScriptPath(path)) return nullptr;
+    web.startOpened = true;
+    return front::OpenMemoryFile(web.runScript);
 }
 
 void RunShellOnce() {
     web.runScript = web.script;   // a restart asked for during the run must not change what it reads
+    web.startOpened = web.startQueued = false;
     pc::SetDiskHook(OpenPageFile);
     front::StartShell(web.clockSeconds >= 0 ? web.clockSeconds : LocalSecondsOfDay());
     // The mouse stays where the user left it; a fresh machine must not jump it to the centre.
