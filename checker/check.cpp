@@ -116,11 +116,15 @@ private:
         return it->second;
     }
 
+    // A file the shell reads: whole, or up to a failure, whose items before it are queued.
+    static bool Opens(const ScriptFile& f) {
+        return f.status == ScriptFile::Status::Read || f.status == ScriptFile::Status::ReadFails;
+    }
+
     // The script a READ of the name opens, as the dry run's disk serves it.
     int Open(std::string_view name) {
         const ScriptFile& f = Find(name);
-        if (f.status == ScriptFile::Status::ReadFails) return kFailingScript;
-        return f.status == ScriptFile::Status::Read ? Add(f) : kNoScript;
+        return Opens(f) ? Add(f) : kNoScript;
     }
 
     void CheckStatic(int s) {
@@ -155,8 +159,14 @@ private:
             case S::Unreadable:
                 return Report(s, at, Severity::Warning, shown + " cannot be read (" + f.reason + "): when this runs, the shell shows " + message);
             case S::ReadFails:
-                return Report(s, at, Severity::Warning, shown + " opens but cannot be read (" + f.reason +
-                                                            "): when this runs, the shell counts an error and queues nothing from it");
+                Report(s, at, Severity::Warning,
+                       f.Text().empty() ? shown + " opens but cannot be read (" + f.reason +
+                                              "): when this runs, the shell counts an error and queues nothing from it"
+                                        : shown + " cannot be read past byte " + std::to_string(f.Text().size()) + " (" +
+                                              f.reason + "): when this runs, the shell counts an error there, and "
+                                                         "queues only the lines before it");
+                if (f.Text().empty()) return;   // nothing of it is queued, behind this script or anywhere
+                break;
             case S::TooLarge:
                 return;
         }
@@ -193,8 +203,9 @@ private:
                 std::optional<std::string_view> name = ReadName(item);
                 if (!name) continue;
                 const ScriptFile& f = Find(*name);
-                if (f.status != ScriptFile::Status::Read) continue;
-                int t = byId_.at(IdOf(f));
+                auto found = byId_.find(IdOf(f));
+                if (!Opens(f) || found == byId_.end()) continue;   // a file that queues nothing leads nowhere
+                int t = found->second;
                 if (!reported.insert(t).second) continue;   // the first READ of each script says it
                 size_t at = script.Place(item, 0);
                 if (t == self)
@@ -247,6 +258,7 @@ private:
     void CheckDryRun() {
         DryRunResult run = RunDry([this](std::string_view name) { return Open(name); },
                                   [this](int s) -> const std::string& { return scripts_[static_cast<size_t>(s)]->file.Text(); },
+                                  [this](int s) { return scripts_[static_cast<size_t>(s)]->file.status == ScriptFile::Status::ReadFails; },
                                   [this](const ItemRef& from, std::string_view line) { CommandStarted(from, line); });
         dryRunWhole_ = run.end == DryRunEnd::Done || run.end == DryRunEnd::ProgramEnded;
         dryRunMs_ = run.endMs;
@@ -294,7 +306,7 @@ std::vector<std::string> ReadTargets(const ScriptFile& script, const ScriptReade
         std::string_view line = TrimTrailingBlanks(item.text);
         if (MatchKeyword(line) != kRead) continue;
         ScriptFile target = read(line.substr(ArgumentStart(kRead) - 1));
-        if (target.status != ScriptFile::Status::Read) continue;
+        if (target.status != ScriptFile::Status::Read && target.status != ScriptFile::Status::ReadFails) continue;
         if (std::find(ids.begin(), ids.end(), IdOf(target)) == ids.end()) ids.push_back(IdOf(target));
     }
     return ids;

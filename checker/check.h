@@ -24,13 +24,15 @@ struct Finding {
 
 // A script as the checker gets it, from the caller or from a reader.
 struct ScriptFile {
-    // ReadFails: it opens as a regular file, but reading it fails (the shell counts an error).
+    // ReadFails: it opens as a regular file, but reading it fails after the text it holds
+    // (the shell queues that text's items, then counts an error).
     enum class Status { Read, Missing, Folder, NotRegular, Unreadable, ReadFails, TooLarge };
     Status status = Status::Read;
     std::string shown;       // the name findings give, e.g. "examples/chained.app"
     std::string id;          // one file has one id under every name; empty: the shown name
     std::string reason;      // when Unreadable or ReadFails: the system's words
-    // The bytes when Read, one copy however many names and scripts hold the file.
+    // The bytes when Read (or ReadFails: those before the failure), one copy however many
+    // names and scripts hold the file.
     std::shared_ptr<const std::string> content;
     const std::string& Text() const;
     void SetText(std::string text) { content = std::make_shared<const std::string>(std::move(text)); }

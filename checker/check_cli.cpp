@@ -118,7 +118,7 @@ ScriptFile HostScripts::Read(std::string_view name) {
     std::string path = pc::DiskPathOn(disk_, name);
     ScriptFile f = Named(path);
     f.shown = !startShown_.empty() && name == disk_.mappedName ? startShown_ : PathIn(shownFolder_, name);
-    if (f.status != ScriptFile::Status::Read) f.id = f.shown;
+    if (f.status != ScriptFile::Status::Read && f.status != ScriptFile::Status::ReadFails) f.id = f.shown;
     return f;
 }
 
@@ -146,7 +146,8 @@ std::vector<size_t> StartScripts(const std::vector<ScriptFile>& named, const Scr
         int from = index.at(f.id);
         for (const std::string& id : ReadTargets(f, [&](std::string_view name) {
                  ScriptFile t = read(name);
-                 if (t.status == ScriptFile::Status::Read && index.count(t.id) == 0) {
+                 if ((t.status == ScriptFile::Status::Read || t.status == ScriptFile::Status::ReadFails) &&
+                     index.count(t.id) == 0) {
                      node(t.id);
                      pending.push_back(t);
                  }
@@ -268,7 +269,7 @@ ScriptFile ReadHostScript(const std::string& path, const std::string& shown, Hel
                 break;
             }
         }
-        if (f.status == S::Read) f.SetText(std::move(text));
+        if (f.status == S::Read || f.status == S::ReadFails) f.SetText(std::move(text));
         if (held) held->emplace(f.id, f);
     }
     ::close(fd);

@@ -22,6 +22,7 @@
 #include "support/expect.h"
 #include "support/settled.h"
 #include "support/support.h"
+#include "windows/windows.h"
 
 namespace {
 
@@ -499,6 +500,28 @@ TEST(CheckCommandLine, ReadNamesAreFoundAsTheRunFindsThem) {
         std::istringstream checks(c.real);
         for (std::string line; std::getline(checks, line);) EXPECT_EQ(expect::Check(line, o), "") << "real run: " << line;
     }
+}
+
+// A file whose reading fails part way (a failing disk): the run queues the lines read
+// before the failure, drops the item it was in, and counts one error; so does the dry run.
+TEST(Check, AReadThatFailsPartWayQueuesWhatCameBefore) {
+    front::check::ScriptFile start;
+    start.shown = start.id = "start.app";
+    start.SetText(Lines({"READ part.app"}));
+    front::check::CheckResult r = front::check::CheckScript(start, [](std::string_view name) {
+        front::check::ScriptFile f;
+        f.shown = f.id = std::string(name);
+        f.status = front::check::ScriptFile::Status::ReadFails;
+        f.reason = "Input/output error";
+        f.SetText("CREATEWINDOW A\r\nBEEP");
+        return f;
+    });
+    ASSERT_FALSE(r.findings.empty());
+    EXPECT_EQ(r.findings[0].text, "\"part.app\" cannot be read past byte 20 (Input/output error): when this runs, the "
+                                  "shell counts an error there, and queues only the lines before it");
+    EXPECT_EQ(WindowSlot(2)->title.Get(), "A");
+    EXPECT_EQ(pc::M().beeps, 0) << "the item the failure cut is not queued";
+    EXPECT_EQ(desk.errorCount, 1);
 }
 
 // One file is read and held once, by device and inode, whatever names reach it: spellings

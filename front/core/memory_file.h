@@ -9,8 +9,9 @@ namespace front {
 // C library cannot open one.
 FILE* OpenMemoryFile(const std::string& text);
 
-// A stream that opens but fails on its first read (with EIO), as a device file posing as
-// a regular one does (/proc/self/mem); nullptr when the C library cannot open one.
-FILE* OpenFailingFile();
+// A stream over text's bytes (which must outlive it) whose read then fails with EIO
+// instead of ending, as a file does whose disk fails, or a device file posing as a regular
+// one (/proc/self/mem, at once); nullptr when the C library cannot open one.
+FILE* OpenFailingFile(const std::string& text);
 
 }  // namespace front
