@@ -102,13 +102,19 @@ TEST(HostWindowStart, AScriptDroppedOnTheWindowRestartsTheShellWithIt) {
     ASSERT_TRUE(run.WaitForDesktop());
     ASSERT_TRUE(run.WaitFor(NotesShown));
     std::string error;
-    ASSERT_TRUE(DropFile(run.x.display(), run.id, run.dir.File("picture.png"), 300, 300, error)) << error;
+    // The source hears what became of each: a declined file is not taken.
+    bool taken = true;
+    ASSERT_TRUE(DropFile(run.x.display(), run.id, run.dir.File("picture.png"), 300, 300, error, &taken)) << error;
+    EXPECT_FALSE(taken);
     EXPECT_TRUE(TitleBecomes(run, "TIVORa III - not a script: picture.png")) << run.Title();
-    ASSERT_TRUE(DropFile(run.x.display(), run.id, run.dir.File("sub/reads.app"), 300, 300, error)) << error;
+    taken = true;
+    ASSERT_TRUE(DropFile(run.x.display(), run.id, run.dir.File("sub/reads.app"), 300, 300, error, &taken)) << error;
+    EXPECT_FALSE(taken);
     EXPECT_TRUE(TitleBecomes(run, "TIVORa III - not started: reads.app")) << run.Title();
     EXPECT_TRUE(StderrHas(run, "tivora: dropped " + run.dir.File("sub/reads.app") + " not started: --screenshot "))
         << ReadText(run.dir.File("stderr.txt"));
-    ASSERT_TRUE(DropFile(run.x.display(), run.id, run.dir.File("sub/other.app"), 300, 300, error)) << error;
+    ASSERT_TRUE(DropFile(run.x.display(), run.id, run.dir.File("sub/other.app"), 300, 300, error, &taken)) << error;
+    EXPECT_TRUE(taken);
     EXPECT_TRUE(TitleBecomes(run, "TIVORa III - started other.app")) << run.Title();
     EXPECT_TRUE(run.WaitFor([](const Grab& g) { return HelloBoxShown(g) && !NotesShown(g); })) << "a fresh machine";
     EXPECT_TRUE(TitleBecomes(run, kTitle)) << "the note goes after a moment";
