@@ -18,9 +18,9 @@ constexpr size_t kShellImageBytes = sizeof(Shell);
 // The current state's bytes, to be kept with kShellImageLayout beside them.
 void CopyShellImage(unsigned char (&image)[kShellImageBytes]);
 
-// Puts an image taken by CopyShellImage back as the current state. Any value of a
-// number or text field is one the shell handles, but the queue's ring of place numbers
-// is checked, and an image that fails (or has the wrong size) leaves the state as it
+// Puts an image taken by CopyShellImage back as the current state. The queue's ring of
+// place numbers is checked, and so is every value that picks a slot, a state or a count
+// (within what the shell itself can make of it), and an image that fails (or has the wrong size) leaves the state as it
 // was and says why. The trap's nesting keeps its live value: it counts the passes
 // running on the call stack now, which an image cannot change.
 bool RestoreShellImage(const unsigned char* image, size_t size, std::string* why);

@@ -17,6 +17,8 @@ void RegisterShellFigures();
 void RegisterOutputFigures();
 // gifsicle -O3 and optipng -o7 on the files those made, where they are installed.
 void ProbeOutputPeers();
+// Saved states: a run last idle 55 s before its moment saved and resumed, beside its dump.
+void RegisterStateFigures();
 
 // Names shared with the table.
 constexpr const char* kDrawText20 = "DrawText 20 characters";
@@ -37,6 +39,11 @@ inline std::string ScriptName(int commands) { return "script " + std::to_string(
 constexpr int kChainFileItems = 90;
 constexpr int ScriptCommands(int size) { return (size + kChainFileItems / 2) / kChainFileItems * kChainFileItems - 1; }
 constexpr const char* kSelfReading = "self-reading script";
+// The 10k script again with --trace writing every event (each command is queued, started and
+// beeps: three lines) to a file.
+constexpr const char* kTracedScript = "script 10000 traced";
+constexpr double kTracedEventsPerCommand = 3;
+constexpr const char* kTraceFile = "bench-trace.jsonl";
 constexpr int kSelfReadingItems = 99;   // each READ fills the queue to one place short of full
 constexpr int kSelfReadingCommands = 100 * kSelfReadingItems - 1;   // a hundred rounds, less the last READ
 inline std::string GifCostMsName(const std::string& recording) { return "GIF cost ms " + recording; }
@@ -47,6 +54,12 @@ constexpr const char* kPngOfBusyDesktop = "PNG busy desktop";
 constexpr const char* kPngBytes = "PNG bytes";
 constexpr const char* kOptipngMs = "optipng ms";
 constexpr const char* kOptipngBytes = "optipng bytes";
+// Recorded values of the saved state: milliseconds and bytes, the dump's beside them.
+constexpr const char* kStateSaveMs = "state save ms";
+constexpr const char* kStateResumeMs = "state resume ms";
+constexpr const char* kStateBytes = "state bytes";
+constexpr const char* kStateDumpMs = "state dump ms";
+constexpr const char* kStateDumpBytes = "state dump bytes";
 inline std::string QueueFillName(int fill) { return "queue at fill " + std::to_string(fill); }
 // Recorded values: heap allocations of one call (or pass, or command) of a figure.
 inline const std::string kAllocationsOf = "allocations of ";

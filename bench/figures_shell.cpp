@@ -1,5 +1,6 @@
 // Shell figures: the idle main-loop pass alone and in the headless runner, scripts whose cost per command must stay flat, and the queue at any fill.
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "commands/commands.h"
 #include "figures.h"
 #include "front/headless/headless.h"
+#include "front/host/trace.h"
 #include "pc/machine.h"
 #include "results.h"
 #include "screen/screen.h"
@@ -95,22 +97,29 @@ void Scripts(benchmark::State& state) {
         const char* first;
         int fileItems, commands, goes;
         std::vector<double> perCommand;
+        bool traced = false;
     };
     std::vector<Case> cases;
     for (int n : kScriptSizes)
         cases.push_back({ScriptName(n), "READ chain0.app", kScriptFileItems, ScriptCommands(n), kScriptSizes[2] / n, {}});
     cases.push_back({kSelfReading, "READ self.app", kSelfReadingItems, kSelfReadingCommands,
                      kScriptSizes[2] / kSelfReadingCommands, {}});
+    cases.push_back({kTracedScript, "READ chain0.app", kScriptFileItems, ScriptCommands(kScriptSizes[1]),
+                     kScriptSizes[2] / kScriptSizes[1], {}, true});
     uint64_t before = Allocations();
     double commandsRun = 0;
     for (auto _ : state) {
         for (Case& c : cases) {
             double seconds = 0;
+            // The trace's file is opened and put in place untimed; its lines and their writes are timed.
+            if (c.traced && !front::StartTrace(kTraceFile, &why)) return state.SkipWithError(why.c_str());
             for (int go = 0; go < c.goes; go++) {
                 double t = RunScriptOnce(c.first, c.fileItems, c.commands);
                 if (t < 0) return state.SkipWithError("the script did not run (commands not built yet?)");
                 seconds += t;
             }
+            if (c.traced && !front::FinishTrace(&why)) return state.SkipWithError(why.c_str());
+            if (c.traced) std::remove(kTraceFile);
             c.perCommand.push_back(seconds / (static_cast<double>(c.goes) * c.commands));
             commandsRun += static_cast<double>(c.goes) * c.commands;
         }

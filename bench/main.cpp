@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
     bench::RegisterScreenFigures();
     bench::RegisterShellFigures();
     bench::RegisterOutputFigures();
+    bench::RegisterStateFigures();
     bench::Collector collector;
     std::fprintf(stderr, "tivora_bench: the drawing and shell figures...\n");
     benchmark::RunSpecifiedBenchmarks(&collector);

@@ -169,6 +169,21 @@ void AddIdleRows(std::vector<Row>& rows) {
                     Verdict(pass <= 100e-9)});
 }
 
+// --trace on: what one event written costs, from the 10k-command script with and without it
+// (each command is queued, started and beeps: three events). With the trace off an event is
+// a null check: the idle pass above is the shell without a sink.
+Row TraceRow() {
+    const std::string measure = "--trace on: one event written, from a 10k-command script with and without it";
+    const std::string goal = "<= 150 ns";
+    double traced, plain;
+    std::string why;
+    if (!ValueOf(kTracedScript, &traced, &why) || !ValueOf(ScriptName(kScriptSizes[1]), &plain, &why))
+        return Missing(measure, goal, why);
+    const double perEvent = (traced - plain) / kTracedEventsPerCommand;
+    return {measure, Duration(perEvent), "a command without it: " + Duration(plain), Ratio(traced / plain) + " a command",
+            goal, Verdict(perEvent <= 150e-9)};
+}
+
 // Scripts per command: about 1k commands is the floor, timed in turns with the longer
 // runs and the self-reading script, which must cost no more per command.
 void AddScriptRows(std::vector<Row>& rows) {
@@ -187,6 +202,7 @@ void AddScriptRows(std::vector<Row>& rows) {
     }
     rows.push_back(AgainstPeer("self-reading script of " + std::to_string(kSelfReadingItems) + " items, per command",
                                kSelfReading, floorName, "1k chained", goal, "scripts"));
+    rows.push_back(TraceRow());
     rows.push_back(AgainstPeer("take out and run one entry, queue one, " + std::to_string(kQueueSize - 1) + " waiting",
                                QueueFillName(kQueueSize - 1), QueueFillName(1), "1 waiting", goal));
 }
@@ -232,6 +248,26 @@ Row PngRow() {
             Verdict(r <= 1.03 && t <= 5e-3)};
 }
 
+// The saved state of a run last idle 55 s before its moment: saving and its size beside the
+// dump of the same moment, resuming beside the goal alone.
+void AddStateRows(std::vector<Row>& rows) {
+    double save, dump, resume, bytes, dumpBytes;
+    std::string why;
+    const std::string what = "saved state, last idle 55 s before";
+    if (!ValueOf(kStateSaveMs, &save, &why) || !ValueOf(kStateDumpMs, &dump, &why) ||
+        !ValueOf(kStateResumeMs, &resume, &why) || !ValueOf(kStateBytes, &bytes, &why) ||
+        !ValueOf(kStateDumpBytes, &dumpBytes, &why)) {
+        for (const char* goal : {"<= 5 ms", "<= 50 ms", "<= 64 KB"}) rows.push_back(Missing(what, goal, why));
+        return;
+    }
+    rows.push_back({what + ", written", Duration(save / 1e3), "the dump of it: " + Duration(dump / 1e3),
+                    Ratio(save / dump), "<= 5 ms", Verdict(save <= 5)});
+    rows.push_back({what + ", read and resumed to its moment", Duration(resume / 1e3), "-", "-", "<= 50 ms",
+                    Verdict(resume <= 50)});
+    rows.push_back({what + ", size", Bytes(bytes), "the dump of it: " + Bytes(dumpBytes), Format("%.3fx", bytes / dumpBytes),
+                    "<= 64 KB", Verdict(bytes <= 64 * 1024)});
+}
+
 std::string Cpu() {
     std::ifstream in("/proc/cpuinfo");
     for (std::string line; std::getline(in, line);)
@@ -266,6 +302,7 @@ void PrintTable(std::FILE* out) {
                          ", %.1f ms per MB"));
     for (const char* recording : {"minimise", "logo"}) AddGifRows(rows, recording);
     rows.push_back(PngRow());
+    AddStateRows(rows);
     rows.push_back(BesideTrue("peak resident memory, headless", kHeadlessRssMb, kTrueRssMb, "%.1f MB", 7, false,
                               "<= 7 MB"));
     rows.push_back(Value("event file of 10^7 mouse lines, memory above a run without",

@@ -11,10 +11,12 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <tuple>
 
+#include "checker/report.h"
 #include "front/core/message_text.h"
 
 namespace front::check {
@@ -36,21 +38,7 @@ std::string FolderOf(const std::string& path) {
     return std::filesystem::path(path).parent_path().string();
 }
 
-std::string Problem(const ScriptFile& f) {
-    using S = ScriptFile::Status;
-    switch (f.status) {
-        case S::Read: return "";
-        case S::Missing: return "no such file";
-        case S::Folder: return "it is a folder";
-        case S::NotRegular: return "it is no regular file";
-        case S::Unreadable:
-        case S::ReadFails: return f.reason;
-        case S::TooLarge: return "too large to check (more than 16 MiB)";
-    }
-    return "";
-}
 
-const char* SeverityWord(Severity s) { return s == Severity::Warning ? "warning" : "note"; }
 
 // Standard input, read once however often "-" is named, and only until it is known to be
 // too large: it may never end (/dev/zero).
@@ -117,7 +105,8 @@ ScriptFile HostScripts::Named(const std::string& path) {
 ScriptFile HostScripts::Read(std::string_view name) {
     std::string path = pc::DiskPathOn(disk_, name);
     ScriptFile f = Named(path);
-    f.shown = !startShown_.empty() && name == disk_.mappedName ? startShown_ : PathIn(shownFolder_, name);
+    f.shown = !startShown_.empty() && !disk_.mappedName.empty() && name == disk_.mappedName ? startShown_
+                                                                                             : PathIn(shownFolder_, name);
     if (f.status != ScriptFile::Status::Read && f.status != ScriptFile::Status::ReadFails) f.id = f.shown;
     return f;
 }
@@ -276,8 +265,38 @@ ScriptFile ReadHostScript(const std::string& path, const std::string& shown, Hel
     return f;
 }
 
-int RunCheck(const std::vector<std::string>& files, std::istream& in, std::ostream& out, std::ostream& err,
-             const CheckHost& streams) {
+std::string ReadProblem(const ScriptFile& f) {
+    using S = ScriptFile::Status;
+    switch (f.status) {
+        case S::Read: return "";
+        case S::Missing: return "no such file";
+        case S::Folder: return "it is a folder";
+        case S::NotRegular: return "it is no regular file";
+        case S::Unreadable:
+        case S::ReadFails: return f.reason;
+        case S::TooLarge: return "too large to check (more than 16 MiB)";
+    }
+    return "";
+}
+
+ScriptReader HostReader(const std::string& startScript) {
+    // Shared, so that every copy of the reader holds each file once.
+    auto host = std::make_shared<HostScripts>();
+    host->UseDisk(pc::DiskSetup{FolderOf(startScript), "", ""}, FolderOf(startScript), "");
+    return [host](std::string_view name) { return host->Read(name); };
+}
+
+std::string StartScriptOf(const std::string& name) {
+    std::error_code ec;
+    if (name == kStandardInput || !std::filesystem::is_directory(name, ec)) return name;
+    return name + (name.back() == '/' ? "" : "/") + "start.app";
+}
+
+int RunCheck(const std::vector<std::string>& given, std::istream& in, std::ostream& out, std::ostream& err,
+             const ReportOptions& options, const CheckHost& streams) {
+    // A folder stands for its start.app, as for a shell started with it.
+    std::vector<std::string> files;
+    for (const std::string& name : given) files.push_back(StartScriptOf(name));
     HostScripts host;
     int status = kCheckClean;
     std::vector<ScriptFile> named;
@@ -286,7 +305,7 @@ int RunCheck(const std::vector<std::string>& files, std::istream& in, std::ostre
         bool again = name == kStandardInput && input;
         if (name == kStandardInput && !input) input = ReadStandardInput(in, streams);
         named.push_back(name == kStandardInput ? *input : host.Named(name));
-        if (std::string problem = Problem(named.back()); !problem.empty() && !again) {
+        if (std::string problem = ReadProblem(named.back()); !problem.empty() && !again) {
             err << "tivora: --check: cannot read " << EscapedText(named.back().shown) << ": " << problem << "\n";
             status = kCheckUnreadable;
         }
@@ -312,13 +331,13 @@ int RunCheck(const std::vector<std::string>& files, std::istream& in, std::ostre
             warnings |= f.severity == Severity::Warning;
         }
     }
+    std::vector<Finding> all;
     for (const std::string& file : order) {
         std::vector<Finding>& list = byFile[file];
         std::stable_sort(list.begin(), list.end(), [](const Finding& a, const Finding& b) { return a.offset < b.offset; });
-        for (const Finding& f : list)
-            out << EscapedText(f.file) << ":" << f.line << ":" << f.column << ": " << SeverityWord(f.severity) << ": "
-                << EscapedText(f.text) << "\n";
+        all.insert(all.end(), list.begin(), list.end());
     }
+    PrintFindings(all, options, out);
     // Findings that never reached their reader (a full disk, a closed pipe) are no clean check.
     if (streams.outputClosed || !out.flush()) {
         err << "tivora: --check: the findings could not be written to standard output\n";

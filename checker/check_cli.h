@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "checker/check.h"
+#include "checker/report.h"
 #include "pc/disk.h"
 
 namespace front::check {
@@ -57,14 +58,25 @@ struct CheckHost {
     std::optional<pc::DiskSetup> firstDisk;   // none: READ names are the first file's folder's
 };
 
-// Checks the named scripts ("-" is standard input, read once), each READ name found as a
-// run of the first one finds it (`tivora FIRST`: beside the file a link leads to, start.app
-// standing for the first one). A named script
-// that another named one reads is checked as read from there, not on its own. Prints
-// "FILE:LINE:COLUMN: warning: TEXT" (or note:) lines to out, in file order, and unreadable
-// files to err; returns kCheckClean, kCheckWarnings or kCheckUnreadable (also when out
-// fails).
+// Why a script could not be taken in ("no such file", "it is a folder", ...); "" when it was.
+std::string ReadProblem(const ScriptFile& f);
+
+// The reader of a start script's READ names: each relative to the script's folder, as the
+// shell finds them started there ("-", standard input: the current folder), each file
+// held once.
+ScriptReader HostReader(const std::string& startScript);
+
+// The start script a name given to the checker stands for: a folder's start.app, else itself.
+std::string StartScriptOf(const std::string& name);
+
+// Checks the named scripts ("-" is standard input, read once; a folder: its start.app),
+// each READ name found as a run of the first one finds it (`tivora FIRST`: beside the file
+// a link leads to, start.app standing for the first one) when host gives that disk, else
+// relative to the first one's folder. A named script that another named one reads is
+// checked as read from there, not on its own. Prints the findings as PrintFindings does to
+// out, in file order, and unreadable files to err; returns kCheckClean, kCheckWarnings or
+// kCheckUnreadable (also when out fails, or was closed).
 int RunCheck(const std::vector<std::string>& files, std::istream& in, std::ostream& out, std::ostream& err,
-             const CheckHost& host = {});
+             const ReportOptions& options = {}, const CheckHost& host = {});
 
 }  // namespace front::check

@@ -22,6 +22,9 @@ void RunDueCommands();
 void TickSeconds();
 
 void ExecuteCommand(std::string_view line);
+// The command line now running (the innermost, when a nested pass runs one), or empty
+// outside any; kept only while shell events are wanted.
+std::string_view CommandRunning();
 // The script a READ command names (the name as written, from character 6 on), or empty
 // when the line is no READ command.
 std::string_view ScriptNamedByRead(std::string_view line);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/shell_events.h"
 #include "base/trap_hook.h"
 #include "commands/commands.h"
 #include "commands/language.h"
@@ -54,6 +55,8 @@ void OpenMessageBox(std::string_view text) {
 void MinimiseCommand(double slot) {
     WindowRecord* w = WindowSlot(slot);
     if (!w) return;
+    if (w->layer > 0 && w->shown == 1)
+        RaiseShellEvent(ShellEventKind::WindowMinimised, static_cast<int>(RoundHalfEven(slot)), w->title.View());
     w->shown = 0;
     if (slot == desk.activeWindow) ActivateWindow(0);
     MinimiseWindow(slot);
@@ -83,6 +86,20 @@ void CreateWindowCommand(std::string_view title) {
     CreateWindow(kPlainWindowLeft, kPlainWindowTop, kPlainWindowWidth, kPlainWindowHeight, kBackLayer, title);
     ActivateWindow(FindWindowByTitle(title));
 }
+
+// The command now running, for the error event; a command run by a nested pass stands in
+// for the one it interrupted until it ends.
+const Text255* runningCommand = nullptr;
+
+struct RunningCommand {
+    const Text255* interrupted = runningCommand;
+    Text255 line;
+    explicit RunningCommand(std::string_view text) {
+        line.Set(text);
+        runningCommand = &line;
+    }
+    ~RunningCommand() { runningCommand = interrupted; }   // also when the machine stops inside
+};
 
 // Each keyword's command, given the line that passed its test.
 void RunBeep(std::string_view) { Beep(); }
@@ -118,21 +135,33 @@ constexpr bool MatchesAsWritten() {
 }
 static_assert(MatchesAsWritten());
 
+// Every test is made on every line, in the table's order, with no early exit; no line
+// can pass two of them.
+void RunKeywords(std::string_view line) {
+    for (const Keyword& k : kTable)
+        if (PassesTest(line, k)) k.run(line);
+}
+
 }  // namespace
 
 std::span<const Keyword> Keywords() { return kTable; }
+
+std::string_view CommandRunning() { return runningCommand ? runningCommand->View() : std::string_view{}; }
 
 std::string_view ScriptNamedByRead(std::string_view line) {
     return HasPrefix(line, kRead) ? From(line, ArgumentStart(kRead)) : std::string_view{};
 }
 
-// Every test is made on every line, in the table's order, with no early exit; no line
-// can pass two of them.
 void ExecuteCommand(std::string_view command) {
     std::string copy(TrimTrailingBlanks(command));   // commands may change the queue it came from
     std::string_view line = copy;
     NoteStarted(line);
-    for (const Keyword& k : kTable)
-        if (PassesTest(line, k)) k.run(line);
+    if (ShellEventsWanted()) {
+        RunningCommand running(line);
+        RaiseShellEvent(ShellEventKind::CommandStarted, 0, line);
+        RunKeywords(line);
+    } else {
+        RunKeywords(line);
+    }
     NoteFinished();
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/shell_events.h"
 #include "commands/commands.h"
 #include "commands/watch.h"
 #include "pc/measures.h"
@@ -14,6 +15,7 @@ namespace {
 CommandQueue& queue = shell.commandQueue;
 
 constexpr float kFirstCount = 1;
+constexpr const char* kQueueFullReason = "the queue is full";
 
 int OrderIndex(int position) { return queue.OrderIndex(position); }
 
@@ -24,6 +26,24 @@ QueueEntry* EntryAt(double position) {
     return &queue.At(p);
 }
 
+void SayDropped(std::string_view command, const char* reason) {
+    ShellEvent event;
+    event.kind = ShellEventKind::CommandDropped;
+    event.text.Set(command);
+    event.reason = reason;
+    RaiseShellEvent(event);
+}
+
+// The due tag as the queue holds it: "NOW", or the second it waits for.
+void SayQueued(const QueueEntry& e) {
+    ShellEvent event;
+    event.kind = ShellEventKind::CommandQueued;
+    event.text = e.command;
+    event.dueNow = e.due.View() == kNowTag;
+    event.numbers[0] = event.dueNow ? 0 : ReadNumber(e.due.View());
+    RaiseShellEvent(event);
+}
+
 }  // namespace
 
 const QueueEntry* QueueSlot(double position) { return EntryAt(position); }
@@ -32,10 +52,14 @@ const QueueEntry* QueueSlot(double position) { return EntryAt(position); }
 void EnqueueCommand(std::string_view due, std::string_view command) {
     QueueEntry* e = EntryAt(desk.queueCount + 1);
     NoteQueued(command, e != nullptr);
-    if (!e) return;
+    if (!e) {
+        if (ShellEventsWanted()) SayDropped(command, kQueueFullReason);
+        return;
+    }
     desk.queueCount = desk.queueCount + 1;
     e->command.Set(command);
     e->due.Set(due);
+    if (ShellEventsWanted()) SayQueued(*e);
 }
 
 bool QueueIsFull() { return !EntryAt(desk.queueCount + 1); }

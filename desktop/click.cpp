@@ -1,5 +1,6 @@
 // The click dispatcher: turns the latest mouse reading into window, taskbar and menu actions.
 #include "base/numbers.h"
+#include "base/shell_events.h"
 #include "base/state.h"
 #include "commands/commands.h"
 #include "desktop/desktop.h"
@@ -11,9 +12,6 @@
 namespace {
 constexpr double kRightButton = 2;
 constexpr double kBothButtons = 3;
-
-// A maximised window leaves the taskbar's rows free.
-constexpr double kMaximiseRoomBelow = 20;
 
 // Strict on both sides: a point on a border belongs to neither side.
 bool Between(double low, double v, double high) { return low < v && v < high; }
@@ -32,6 +30,7 @@ void PressTitleButton(TitleButton button, int s, WindowRecord& w) {
             StoreInt16(w.top, 0);
             StoreInt16(w.width, desk.maxX);
             StoreInt16(w.height, desk.maxY - kMaximiseRoomBelow);
+            RaiseShellEventAt(ShellEventKind::WindowMaximised, s, w.title.View(), w.left, w.top, w.width, w.height);
             RedrawDesktop();
             return;
     }
@@ -63,7 +62,9 @@ bool ScanWindow(int s) {
 }
 
 void CloseMenu() {
+    const bool open = desk.menuOpen != 0;
     desk.menuOpen = 0;
+    if (open) RaiseShellEvent(ShellEventKind::MenuClosed);
     RollUpMenu();
     RedrawDesktop();
 }
@@ -79,6 +80,7 @@ void ChooseMenuItem() {
     if (Between(desk.menuX, desk.mouseX, desk.menuX + kMenuSize)) {
         for (const MenuItem& item : MenuItems()) {
             if (!InMenuRow(item.row)) continue;
+            RaiseShellEvent(ShellEventKind::MenuChosen, 0, item.label);
             RollUpMenu();
             item.choose();
             return;
@@ -87,6 +89,10 @@ void ChooseMenuItem() {
     CloseMenu();
 }
 }  // namespace
+
+bool IsMaximised(const WindowRecord& w) {
+    return w.left == 0 && w.top == 0 && w.width == desk.maxX && w.height == desk.maxY - kMaximiseRoomBelow;
+}
 
 // Level-triggered: acts on the buttons of the latest reading, so an action repeats on
 // every pass while a button is held unless it waits for the release itself.

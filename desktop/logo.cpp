@@ -1,4 +1,5 @@
 // The logo animation: wireframe, taskbar wipe, rising column, sweep, and the TIVORa strip.
+#include "base/shell_events.h"
 #include "desktop/desktop.h"
 #include "screen/palette.h"
 #include "screen/screen.h"
@@ -73,10 +74,12 @@ void ShowLogoStrip() {
 // Changes no shared state: the taskbar area is left blue whatever taskbarState holds,
 // and an open menu stays marked open, until the next repaint.
 void PlayLogo() {
+    RaiseShellEvent(ShellEventKind::LogoStarted);
     ShowWireframe();
     CoverTaskbar();
     WipeTaskbar();
     RaiseColumn();
     SweepRight();
     ShowLogoStrip();
+    RaiseShellEvent(ShellEventKind::LogoEnded);
 }

@@ -1,4 +1,5 @@
 // The context menu: drawing it at the pointer, and rolling it up again.
+#include "base/shell_events.h"
 #include "base/state.h"
 #include "desktop/desktop.h"
 #include "desktop/menu_layout.h"
@@ -6,9 +7,6 @@
 #include "screen/screen.h"
 
 namespace {
-// A menu opens only where its whole square lies on the screen.
-constexpr double kMenuLeftLimit = kScreenRight - kMenuSize;
-constexpr double kMenuTopLimit = kScreenBottom - kMenuSize;
 constexpr double kMenuPaper = kLightGrey;
 constexpr double kMenuEdge = kDarkGrey;
 constexpr double kMenuInk = kWhite;   // laid on by exclusive-or, shows dark grey
@@ -36,6 +34,7 @@ void OpenContextMenu() {
     // The menu stays where it was drawn while the button is held and the pointer moves.
     WaitButtonRelease();
     desk.menuOpen = 1;
+    RaiseShellEventAt(ShellEventKind::MenuOpened, 0, "", desk.menuX, desk.menuY);
     ShowPointer();
 }
 

@@ -2,8 +2,13 @@
 #pragma once
 #include <span>
 
+#include "screen/screen.h"
+
 // The menu is a square of kMenuSize + 1 pixels with its top-left corner at (menuX, menuY).
 constexpr double kMenuSize = 100;
+// A menu opens only where its whole square lies on the screen: left of and above these.
+constexpr double kMenuLeftLimit = kScreenRight - kMenuSize;
+constexpr double kMenuTopLimit = kScreenBottom - kMenuSize;
 // Each item owns a band of kMenuRowHeight pixels, measured down from menuY.
 constexpr double kMenuRowHeight = 20;
 // Item texts sit this far in from the left edge and from the top of their band.

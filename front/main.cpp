@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <iostream>
 #include <sstream>
 
 #include "checker/check_cli.h"
+#include "front/fix_cli.h"
 #include "front/core/event_stream.h"
 #include "front/core/events.h"
 #include "front/core/message_text.h"
@@ -17,8 +19,12 @@
 #include "front/host/start_script.h"
 #include "front/host/output_file.h"
 #include "front/host/outputs.h"
+#include "front/host/state_io.h"
+#include "front/core/state_keeper.h"
 #include "front/host/stop_signal.h"
 #include "front/headless/headless.h"
+#include "front/host/line_ends.h"
+#include "front/lsp/server.h"
 #include "front/host/options.h"
 #ifdef TIVORA_HAVE_WINDOW
 #include "front/load_window.h"
@@ -44,8 +50,9 @@ const char* const kWindowHelp =
     "Every other key goes to the shell. Pictures and recordings are saved in the current\n"
     "folder, or where it cannot be written in the pictures folder (XDG_PICTURES_DIR) or the\n"
     "home folder; standard error and the title say where. A .app file dropped on the window\n"
-    "restarts the shell with it. Scale, fit and full screen are kept for the next run in\n"
-    "$XDG_CONFIG_HOME/tivora/window.ini (~/.config/tivora/window.ini); the options win.\n"
+    "restarts the shell with it; a .tivstate file dropped or named resumes the state. Scale,\n"
+    "fit and full screen are kept for the next run in $XDG_CONFIG_HOME/tivora/window.ini\n"
+    "(~/.config/tivora/window.ini); the options win.\n"
     "\n";
 
 const char* const kHelpEnd =
@@ -88,7 +95,9 @@ int ExitAfterPrinting(const CLI::App& app, const CLI::Error& e, const char* opti
 // The options' outputs, checked before the shell starts against each other and the run's
 // inputs; "" when all can be written. The check goes on with the event file's outputs.
 std::string CheckRunOutputs(const front::Options& o, front::OutputCheck& check) {
-    front::StartOutputCheck(check, front::RunInputs(o.eventsFile, o.commandsFile));
+    std::vector<front::NamedInput> inputs = front::RunInputs(o.eventsFile, o.commandsFile);
+    if (!o.loadState.empty()) inputs.push_back({"--load-state " + front::ShownValue(o.loadState), o.loadState});
+    front::StartOutputCheck(check, inputs);
     return front::CheckOutputs(check, front::RequestedOutputList(o, o.recordFile, {}));
 }
 
@@ -105,11 +114,32 @@ int ReportHeadlessOutputs(const front::HeadlessResult& r, const std::vector<fron
     return ok ? 0 : front::kOutputFailedExitCode;
 }
 
-int RunHeadlessFromOptions(const front::Options& o) {
+// A resumed run's events go on from the state's moment; its clock is the state's.
+std::string CheckResumedEvents(front::HeadlessOptions& h, front::EventStream& events) {
+    const int64_t momentMs = h.resume->momentMs;
+    if (const std::optional<double>& clock = events.parse.clockSeconds;
+        clock && front::FormatClock(*clock) != front::FormatClock(h.resume->machine.startSeconds))
+        return front::ShownValue(events.name) + ": its clock line " + front::FormatClock(*clock) +
+               " is not the resumed state's clock " + front::FormatClock(h.resume->machine.startSeconds);
+    if (const front::Event* first = front::PeekEvent(events); first && first->timeMs < momentMs)
+        return front::ShownValue(events.name) + ":" + std::to_string(events.parse.lineNo) + ": the event at " +
+               std::to_string(first->timeMs) + " ms comes before the resumed state's moment (" +
+               std::to_string(momentMs) + " ms)";
+    return "";
+}
+
+// missingStart: the line that says there is no start script, said once the run is sure to start.
+int RunHeadlessFromOptions(const front::Options& o, const std::string& missingStart = "") {
     front::CatchStopSignals();   // SIGINT and SIGTERM end the run as its end would
     front::HeadlessOptions h;
     front::EventStream events;
     front::OutputCheck check;
+    if (!o.loadState.empty()) {
+        std::unique_ptr<front::SavedState> state;
+        if (std::string error; !front::ReadStateFile(o.loadState, state, error)) return Fail("--load-state " + error);
+        if (o.clockSeconds) return Fail("--clock cannot set the clock of a resumed state (--load-state): it goes on from its moment");
+        h.resume = std::move(state);
+    }
     if (std::string problem = CheckRunOutputs(o, check); !problem.empty()) return Fail(problem);
     if (!o.eventsFile.empty()) {
         std::string error;
@@ -120,7 +150,10 @@ int RunHeadlessFromOptions(const front::Options& o) {
             return front::CheckOutput(check, front::EventOutputNamed(events, e, lineNo));
         };
         if (!front::OpenEventStream(o.eventsFile, events, error, hooks)) return Fail(error);
+        if (h.resume)
+            if (std::string problem = CheckResumedEvents(h, events); !problem.empty()) return Fail(problem);
         h.stream = &events;
+        h.keepStates = events.live;
         if (events.parse.clockSeconds) h.clockSeconds = *events.parse.clockSeconds;
         h.untilMs = front::DefaultUntilMs(events);
         h.untilAtStreamEndMs = front::DefaultUntilAtStreamEndMs(events);
@@ -128,6 +161,13 @@ int RunHeadlessFromOptions(const front::Options& o) {
         h.untilMs = front::DefaultUntilMs(h.script);
     }
     std::vector<front::NamedOutput> eventOutputs = front::ListEventOutputs(events);
+    for (const front::EventOutput& e : events.outputs) h.keepStates |= e.event.kind == front::Event::Kind::SaveState;
+    // A resumed run's default limit is as long after its moment as a fresh run's after power-on.
+    if (h.resume) {
+        int64_t from = h.resume->momentMs;
+        if (h.untilMs == front::kDefaultUntilMs) h.untilMs += from;
+        if (h.untilAtStreamEndMs == front::kDefaultUntilMs) h.untilAtStreamEndMs += from;
+    }
     if (std::string problem = front::CheckOutputs(check, eventOutputs); !problem.empty()) return Fail(problem);
     if (o.clockSeconds) h.clockSeconds = *o.clockSeconds;   // the option wins over a recorded clock line
     if (o.untilMs) {
@@ -135,8 +175,10 @@ int RunHeadlessFromOptions(const front::Options& o) {
         h.untilAtStreamEndMs = *o.untilMs;
     }
     static_cast<front::RequestedOutputs&>(h) = o;
+    if (!missingStart.empty()) std::cerr << "tivora: " << missingStart << "\n";
     front::HeadlessResult r = front::RunHeadless(h);
     front::CloseEventStream(events);
+    if (r.resumeFailed) return Fail("--load-state " + front::ShownValue(o.loadState) + ": " + front::kReplayFailedReason);
     int status = ReportHeadlessOutputs(r, eventOutputs);
     // A bad line met in a streamed event file ends the run; its outputs are still written.
     if (!r.eventError.empty()) return Fail(r.eventError);
@@ -152,8 +194,11 @@ std::string CheckOptionValues(const CLI::App& app, const front::Options& o, cons
                                                 {"--screenshot", app.count("--screenshot") > 0, &o.screenshot},
                                                 {"--dump", app.count("--dump") > 0, &o.dump},
                                                 {"--gif", app.count("--gif") > 0, &o.gif},
+                                                {"--trace", app.count("--trace") > 0, &o.trace},
                                                 {"--record", app.count("--record") > 0, &o.recordFile},
-                                                {"--commands", app.count("--commands") > 0, &o.commandsFile}});
+                                                {"--commands", app.count("--commands") > 0, &o.commandsFile},
+                                                {"--save-state", app.count("--save-state") > 0, &o.saveState},
+                                                {"--load-state", app.count("--load-state") > 0, &o.loadState}});
     if (!empty.empty()) return empty;
     if (app.count("--until") == 0) return "";
     std::string error;
@@ -175,21 +220,49 @@ std::string CommandsOptionProblem(const front::Options& o) {
     return "";
 }
 
-// --check runs no shell of its own choosing: the script files are all it takes.
-int RunCheckOption(const CLI::App& app, const std::vector<std::string>& files) {
-    for (const CLI::Option* option : app.get_options())
-        if (option->get_name() != "--check" && option->count() > 0) return Fail("--check takes script files only, no other option");
-    front::check::CheckHost streams;
+// --check runs no shell of its own choosing: the script files, and how to print, are all it takes.
+int RunCheckOption(const CLI::App& app, const std::vector<std::string>& files, const std::string& format) {
+    for (const CLI::Option* option : app.get_options()) {
+        const std::string name = option->get_name();
+        if (name != "--check" && name != "--format" && name != "--verbose" && option->count() > 0)
+            return Fail("--check takes script files, --format and --verbose only, no other option");
+    }
+    front::check::ReportOptions report;
+    report.format = format == "json" ? front::check::Format::Json : front::check::Format::Text;
+    report.verbose = app.count("--verbose") > 0;
+    front::check::CheckHost host;
     // READ names are found as a run of the first file finds them.
     if (front::StartPlace place; !files.empty() && files.front() != "-") {
         std::string error;
-        if (front::FindStartPlace(files.front(), place, error)) streams.firstDisk = front::DiskSetupFor(place);
+        if (front::FindStartPlace(files.front(), place, error)) host.firstDisk = front::DiskSetupFor(place);
     }
-    streams.inputClosed = front::StandardStreamWasClosed(STDIN_FILENO);
-    streams.outputClosed = front::StandardStreamWasClosed(STDOUT_FILENO);
+    host.inputClosed = front::StandardStreamWasClosed(STDIN_FILENO);
+    host.outputClosed = front::StandardStreamWasClosed(STDOUT_FILENO);
     struct stat st;
-    streams.inputFolder = ::fstat(STDIN_FILENO, &st) == 0 && S_ISDIR(st.st_mode);
-    return front::check::RunCheck(files, std::cin, std::cout, std::cerr, streams);
+    host.inputFolder = ::fstat(STDIN_FILENO, &st) == 0 && S_ISDIR(st.st_mode);
+    return front::check::RunCheck(files, std::cin, std::cout, std::cerr, report, host);
+}
+
+// --fix, like --check, takes the script files alone, and --diff.
+int RunFixOption(const CLI::App& app, const std::vector<std::string>& files, bool diff) {
+    for (const CLI::Option* option : app.get_options()) {
+        const std::string name = option->get_name();
+        if (name != "--fix" && name != "--diff" && option->count() > 0)
+            return Fail("--fix takes script files and --diff only, no other option");
+    }
+    return front::check::RunFix(files, diff, std::cout, std::cerr);
+}
+
+// A script whose lines a line feed alone ends runs as one long line: said once for each file.
+void SayLineEnds(const std::string& file) { std::cerr << "tivora: " << front::LineEndWarning(file) << "\n"; }
+
+// A saved state's name: ".tivstate" at its end, in any case.
+bool IsStateName(const std::string& name) {
+    const std::string ext = ".tivstate";
+    if (name.size() <= ext.size()) return false;
+    for (size_t i = 0; i < ext.size(); i++)
+        if (std::tolower(static_cast<unsigned char>(name[name.size() - ext.size() + i])) != ext[i]) return false;
+    return true;
 }
 
 bool WindowOptionsGiven(const front::Options& o) {
@@ -228,6 +301,17 @@ int main(int argc, char** argv) {
                    "per 20 ms of the machine's time")
         ->type_name("FILE");
     app.add_flag("--gif-pointer", o.gifPointer, "Draw the mouse pointer into the GIF's frames");
+    app.add_option("--trace", o.trace,
+                   "Write what the shell does (windows, lines, the menu, the taskbar, commands, errors) as JSON "
+                   "Lines, one event a line in time order (- for standard output)")
+        ->type_name("FILE");
+    app.add_option("--save-state", o.saveState,
+                   "Headless: write the run's state at its end as a .tivstate file, which --load-state resumes exactly there")
+        ->type_name("FILE");
+    app.add_option("--load-state", o.loadState,
+                   "Headless: go on from a saved state (.tivstate) instead of powering on; event times and --until stay "
+                   "machine time since power-on")
+        ->type_name("FILE");
     app.add_option("--scale", o.scale,
                    "Window: show each screen pixel as N x N pixels (default: as the last run left it, else the "
                    "largest whole number that fits in 90% of the display)")
@@ -250,9 +334,28 @@ int main(int argc, char** argv) {
     std::vector<std::string> checkFiles;
     app.add_option("--check", checkFiles,
                    "Check script files (- for standard input) and every script they READ, without a window: one "
-                   "line per finding, FILE:LINE:COLUMN: warning: TEXT; exit 0 without warnings, 1 with, 2 when a "
-                   "file cannot be read")
+                   "finding each, FILE:LINE:COLUMN: warning: TEXT [CODE] with its line and a caret; exit 0 without warnings, 1 with, 2 when a "
+                   "file cannot be read; a FOLDER: its start.app")
         ->type_name("FILE");
+    std::string checkFormat = "text";
+    app.add_option("--format", checkFormat,
+                   "--check: text (each finding, its line and a caret, as compilers print them) or json")
+        ->type_name("FORMAT")
+        ->check(CLI::IsMember({"text", "json"}));
+    bool checkVerbose = false;
+    std::vector<std::string> fixFiles;
+    app.add_option("--fix", fixFiles,
+                   "Mend script files: apply each finding's fix where it has exactly one (CR LF line ends, keyword "
+                   "case, the one nearest keyword, quotes around a line with a comma), write each file back safely, "
+                   "print what changed, and exit as --check would on the result; a FOLDER: its start.app")
+        ->type_name("FILE");
+    bool lsp = false;
+    app.add_flag("--lsp", lsp,
+                 "Serve an editor as a language server over standard input and output: the checker's findings as "
+                 "you type, hover, completion, quick fixes, definition and symbols");
+    bool fixDiff = false;
+    app.add_flag("--diff", fixDiff, "--fix: print a unified diff of the changes instead of writing them");
+    app.add_flag("--verbose", checkVerbose, "--check: also the notes on lines that are surely meant (prose, a READ queued behind)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -263,7 +366,15 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return Fail(front::ShortenEchoedArguments(e.what(), argc, argv) + " (see --help)");
     }
-    if (app.count("--check") > 0) return RunCheckOption(app, checkFiles);
+    if (app.count("--check") > 0) return RunCheckOption(app, checkFiles, checkFormat);
+    if (app.count("--fix") > 0) return RunFixOption(app, fixFiles, fixDiff);
+    if (lsp) {
+        for (const CLI::Option* option : app.get_options())
+            if (option->get_name() != "--lsp" && option->count() > 0) return Fail("--lsp takes no other option");
+        return front::lsp::RunLanguageServer(std::cin, std::cout, std::cerr);
+    }
+    if (fixDiff) return Fail("--diff is for --fix");
+    if (app.count("--format") > 0 || app.count("--verbose") > 0) return Fail("--format and --verbose are for --check");
     if (std::string bad = CheckOptionValues(app, o, clock, until, o.untilMs); !bad.empty()) return Fail(bad);
     if (!clock.empty()) {
         o.clockSeconds = front::ParseClock(clock);
@@ -272,13 +383,27 @@ int main(int argc, char** argv) {
     }
     if (std::string problem = CommandsOptionProblem(o); !problem.empty()) return Fail(problem);
     if (o.fullscreen && o.windowed) return Fail("--fullscreen and --windowed exclude each other");
+    // A state named where a script or folder goes is resumed, in either front end.
+    std::string windowState;
+    if (IsStateName(o.start)) {
+        if (!o.loadState.empty()) return Fail("a state is named twice: --load-state and " + front::ShownValue(o.start));
+        (o.headless ? o.loadState : windowState) = o.start;
+        o.start.clear();
+    }
+    if (!o.loadState.empty() && !o.start.empty())
+        return Fail("--load-state goes on from a state, which holds its own scripts: no FILE.app or FOLDER with it");
+    if ((!o.loadState.empty() || !o.saveState.empty()) && !o.headless)
+        return Fail("--save-state and --load-state work only with --headless (the window saves with Ctrl+F2 and resumes "
+                    "FILE.tivstate)");
     front::StartPlace start;
     if (std::string error; !front::FindStartPlace(o.start, start, error)) return Fail(error);
     if (o.headless) {
         if (WindowOptionsGiven(o))
             return Fail("--scale, --fullscreen, --windowed, --fit and --record are for the window, not --headless");
         front::UseStartPlace(start);
-        return RunHeadlessFromOptions(o);
+        front::WatchLineEnds(SayLineEnds);
+        std::string missing = o.loadState.empty() && start.script.empty() && front::StartScriptMissing() ? front::MissingStartScriptHint(start) : "";
+        return RunHeadlessFromOptions(o, missing);
     }
 #ifdef TIVORA_HAVE_WINDOW
     if (!o.eventsFile.empty() || o.clockSeconds || o.untilMs)
@@ -291,6 +416,13 @@ int main(int argc, char** argv) {
     if (o.fullscreen || o.windowed) w.fullscreen = o.fullscreen;
     if (front::Fit fit; !o.fit.empty() && front::FitFromName(o.fit, fit)) w.fit = fit;
     w.start = start;
+    if (!windowState.empty()) {
+        if (!o.recordFile.empty())
+            return Fail("--record records a run from its start; it cannot begin at a resumed state");
+        std::unique_ptr<front::SavedState> state;
+        if (std::string error; !front::ReadStateFile(windowState, state, error)) return Fail(error);
+        w.resume = std::move(state);
+    }
     w.record = o.recordFile;
     w.commands = o.commandsFile;
     static_cast<front::RequestedOutputs&>(w) = o;
@@ -303,7 +435,10 @@ int main(int argc, char** argv) {
         return Fail("--scale, --fullscreen, --windowed, --fit and --record need the window, which this build lacks");
     if (!o.commandsFile.empty()) return Fail("--commands needs the window, which this build lacks");
     std::cerr << "tivora: no window front end in this build; running headless (--headless)\n";
+    o.loadState = windowState;
     front::UseStartPlace(start);
-    return RunHeadlessFromOptions(o);
+    front::WatchLineEnds(SayLineEnds);
+    return RunHeadlessFromOptions(
+        o, o.loadState.empty() && start.script.empty() && front::StartScriptMissing() ? front::MissingStartScriptHint(start) : "");
 #endif
 }

@@ -13,7 +13,9 @@ contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in ./usr/bin/tivora ./usr/lib/tivora/tivora-window.so ./usr/share/man/man1/tivora.1.gz ./usr/share/applications/tivora.desktop \
             ./usr/share/icons/hicolor/64x64/apps/tivora.png ./usr/share/doc/tivora/guide.md \
             ./usr/share/doc/tivora/copyright ./usr/share/doc/tivora/changelog.gz \
-            ./usr/share/tivora/examples/start.app ./usr/share/mime/packages/tivora.xml; do
+            ./usr/share/tivora/examples/start.app ./usr/share/mime/packages/tivora.xml \
+            ./usr/share/vim/vimfiles/syntax/tivora.vim ./usr/share/vim/vimfiles/ftdetect/tivora.vim \
+            ./usr/share/tivora/vscode/package.json ./usr/share/tivora/vscode/syntaxes/tivora.tmLanguage.json; do
   grep -qx -- "$path" <<<"$contents" || fail "$path is missing"
 done
 grep -q '^\./usr/local/' <<<"$contents" && fail "files under /usr/local"

@@ -1,6 +1,10 @@
 // The host folder and the one mapped name through which the machine's input channel finds its files.
 #include "pc/disk.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace pc {
 
 namespace {
@@ -15,6 +19,9 @@ void MapDiskName(const std::string& name, const std::string& path) {
     disk.mappedPath = path;
 }
 
+const std::string& MappedDiskName() { return disk.mappedName; }
+const std::string& MappedDiskPath() { return disk.mappedPath; }
+
 std::string DiskPathOn(const DiskSetup& disk, std::string_view name) {
     if (!disk.mappedName.empty() && name == disk.mappedName) return disk.mappedPath;
     if (disk.folder.empty() || name.empty() || name.front() == '/') return std::string(name);
@@ -24,6 +31,19 @@ std::string DiskPathOn(const DiskSetup& disk, std::string_view name) {
 }
 
 std::string DiskPath(std::string_view name) { return DiskPathOn(disk, name); }
+
+FILE* OpenRegularFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    FILE* f = ::fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return f;
+}
 
 void ResetDisk() { disk = DiskSetup{}; }
 

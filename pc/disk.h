@@ -1,5 +1,6 @@
 // The machine's disk as the host lends it: the folder its file names are found in, and one name that stands for another file.
 #pragma once
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -25,8 +26,15 @@ struct DiskSetup {
 // which must find every name exactly as a run does, both find names so.
 std::string DiskPathOn(const DiskSetup& disk, std::string_view name);
 
+const std::string& MappedDiskName();
+const std::string& MappedDiskPath();
+
 // The host path the machine opens for a name given to its input channel.
 std::string DiskPath(std::string_view name);
+
+// Opens a host file for the input channel: non-blocking, so that a pipe or device name
+// cannot stall the shell, and only a regular file. nullptr when it cannot be opened so.
+FILE* OpenRegularFile(const std::string& path);
 
 // No folder and no mapping: the process's current folder, names as they are.
 void ResetDisk();

@@ -14,6 +14,7 @@ const Rgb kPalette[kColours] = {
 };
 
 Machine theMachine;
+QuietHook theQuietHook = nullptr;
 
 namespace {
 ServiceHook theHook = nullptr;
@@ -29,6 +30,8 @@ void ResetMachine(double startSeconds) {
 }
 
 void SetServiceHook(ServiceHook hook) { theHook = hook; }
+
+void SetQuietHook(QuietHook hook) { theQuietHook = hook; }
 
 void SetDiskHook(DiskHook hook) { theDiskHook = hook; }
 DiskHook CurrentDiskHook() { return theDiskHook; }

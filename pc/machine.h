@@ -63,6 +63,15 @@ struct MachineStopped {};
 // end can take input, present the screen and pace the clock whatever the shell is doing.
 using ServiceHook = void (*)();
 void SetServiceHook(ServiceHook hook);
+// The quiet moment: the top of the shell's main loop, where nothing is under way and the
+// whole state of the shell and the machine is data (no pass is nested, no file is open).
+// A front end that keeps saved states listens there; with no listener it costs a test.
+using QuietHook = void (*)();
+extern QuietHook theQuietHook;
+void SetQuietHook(QuietHook hook);
+inline void AtQuietMoment() {
+    if (theQuietHook) theQuietHook();
+}
 // The disk behind the input channel. Without a hook a name opens the host's file of that
 // name, relative to the current folder; a front end may serve the names itself instead:
 // its hook returns a stream open for reading, or nullptr when it has no such file.

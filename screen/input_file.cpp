@@ -1,8 +1,4 @@
 // The one input channel: opening regular files only, and reading them item by item.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
@@ -42,21 +38,6 @@ struct ChannelBytes {
     }
 };
 
-// Non-blocking, so that a pipe or device name cannot stall the shell; only regular files
-// can be read as scripts. nullptr when the file cannot be opened so.
-FILE* OpenHostFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return nullptr;
-    }
-    FILE* f = ::fdopen(fd, "rb");
-    if (!f) ::close(fd);
-    return f;
-}
-
 }  // namespace
 
 void OpenInputFile(std::string_view name) {
@@ -67,7 +48,7 @@ void OpenInputFile(std::string_view name) {
     // Found on the machine's disk: in its folder, or at the file a mapped name stands for.
     std::string path = pc::DiskPath(name);
     pc::DiskHook disk = pc::CurrentDiskHook();
-    FILE* f = disk ? disk(path.c_str()) : OpenHostFile(path);
+    FILE* f = disk ? disk(path.c_str()) : pc::OpenRegularFile(path);
     if (!f) return RaiseError();
     m.input = f;
     m.inputFailed = m.inputEnded = false;

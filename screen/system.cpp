@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/numbers.h"
+#include "base/shell_events.h"
 #include "base/state.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
@@ -124,6 +125,7 @@ std::string TimeOfDayText() {
 void Beep() {
     pc::GiveFrontEndItsTurn();
     pc::M().beeps++;
+    RaiseShellEvent(ShellEventKind::Beep);
 }
 
 void SeedRandom(double value) {

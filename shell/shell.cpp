@@ -6,6 +6,7 @@
 #include "base/state.h"
 #include "commands/commands.h"
 #include "desktop/desktop.h"
+#include "pc/machine.h"
 #include "screen/screen.h"
 #include "shell/trap.h"
 #include "taskbar/taskbar.h"
@@ -56,7 +57,19 @@ void Main() {
     EnqueueCommand("NOW", std::string("READ ").append(kStartScriptName));
     RedrawDesktop();
     ShowPointer();
-    for (;;) RunOnePassThenPollKey();
+    RunMainLoop();
+}
+
+void ResumeMain() {
+    InstallTrap();
+    RunMainLoop();
+}
+
+void RunMainLoop() {
+    for (;;) {
+        pc::AtQuietMoment();
+        RunOnePassThenPollKey();
+    }
 }
 
 void RunOnePassThenPollKey() {

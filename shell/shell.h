@@ -8,6 +8,11 @@ constexpr std::string_view kStartScriptName = "start.app";
 // Installs the error trap, starts the shell and runs its main loop; leaves only by the
 // machine stopping (pc::MachineStopped), which ends the program.
 [[noreturn]] void Main();
+// Goes on from a quiet moment whose shell and machine state a front end has put back:
+// the trap installed again and the main loop entered, without start-up.
+[[noreturn]] void ResumeMain();
+// The endless main loop, with the quiet moment at the top of every pass.
+[[noreturn]] void RunMainLoop();
 void PollMouse();
 void ServiceQueue();
 void RunOnePass();

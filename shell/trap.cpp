@@ -1,6 +1,7 @@
 // The error trap: a nested pass, the count, the hundredth error's warning, the flag, then resume.
 #include "shell/trap.h"
 
+#include "base/shell_events.h"
 #include "base/state.h"
 #include "commands/commands.h"
 #include "shell/shell.h"
@@ -25,6 +26,7 @@ bool RunPassUnderCap() {
 void EnterTrap() {
     RunPassUnderCap();
     desk.errorCount = desk.errorCount + 1;
+    if (ShellEventsWanted()) RaiseShellEventAt(ShellEventKind::Error, 0, CommandRunning(), desk.errorCount, 0);
     if (desk.errorCount == 100) EnqueueCommand("NOW", "SAY System is unstable.");
     FlagFailure();
 }

@@ -1,6 +1,7 @@
 // Taskbar sliding in and out, pinning and hiding, its automatic showing and hiding, and clicks on its buttons.
 #include <cmath>
 
+#include "base/shell_events.h"
 #include "base/state.h"
 #include "screen/palette.h"
 #include "screen/screen.h"
@@ -14,8 +15,19 @@ constexpr int kSlideWait = 750;        // counts of the busy-wait after each row
 
 constexpr double kLeftButton = 1;
 
-// Every change of desk.taskbarState after start-up goes through here.
-void SetTaskbarState(TaskbarState s) { desk.taskbarState = StateNumber(s); }
+// Every change of desk.taskbarState after start-up goes through here. The events say what
+// changed of the two things one can see: whether the bar is up, and whether it is pinned.
+void SetTaskbarState(TaskbarState s) {
+    const bool wasShown = desk.taskbarState > StateNumber(TaskbarState::Hidden);
+    const bool wasPinned = TaskbarIs(TaskbarState::Pinned);
+    desk.taskbarState = StateNumber(s);
+    if (!ShellEventsWanted()) return;
+    const bool shown = s != TaskbarState::Hidden;
+    const bool pinned = s == TaskbarState::Pinned;
+    if (shown && !wasShown) RaiseShellEvent(ShellEventKind::TaskbarShown);
+    if (pinned != wasPinned) RaiseShellEvent(pinned ? ShellEventKind::TaskbarPinned : ShellEventKind::TaskbarUnpinned);
+    if (!shown && wasShown) RaiseShellEvent(ShellEventKind::TaskbarHidden);
+}
 }  // namespace
 
 // The grey grows upward from the bottom edge, one row per step; the first step lies just

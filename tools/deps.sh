@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a make target needs, saying which, and only those missing.
-# Usage: tools/deps.sh GROUP...   (groups: build, test, window, fuzz, bench, bench-peers, web, browser-test, gif, docs, pictures)
+# Usage: tools/deps.sh GROUP...   (groups: build, test, window, fuzz, bench, bench-peers, web, browser-test, gif, docs, pictures, editors)
 set -euo pipefail
 
 declare -A GROUP=(
@@ -16,11 +16,12 @@ declare -A GROUP=(
   [deb]="dpkg-dev file"
   [docs]="groff-base man-db desktop-file-utils"
   [pictures]="imagemagick"
+  [editors]="vim nodejs"
   [web]="emscripten nodejs nlohmann-json3-dev esbuild"
   [browser-test]="chromium npm"
   # Where Node.js comes with its own npm (a nodejs package that is not Debian's), Debian's
   # npm cannot be installed beside it: the browser tests then ask for these two apart.
-  [browser]="chromium"
+  [browser]="chromium node-typescript"
   [npm]="npm"
 )
 

@@ -1,5 +1,6 @@
 // Closing windows, the falling minimise animation, and dragging a window by its title bar.
 #include "base/numbers.h"
+#include "base/shell_events.h"
 #include "base/state.h"
 #include "base/trap_hook.h"
 #include "screen/palette.h"
@@ -26,6 +27,7 @@ constexpr int kHoldReadings = 250;
 void CloseWindow(double slot) {
     WindowRecord* w = WindowSlot(slot);
     if (!w) return;   // no such slot: nothing to close
+    const bool used = w->layer > 0;
     if (w->layer == kTopLayer) ActivateWindow(0);
     w->layer = 0;
     RedrawDesktop();
@@ -36,6 +38,8 @@ void CloseWindow(double slot) {
         line->owner = 0;
         line->text.Set("");
     }
+    // A free slot closed again changes nothing anyone could see in the table.
+    if (used && ShellEventsWanted()) RaiseShellEvent(ShellEventKind::WindowClosed, static_cast<int>(owner), w->title.View());
 }
 
 // Plays the fall only; the caller has already marked the window minimised and repaints
@@ -93,8 +97,11 @@ void DragWindow(double slot) {
         py = ny;
         FillBox(px, py, px + width, py + height, kSilhouetteColour);
     }
+    const int16_t oldLeft = w->left, oldTop = w->top;
     StoreInt16(w->left, desk.mouseX - offX);
     StoreInt16(w->top, desk.mouseY - offY);
+    if (w->left != oldLeft || w->top != oldTop)
+        RaiseShellEventAt(ShellEventKind::WindowMoved, static_cast<int>(RoundHalfEven(slot)), "", w->left, w->top);
     RedrawDesktop();
     ShowPointer();
 }

@@ -1,4 +1,5 @@
 // Window painting, stacking order and activation.
+#include "base/shell_events.h"
 #include "screen/palette.h"
 #include "screen/screen.h"
 #include "taskbar/taskbar.h"
@@ -50,18 +51,23 @@ void ActivateWindow(double slot) {
     }
     if (slot == desk.activeWindow) return;
     desk.activeWindow = static_cast<float>(slot);
+    const int s = static_cast<int>(RoundHalfEven(slot));
     if (target) {
         if (target->layer == kTopLayer) {
             // A window minimised while on top without being active is still on layer 1;
             // activating it (its taskbar button) must bring it back all the same.
             if (target->shown != 1) {
                 target->shown = 1;
+                RaiseShellEvent(ShellEventKind::WindowRestored, s, target->title.View());
                 RedrawDesktop();
             }
             return;
         }
+        const bool restored = target->shown != 1;
         target->layer = kTopLayer;
         target->shown = 1;
+        if (restored) RaiseShellEvent(ShellEventKind::WindowRestored, s, target->title.View());
+        RaiseShellEvent(ShellEventKind::WindowRaised, s, target->title.View());
     }
     for (int i = 1; i <= kWindowSlots; i++) {
         WindowRecord* w = WindowSlot(i);
@@ -86,7 +92,9 @@ void RedrawDesktop() {
     if (desk.taskbarState > StateNumber(TaskbarState::Hidden)) PaintTaskbar();
     PaintAllWindows();
     ShowPointer();
+    const bool menuWasOpen = desk.menuOpen != 0;
     desk.menuOpen = 0;   // the clear has wiped the context menu away
+    if (menuWasOpen) RaiseShellEvent(ShellEventKind::MenuClosed);
 }
 
 void RepaintOtherWindows(double slot) {

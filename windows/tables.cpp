@@ -1,4 +1,5 @@
 // The window and text-line tables: checked slot access, creation, lines and searches.
+#include "base/shell_events.h"
 #include "screen/palette.h"
 #include "screen/screen.h"
 #include "windows/windows.h"
@@ -48,8 +49,9 @@ constexpr double kOpeningColour = kLightGrey;
 
 void CreateWindow(double left, double top, double width, double height, double layer, std::string_view title) {
     WindowRecord* w = nullptr;
+    int slot = 0;
     for (int i = 1; i <= kWindowSlots && !w; i++)
-        if (WindowSlot(i)->layer == 0) w = WindowSlot(i);
+        if (WindowSlot(i)->layer == 0) w = WindowSlot(slot = i);
     if (!w) return;
     StoreInt16(w->left, left);
     StoreInt16(w->top, top);
@@ -59,6 +61,8 @@ void CreateWindow(double left, double top, double width, double height, double l
     w->shown = 1;
     w->title.Set(title);
     StoreInt16(w->nextLineY, kFirstLineY);
+    // Said once the record is whole, before the opening square is drawn.
+    RaiseShellEventAt(ShellEventKind::WindowOpened, slot, w->title.View(), w->left, w->top, w->width, w->height);
     // The square is centred on the window as asked for, before any rounding of the fields.
     double x = (left + width + left) / 2;
     double y = (top + height + top) / 2;
@@ -82,6 +86,7 @@ void AddTextLine(double colour, std::string_view text, double window) {
     line->text.Set(text);
     StoreInt16(line->owner, window);
     StoreInt16(w->nextLineY, y + kLineSpacing);
+    RaiseShellEvent(ShellEventKind::LineSaid, line->owner, line->text.View());
 }
 
 double FindWindowByTitle(std::string_view title) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "commands/commands.h"
+#include "front/core/given_input.h"
 #include "screen/script_item.h"
 
 namespace front {
@@ -36,7 +37,7 @@ CommandLineResult QueueCleanCommandLine(std::string_view command) {
     if (command.empty()) return CommandLineResult::Empty;
     // The queue drops an entry that finds no place without a word; say so here.
     if (QueueIsFull()) return CommandLineResult::QueueFull;
-    EnqueueCommand("NOW", command);
+    GiveCommand(command);
     return CommandLineResult::Queued;
 }
 

@@ -19,7 +19,9 @@ constexpr size_t kLineKept = kMaxEventLine + 2;
 
 std::string Reason(int error) { return std::strerror(error); }
 
-bool IsOutputEvent(const Event& e) { return e.kind == Event::Kind::Screenshot || e.kind == Event::Kind::Dump; }
+bool IsOutputEvent(const Event& e) {
+    return e.kind == Event::Kind::Screenshot || e.kind == Event::Kind::Dump || e.kind == Event::Kind::SaveState;
+}
 
 // Waits until a stream that is read as it comes has input, or has ended; false when the
 // stop came first. A FIFO without a writer yet has neither, so this waits for its writer.

@@ -7,6 +7,7 @@
 
 #include "base/numbers.h"
 #include "front/core/command_line.h"
+#include "front/core/given_input.h"
 #include "front/core/message_text.h"
 #include "pc/machine.h"
 
@@ -116,10 +117,10 @@ std::string FormatClock(double seconds) {
 
 bool ApplyInputEvent(const Event& e) {
     if (e.kind == Event::Kind::Mouse) {
-        pc::SetMouseHardware(e.x, e.y, e.buttons);
+        GiveMouse(e.x, e.y, e.buttons);
     } else if (e.kind == Event::Kind::Key) {
         const char text[2] = {e.key, e.keySecond};
-        pc::PushKey(text, e.keyLength);
+        GiveKey(text, e.keyLength);
     } else if (e.kind == Event::Kind::Command) {
         return QueueCommandLine(e.command) == CommandLineResult::Queued;
     }
@@ -148,6 +149,8 @@ std::string FormatEvent(const Event& e) {
             return t + "screenshot " + e.file;
         case Event::Kind::Dump:
             return t + "dump " + e.file;
+        case Event::Kind::SaveState:
+            return t + "save-state " + e.file;
         case Event::Kind::Quit:
             break;
     }
@@ -210,16 +213,16 @@ bool ParseEventLine(std::string_view raw, EventParse& parse, std::optional<Event
         else ok = (words.size() == 3 || words.size() == 4) && ParseKeyCode(words[2], e.key) &&
                   (words.size() == 3 || ParseKeyCode(words[3], e.keySecond));
         if (!ok) return fail("expected: T key C, with C one printable character, or T key 0xHH [0xHH]");
-    } else if (kind == "screenshot" || kind == "dump") {
+    } else if (kind == "screenshot" || kind == "dump" || kind == "save-state") {
         if (words.size() != 3) return fail("expected: T " + std::string(kind) + " FILE");
-        e.kind = kind == "dump" ? Event::Kind::Dump : Event::Kind::Screenshot;
+        e.kind = kind == "dump" ? Event::Kind::Dump : kind == "save-state" ? Event::Kind::SaveState : Event::Kind::Screenshot;
         e.file = std::string(words[2]);
     } else if (kind == "quit") {
         if (words.size() != 2) return fail("expected: T quit");
         e.kind = Event::Kind::Quit;
         parse.seenQuit = true;
     } else {
-        return fail("unknown event " + quoted(kind) + " (mouse, key, command, screenshot, dump, quit)");
+        return fail("unknown event " + quoted(kind) + " (mouse, key, command, screenshot, dump, save-state, quit)");
     }
     parse.lastTime = e.timeMs;
     parse.seenEvent = true;

@@ -9,12 +9,12 @@
 namespace front {
 
 struct Event {
-    enum class Kind { Mouse, Key, Screenshot, Dump, Quit, Command };
+    enum class Kind { Mouse, Key, Screenshot, Dump, Quit, Command, SaveState };
     int64_t timeMs = 0;
     Kind kind = Kind::Quit;
     int x = 0, y = 0, buttons = 0;   // Mouse: signed 16-bit position before clamping, mask 0..7
     char key = 0;                    // Key: its character, or the first of its two codes
-    std::string file;                // Screenshot, Dump
+    std::string file;                // Screenshot, Dump, SaveState
     char keySecond = 0;              // Key: the second code of a key without a character
     int keyLength = 1;               // Key: 1 or 2 codes
     std::string command;             // Command: the command line, as written

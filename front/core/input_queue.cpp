@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "front/core/given_input.h"
 #include "pc/machine.h"
 
 namespace front {
@@ -117,7 +118,7 @@ void ResetInputQueue(int x, int y, int buttons) {
     queue.queued = {std::clamp(x, kLowestPosition, kHighestPosition), std::clamp(y, kLowestPosition, kHighestPosition),
                     buttons & kButtonMask};
     queue.offered = queue.queued;
-    pc::SetMouseHardware(queue.queued.x, queue.queued.y, queue.queued.buttons);
+    GiveMouse(queue.queued.x, queue.queued.y, queue.queued.buttons);
 }
 
 bool QueueMouseInput(int x, int y, int buttons) {
@@ -148,9 +149,9 @@ void DeliverDueInput(DeliveredInput onDelivered) {
         if (!MayGo(item, m)) break;
         queue.awaitingRead = false;   // read since, or nothing to wait for
         if (item.kind == QueuedInput::Kind::Key) {
-            if (!pc::PushKey(item.text, item.length)) break;   // the buffer is full: later
+            if (!GiveKey(item.text, item.length)) break;   // the buffer is full: later
         } else {
-            pc::SetMouseHardware(item.mouse.x, item.mouse.y, item.mouse.buttons);
+            GiveMouse(item.mouse.x, item.mouse.y, item.mouse.buttons);
             if (item.kind == QueuedInput::Kind::ButtonChange) {
                 queue.changedOnce = queue.awaitingRead = true;
                 queue.lastChangeUs = m.timeUs;

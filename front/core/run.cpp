@@ -13,6 +13,7 @@ struct ReplayTurn {
     Replay replay;
 };
 ReplayTurn current;
+RunKeeper runKeeper;
 
 const Event* NextEvent(Replay& replay) {
     if (replay.stream) return PeekEvent(*replay.stream);
@@ -35,12 +36,17 @@ void StartShell(double clockSeconds) {
     ResetShell();
 }
 
+void SetRunKeeper(RunKeeper keeper) { runKeeper = keeper; }
+
 void RunShell(pc::ServiceHook hook) {
-    pc::SetServiceHook(hook);
+    const RunKeeper keeper = runKeeper;
+    pc::SetServiceHook(keeper.begin ? keeper.begin(hook) : hook);
     try {
-        Main();
+        if (keeper.atQuietMoment && keeper.atQuietMoment()) ResumeMain();
+        else Main();
     } catch (const pc::MachineStopped&) {
     }
+    if (keeper.end) keeper.end();
     pc::SetServiceHook(nullptr);
     pc::CloseInputFileIfOpen();
 }
@@ -61,6 +67,7 @@ namespace {
                 break;
             case Event::Kind::Screenshot:
             case Event::Kind::Dump:
+            case Event::Kind::SaveState:
                 if (onOutput) onOutput(e);
                 break;
             case Event::Kind::Quit:

@@ -23,6 +23,16 @@ void StartShell(double clockSeconds);
 // started the shell first (StartShell).
 void RunShell(pc::ServiceHook hook);
 
+// What keeps a run resumable (state_keeper.h) when states are kept: the turn it wraps
+// around the front end's, whether the run goes on from a quiet moment (no start-up),
+// and the end. Empty by default: the run is the front end's alone.
+struct RunKeeper {
+    pc::ServiceHook (*begin)(pc::ServiceHook frontTurn) = nullptr;
+    bool (*atQuietMoment)() = nullptr;
+    void (*end)() = nullptr;
+};
+void SetRunKeeper(RunKeeper keeper);
+
 // Installs a service hook for as long as it lives, for code that calls the shell's
 // procedures directly; the hook is removed again however the scope is left.
 class [[nodiscard]] ScopedServiceHook {

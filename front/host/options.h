@@ -25,6 +25,7 @@ struct Options : RequestedOutputs {
     std::string recordFile;
     std::string commandsFile;      // command lines read while the shell runs: a file, a FIFO or "-"
     std::string start;             // the start script or the folder to start in; "": the current folder
+    std::string loadState;         // a saved state to go on from instead of powering on
 };
 
 }  // namespace front

@@ -92,7 +92,7 @@ std::vector<NamedOutput> ListEventOutputs(const EventStream& events) {
 }
 
 NamedOutput EventOutputNamed(const EventStream& events, const Event& e, int lineNo) {
-    std::string kind = e.kind == Event::Kind::Dump ? "dump" : "screenshot";
+    std::string kind = e.kind == Event::Kind::Dump ? "dump" : e.kind == Event::Kind::SaveState ? "save-state" : "screenshot";
     return {kind + " event at " + ShownValue(events.name) + ":" + std::to_string(lineNo), e.file, e.timeMs};
 }
 
@@ -102,6 +102,8 @@ std::vector<NamedOutput> RequestedOutputList(const RequestedOutputs& outputs, co
     if (!outputs.screenshot.empty()) list.push_back({"--screenshot", outputs.screenshot});
     if (!outputs.dump.empty()) list.push_back({"--dump", outputs.dump});
     if (!outputs.gif.empty()) list.push_back({"--gif", outputs.gif});
+    if (!outputs.saveState.empty()) list.push_back({"--save-state", outputs.saveState});
+    if (!outputs.trace.empty()) list.push_back({"--trace", outputs.trace});
     if (!recordFile.empty()) list.push_back({"--record", recordFile});
     list.insert(list.end(), eventOutputs.begin(), eventOutputs.end());
     return list;

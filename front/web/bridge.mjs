@@ -70,6 +70,11 @@ const kShellCalls = {
   TimeMs: Numbers,
   SetClock: Numbers,           // (seconds past midnight; below 0 the user's clock)
   StateJson: Utf8Out,          // the headless runner's dump, as text
+  // The shell's events (front/core/shell_event_json.h): gathered while watched (1) and
+  // taken as JSON Lines; its tree, as JSON.
+  WatchShellEvents: Numbers,   // (1 on, 0 off)
+  TakeShellEvents: Utf8Out,
+  ShellTree: Utf8Out,
   Restart: BytesIn,            // (start script)
   Destroy: Numbers,
   // GIF recording: the finished GIF at Gif(), GifLength() bytes long, until DropGif().
@@ -90,6 +95,7 @@ const kShellEvents = {
   RunChanged: Plain,           // ()
   GifEnded: Plain,             // ()
   CommandAnswered: TextLast,   // (id, result, reason)
+  ShellEventsWaiting: Plain,   // (): events wait for TakeShellEvents, said once until taken
 };
 
 // The factory's options that carry the page's handlers ({ RunChanged() {...}, ... }) to the

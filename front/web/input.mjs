@@ -163,6 +163,20 @@ export function CreateInput(shell, trackpad) {
 
   return {
     mouse,
+    // A click at a machine pixel (the left button, or those given): the pointer goes there,
+    // as a mouse's would, and the press and release are queued as the mouse's own.
+    Click(x, y, buttons = 1) {
+      ReleaseAll();
+      MoveTo(x, y);
+      let queued = true;
+      for (const state of [buttons, 0]) {
+        mouse.buttons = state;
+        const one = bridge.SetMouse(mouse.x, mouse.y, mouse.buttons);
+        Heed(one);
+        queued &&= one === 1;
+      }
+      return queued;
+    },
     get trackpad() { return touch === pad; },
     set trackpad(on) {
       ReleaseAll();

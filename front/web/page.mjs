@@ -1,6 +1,6 @@
 // The tivora page: one shell mounted as any page would, with the page's own toolbar, command line and start script.
 // With ?embed=1 it is the screen alone, for a frame, driven by messages from the page around it.
-import { IsTouchDevice, kFits, mount, ParseClock } from "./tivora.mjs";
+import { IsTouchDevice, kFits, kShellEvents, mount, ParseClock } from "./tivora.mjs";
 import { CreateCommandLine } from "./command.mjs";
 import { CreateFindings } from "./findings.mjs";
 import * as share from "./share.mjs";
@@ -229,19 +229,24 @@ function StartControls(shell) {
     ShowStatus(answer.queued ? "Command queued: " + answer.command : "Command not run: " + answer.reason + ".");
   });
   shell.on("run", ShowRunState);
-  shell.on("shutdown", ShowRunState);
+  shell.on("ended", ShowRunState);
   shell.on("dropped", () => ShowStatus(kDroppedStatus));
   WatchFullScreen();
 }
 
 // In a frame, the page around it may send { tivora: "command", text }, { tivora:
-// "restart", script } or { tivora: "state" }; each is answered to the sender with
-// { tivora: "answer", to, ...result }, where to is the message's own id (any value). Only the
-// frame's parent is heard, and only from the origin ?origin= names, when it names one.
+// "restart", script }, { tivora: "state" }, { tivora: "tree" }, or { tivora: "subscribe",
+// events } and { tivora: "unsubscribe", events } with a list of the shell's event names;
+// each is answered to the sender with { tivora: "answer", to, ...result }, where to is the
+// message's own id (any value), and each subscribed event comes as { tivora: "event",
+// event }. Only the frame's parent is heard, and only from the origin ?origin= names, when
+// it names one.
 function ListenToParent(shell) {
   const allowed = params.get("origin");
   const target = allowed || "*";
   const Tell = (message) => { if (window.parent !== window) window.parent.postMessage(message, target); };
+  const subscribed = new Map();   // event name: the function that ends its calls
+  const Names = (list) => (Array.isArray(list) ? list.filter((name) => kShellEvents.includes(name)) : []);
   window.addEventListener("message", async (event) => {
     const data = event.data;
     if (event.source !== window.parent || window.parent === window) return;
@@ -262,9 +267,22 @@ function ListenToParent(shell) {
       Answer({ restarted: true });
     } else if (data.tivora === "state") {
       Answer({ state: shell.state() });
+    } else if (data.tivora === "tree") {
+      Answer({ tree: shell.tree() });
+    } else if (data.tivora === "subscribe") {
+      for (const name of Names(data.events)) {
+        if (!subscribed.has(name)) subscribed.set(name, shell.on(name, (shellEvent) => Tell({ tivora: "event", event: shellEvent })));
+      }
+      Answer({ subscribed: [...subscribed.keys()] });
+    } else if (data.tivora === "unsubscribe") {
+      for (const name of Names(data.events)) {
+        subscribed.get(name)?.();
+        subscribed.delete(name);
+      }
+      Answer({ subscribed: [...subscribed.keys()] });
     }
   });
-  shell.on("shutdown", () => Tell({ tivora: "shutdown" }));
+  shell.on("ended", () => Tell({ tivora: "shutdown" }));
   shell.on("beep", () => Tell({ tivora: "beep" }));
   Tell({ tivora: "ready" });
 }
@@ -282,6 +300,7 @@ function Options() {
     clock = null;
   }
   return {
+    accessible: params.get("accessible") !== "0",
     fit: kFits.includes(fit) ? fit : "sharp",
     muted: muted === "1",
     trackpad: trackpad === null ? "auto" : trackpad === "1",

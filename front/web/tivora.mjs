@@ -5,9 +5,11 @@ import { ScriptBytes, TextBytes } from "./bytes.mjs";
 import { ShellBridge, ShellEvents } from "./bridge.mjs";
 import { CreateInput } from "./input.mjs";
 import { CreateScreen } from "./screen.mjs";
+import { CreateShellData, kShellEvents } from "./shell_data.mjs";
 import { CreateSound } from "./sound.mjs";
+import { CreateAccessibleDesktop } from "./accessible.mjs";
 
-export { kFits };
+export { kFits, kShellEvents };
 
 const kWasm = new URL("tivora-shell.wasm", import.meta.url).href;
 const kRunStates = ["waiting", "running", "ended"];
@@ -19,6 +21,7 @@ const kQueued = 0;   // the shell's command queue took the line
 // What a destroyed shell answers, as the running one does when no shell runs.
 const kNotRunning = { queued: false, result: 4, reason: "the shell is not running" };
 const kLabel = "The tivora desktop: use the mouse, and the keyboard while it has focus";
+const kPlaceDesktopLatestMs = 1000;
 
 // The shell's own styles, once for every shell on the page.
 const kStyle = `
@@ -90,11 +93,13 @@ export function IsTouchDevice() {
 //   clock     the time of day each run starts at, "HH:MM:SS[.hh]" (default: the user's clock)
 //   trackpad  touch moves the pointer as a trackpad does: true, false, or "auto" (default:
 //             on for touch screens where the screen shows narrower than its 640 pixels)
+//   accessible  the desktop also as a document beside the canvas, for screen readers and
+//             the keyboard (default true; false leaves the canvas alone)
 // Resolves once the first run has begun and queued the script, so that a command sent
 // then runs after the script's own. A script over 1 MiB is refused, as from any source.
 export async function mount(element, options = {}) {
   if (!(element instanceof Element)) throw new TypeError("mount: the first argument must be an element");
-  const o = { script: "", fit: "sharp", muted: false, clock: null, trackpad: "auto", ...options };
+  const o = { script: "", fit: "sharp", muted: false, clock: null, trackpad: "auto", accessible: true, ...options };
   o.script = String(o.script);
   if (o.script.length > kMostScriptChars) {
     throw new RangeError("mount: the script is longer than the 1 MiB a start script may be");
@@ -134,7 +139,7 @@ export async function mount(element, options = {}) {
     destroyed: false, aborted: false, frameQueued: false, ready: false, state: 0, runs: 0,
     endedRun: 0, commands: new Map(), lastCommand: 0, runWaiters: [], firstFrameMs: -1, mainStarted: false,
   };
-  let screen = null, input = null, sound = null;
+  let screen = null, input = null, sound = null, data = null, desktop = null;
 
   function ResumeFrames() {
     if (live.frameQueued || !live.ready || live.destroyed || live.aborted) return;
@@ -183,7 +188,7 @@ export async function mount(element, options = {}) {
       }
       if (live.state === 2 && live.endedRun !== runs) {
         live.endedRun = runs;
-        Emit("shutdown");
+        Emit("ended");
       }
       ResumeFrames();
     });
@@ -220,6 +225,7 @@ export async function mount(element, options = {}) {
       CommandAnswered: OnCommandAnswered,
       RunChanged: OnRunChanged,
       GifEnded: () => queueMicrotask(() => { if (!live.destroyed) TakeGif(); }),
+      ShellEventsWaiting: () => { if (data && !live.destroyed) data.Told(); },
     }, () => bridge.module),
   });
   let bridge;
@@ -280,10 +286,11 @@ export async function mount(element, options = {}) {
       if (live.destroyed) throw new Error(kDestroyed);
       return JSON.parse(bridge.StateJson());
     },
-    // Calls fn on an event: "run" (a run began), "shutdown" (it ended by SHUTDOWN), "beep",
-    // "recorded" (a GIF was finished: its Blob), "dropped" (input came faster than the
-    // shell took it), "abort" (the shell stopped unexpectedly). Returns a function that
-    // stops the calls.
+    // Calls fn on an event: each of the shell's own (kShellEvents, with the event's object,
+    // as the headless runner's --trace writes it), "run" (a run began), "ended" (it ended by
+    // SHUTDOWN), "recorded" (a GIF was finished: its Blob), "dropped" (input came faster
+    // than the shell took it), "abort" (the shell stopped unexpectedly). Returns a function
+    // that stops the calls.
     on(name, fn) {
       if (!handlers.has(name)) handlers.set(name, new Set());
       handlers.get(name).add(fn);
@@ -333,11 +340,33 @@ export async function mount(element, options = {}) {
     get mouse() { return { x: input.mouse.x, y: input.mouse.y }; },
     get firstFrameMs() { return live.firstFrameMs; },
     get time() { return bridge.TimeMs(); },
+    // The shell as it stands: windows in stacking order with their lines, the taskbar, the
+    // menu and the pointer, under the events' field names.
+    tree() {
+      if (live.destroyed) throw new Error("the shell was destroyed");
+      return data.tree();
+    },
+    // Resolves to the first later event of that name whose fields include match's; rejects
+    // once timeout ms have passed without one (default 10000; Infinity waits for ever).
+    waitFor(name, match = {}, waitOptions = {}) {
+      if (live.destroyed) return Promise.reject(new Error("the shell was destroyed"));
+      return data.waitFor(name, match, waitOptions);
+    },
+    // Presses a point of the screen as a click of the left button does, through the same
+    // queue as the mouse's input: the shell sees a real click there.
+    click(x, y) {
+      if (live.destroyed) return false;
+      return input.Click(x, y);
+    },
+    get accessible() { return Boolean(o.accessible) && !live.destroyed; },
     // Ends the shell and removes it from the element.
     destroy() {
       if (live.destroyed) return;
       live.destroyed = true;
       bridge.StopGif();
+      bridge.WatchShellEvents(0);
+      data.Destroy();
+      if (desktop) desktop.Destroy();
       bridge.Destroy();
       input.Destroy();
       screen.Destroy();
@@ -359,7 +388,24 @@ export async function mount(element, options = {}) {
     ToggleFullScreen: () => shell.fullscreen(),
     OnDropped: () => Emit("dropped"),
   }, trackpad);
-  sound = CreateSound(bridge, o.muted, () => Emit("beep"));
+  // The shell's own beep event is said for each beep: the sound needs no word of its own.
+  sound = CreateSound(bridge, o.muted, () => {});
+  data = CreateShellData(bridge, Emit);
+  // The desktop as text holds buttons: placed after the first picture (or a second at the
+  // latest, for a tab in the background), as the page's own controls are, since Chromium goes
+  // over the form fields a document holds once it is parsed, in that picture's way.
+  function PlaceDesktop() {
+    if (live.destroyed || desktop) return;
+    desktop = CreateAccessibleDesktop(box, {
+      tree: () => data.tree(),
+      click: (x, y, buttons) => input.Click(x, y, buttons),
+      watch: (fn) => data.Watch(fn),
+    });
+  }
+  if (o.accessible) {
+    requestAnimationFrame(() => setTimeout(PlaceDesktop, 0));
+    setTimeout(PlaceDesktop, kPlaceDesktopLatestMs);
+  }
   bridge.SetClock(clockSeconds);
   live.ready = true;
   await shell.restart(o.script);

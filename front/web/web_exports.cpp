@@ -12,7 +12,9 @@
 #include "front/core/pointer.h"
 #include "front/core/state_json.h"
 #include "front/web/gif_encoder.h"
+#include "front/core/shell_event_json.h"
 #include "front/web/page_commands.h"
+#include "front/web/page_events.h"
 #include "front/web/web_run.h"
 #include "pc/machine.h"
 
@@ -125,6 +127,23 @@ EMSCRIPTEN_KEEPALIVE int WebIdle() { return web.idle ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE const char* WebStateJson() {
     static std::string text;
     text = front::StateJson();
+    return text.c_str();
+}
+
+// Whether the shell's events are gathered for the page.
+EMSCRIPTEN_KEEPALIVE void WebWatchShellEvents(int on) { WatchShellEvents(on != 0); }
+
+// The shell's events since the last call, one JSON object a line, valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* WebTakeShellEvents() {
+    static std::string taken;
+    taken = TakeShellEvents();
+    return taken.c_str();
+}
+
+// The shell as it stands (front/core/shell_event_json.h), valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* WebShellTree() {
+    static std::string text;
+    text = front::ShellTreeJson();
     return text.c_str();
 }
 

@@ -26,6 +26,10 @@ EM_JS(void, JsTellGifEnded, (), {
     if (Module.tivoraGifEnded) Module.tivoraGifEnded();
 });
 
+EM_JS(void, JsTellShellEventsWaiting, (), {
+    if (Module.tivoraShellEventsWaiting) Module.tivoraShellEventsWaiting();
+});
+
 EM_JS(void, JsTellCommandAnswer, (int id, int result, const char* reason), {
     if (Module.tivoraCommandAnswered) Module.tivoraCommandAnswered(id, result, reason);
 });
@@ -38,6 +42,7 @@ WebRun web;
 
 void Wake() { JsWake(); }
 void ResumeFrames() { JsResumeFrames(); }
+void TellShellEventsWaiting() { JsTellShellEventsWaiting(); }
 void TellRunChanged() { JsTellRunChanged(); }
 void TellGifEnded() { JsTellGifEnded(); }
 

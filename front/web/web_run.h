@@ -50,6 +50,9 @@ void TellGifEnded();
 // way to learn it, at once for a refusal and at the service call for a held line.
 void AnswerCommand(int id, CommandLineResult result);
 
+// The shell's events wait for the page (front/web/page_events.h): said once until it takes them.
+void TellShellEventsWaiting();
+
 // Ends the GIF being recorded and keeps its bytes for the page.
 void FinishGif();
 

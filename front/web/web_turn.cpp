@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "front/core/gif_frames.h"
+#include "front/core/given_input.h"
 #include "front/core/input_queue.h"
 #include "front/core/memory_file.h"
 #include "front/core/run.h"
@@ -136,7 +137,7 @@ void WebTurn() {
     }
     int64_t wallUs = WallUs(now);
     int64_t aheadUs = m.timeUs - wallUs;
-    if (aheadUs < -kMostBehindUs) pc::ElapseUs(-aheadUs);
+    if (aheadUs < -kMostBehindUs) front::GiveTime(-aheadUs);   // given as input, so that a saved state replays it
     if (aheadUs >= kAheadToSleepUs) {
         Yield(aheadUs / 1000);
     } else if (now - web.lastYieldMs >= kLongestSliceMs) {

@@ -7,8 +7,13 @@
 namespace front {
 
 namespace {
-int64_t paceBaseUs = 0;   // wall clock time of machine time 0
-}
+// The machine stands at baseMachineUs at the wall clock's baseWallUs, and runs at speed.
+struct Pace {
+    int64_t baseWallUs = 0, baseMachineUs = 0;
+    double speed = 1;
+};
+Pace pace;
+}  // namespace
 
 int64_t WallUs() {
     using namespace std::chrono;
@@ -29,18 +34,35 @@ double WallSecondsOfDay() {
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + seconds + hundredths / 100.0;
 }
 
-void StartPace() { paceBaseUs = WallUs(); }
+void StartPace() { StartPaceAt(0); }
+
+void StartPaceAt(int64_t machineUs) {
+    pace.baseWallUs = WallUs();
+    pace.baseMachineUs = machineUs;
+}
 
 int64_t MachineAheadUs(int64_t timeUs) {
-    int64_t ahead = timeUs - (WallUs() - paceBaseUs);
+    int64_t ahead = timeUs - MachineUsNow();
     if (ahead < -kMaxLagUs) {
-        paceBaseUs += -kMaxLagUs - ahead;
+        StartPaceAt(timeUs + kMaxLagUs);
         ahead = -kMaxLagUs;
     }
     return ahead;
 }
 
-int64_t MachineUsNow() { return WallUs() - paceBaseUs; }
-int64_t WallAtMachineUs(int64_t timeUs) { return paceBaseUs + timeUs; }
+int64_t MachineUsNow() {
+    return pace.baseMachineUs + static_cast<int64_t>(static_cast<double>(WallUs() - pace.baseWallUs) * pace.speed);
+}
+
+int64_t WallAtMachineUs(int64_t timeUs) {
+    return pace.baseWallUs + static_cast<int64_t>(static_cast<double>(timeUs - pace.baseMachineUs) / pace.speed);
+}
+
+double PaceSpeed() { return pace.speed; }
+
+void SetPaceSpeed(double speed) {
+    StartPaceAt(MachineUsNow());
+    pace.speed = speed;
+}
 
 }  // namespace front

@@ -18,6 +18,13 @@ double WallSecondsOfDay();
 
 // Machine time 0 is now on the wall clock.
 void StartPace();
+// Machine time machineUs is now on the wall clock (a resumed state's, or where a pause
+// left the machine).
+void StartPaceAt(int64_t machineUs);
+// How many microseconds of machine time a microsecond of the wall clock is (1 unless the
+// speed keys changed it); a change keeps the machine where it stands now.
+double PaceSpeed();
+void SetPaceSpeed(double speed);
 // How far the machine's time is ahead of the wall clock (negative when behind). A machine
 // that has fallen far behind (the host was suspended or swamped) is forgiven the excess,
 // so that it does not race through its work to catch up.

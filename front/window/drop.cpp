@@ -10,6 +10,7 @@
 #include "front/core/message_text.h"
 #include "front/host/run_inputs.h"
 #include "front/window/input.h"
+#include "front/window/machine_keys.h"
 #include "front/window/title.h"
 
 namespace front {
@@ -48,6 +49,10 @@ bool IsScriptName(const std::string& path) {
 bool TakeDroppedFile(const char* path) {
     if (!path || RestartRequested() || QuitRequested()) return false;   // several dropped at once: the first counts
     std::string name = path;
+    if (IsStateName(name)) {
+        TakeStateFile(name);   // a saved state resumes, or says why it could not
+        return true;
+    }
     if (!IsScriptName(name)) return Decline(name, "dropped " + EscapedText(name) + " is not a .app script", "not a script:");
     StartPlace place;
     std::string error;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "front/window/machine_keys.h"
 #include "front/window/save_keys.h"
 #include "front/window/title.h"
 #include "front/window/view.h"
@@ -45,6 +46,13 @@ const HostKey kHostKeys[] = {
     {SDLK_F6, 0, KMOD_CTRL, "Ctrl+F6", "fit", "switch between the integer and the sharp fit", SwitchFit},
     {SDLK_F7, 0, KMOD_CTRL, "Ctrl+F7", "record GIF", "start or stop recording the screen as tivora-NNN.gif",
      ToggleScreenRecording},
+    {SDLK_F2, 0, KMOD_CTRL, "Ctrl+F2", "save state", "save the machine's state as tivora-NNN.tivstate",
+     SaveMachineState},
+    {SDLK_F3, 0, KMOD_CTRL, "Ctrl+F3", "resume", "resume the state saved last in this folder", ResumeLastState},
+    {SDLK_F8, 0, KMOD_CTRL, "Ctrl+F8", "rewind", "hold to rewind the machine, up to the last 75 seconds", Rewind},
+    {SDLK_PAUSE, 0, 0, "Pause", "pause", "pause and resume the machine", TogglePause},
+    {SDLK_F11, 0, KMOD_CTRL, "Ctrl+F11", "slower", "halve the machine's speed (down to 1/4x)", HalveSpeed},
+    {SDLK_F12, 0, KMOD_CTRL, "Ctrl+F12", "faster", "double the machine's speed (up to 8x)", DoubleSpeed},
     {SDLK_F1, 0, 0, "F1", "keys", "show these keys", ShowHostKeys},
 };
 

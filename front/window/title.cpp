@@ -8,14 +8,16 @@ namespace front {
 
 namespace {
 struct Title {
-    std::string state, note;
+    std::string mode, state, note;
     int64_t noteEndUs = 0;   // wall clock
     std::string shown = kWindowTitle;
 };
 Title title;
 
 void Show() {
-    std::string text = ComposeTitle(title.state, title.note);
+    std::string state = title.mode;
+    if (!title.state.empty()) state += (state.empty() ? "" : ", ") + title.state;
+    std::string text = ComposeTitle(state, title.note);
     if (text == title.shown) return;
     title.shown = text;
     SetViewTitle(text);
@@ -29,6 +31,11 @@ void ResetTitle() {
 
 void SetTitleState(const std::string& state) {
     title.state = state;
+    Show();
+}
+
+void SetTitleMode(const std::string& mode) {
+    title.mode = mode;
     Show();
 }
 

@@ -12,6 +12,9 @@ constexpr int64_t kTitleNoteUs = 2000000;   // "saved tivora-003.png" shows this
 void ResetTitle();
 // What the window is doing until said otherwise ("recording tivora-004.gif"); "" for nothing.
 void SetTitleState(const std::string& state);
+// How the machine runs, when not as usual ("paused (Pause resumes)", "2x"); "" as usual.
+// Shown before the state.
+void SetTitleMode(const std::string& mode);
 // What the window just did, shown for forUs of the wall clock.
 void ShowTitleNote(const std::string& note, int64_t forUs = kTitleNoteUs);
 // At every turn: a note whose time is over goes. Returns the title as it now stands.

@@ -8,13 +8,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "front/host/gif.h"
+#include "front/host/line_ends.h"
 #include "front/core/message_text.h"
 #include "front/host/output_file.h"
 #include "front/host/outputs.h"
 #include "front/core/run.h"
+#include "front/core/state_keeper.h"
 #include "front/host/stop_signal.h"
 #include "front/window/clock.h"
 #include "front/window/command_input.h"
@@ -22,6 +25,7 @@
 #include "front/window/host_x11.h"
 #include "front/window/idle.h"
 #include "front/window/input.h"
+#include "front/window/machine_keys.h"
 #include "front/window/record.h"
 #include "front/window/save_keys.h"
 #include "front/window/settings.h"
@@ -39,6 +43,7 @@ constexpr int64_t kPumpIntervalUs = 2000;   // host events are looked at this of
 constexpr int64_t kStallFrames = 4;         // a screen left unpresented this long is shown anyway
 
 struct Turn {
+    const RequestedOutputs* startOutputs = nullptr;   // outputs to start at the first turn: a resumed run's
     int64_t previousUs = -1;      // machine time of the service call before this one
     int64_t lastPumpUs = 0;       // wall clock
     int beepsPlayed = 0;
@@ -79,10 +84,26 @@ void SleepUntilCaughtUp(int64_t timeUs) {
     }
 }
 
+// Paused, the machine stands still: the window only shows, takes host events and waits;
+// the pace then goes on from where the machine stood.
+void StayPaused(int64_t timeUs) {
+    while (Paused() && !QuitRequested()) {
+        if (ViewNeedsPresent()) PresentView();
+        int64_t until = WallUs() + kIdleWakeUs;
+        if (int64_t noteEnd = TitleNoteEndUs()) until = std::min(until, noteEnd);
+        if (WaitForWake(until)) TakeHostEvents();
+        else if (HostWindowLost()) RequestQuit();
+        UpdateTitle(WallUs());
+    }
+    StartPaceAt(timeUs);
+}
+
 // The front end's turn, at the start of every service call the shell makes.
 void WindowTurn() {
     pc::Machine& m = pc::M();
     int64_t t = m.timeUs;
+    // A resumed run's GIF begins at its moment, once the replay is over.
+    if (turn.startOutputs) StartOutputs(*std::exchange(turn.startOutputs, nullptr));
     CaptureGifFrame();
     // Only when the machine's time has moved on has the shell finished the picture of the
     // moment before: drawing takes no machine time, so presents wait for that.
@@ -93,6 +114,7 @@ void WindowTurn() {
     int64_t now = WallUs();
     FlushRecordingWhenDue(now);
     if (now - turn.lastPumpUs >= kPumpIntervalUs) TakeHostEvents();
+    if (Paused()) StayPaused(t);
     UpdateTitle(now);
     for (; turn.beepsPlayed < m.beeps; turn.beepsPlayed++) PlayBeep();
     if (!QuitRequested() && advanced) {
@@ -206,6 +228,15 @@ bool FinishRecordingsForRestart(const WindowOptions& options, RequestedOutputs& 
     return ok;
 }
 
+constexpr int64_t kLineEndNoteUs = 6000000;   // long enough to read the command it names
+
+// A script whose lines a line feed alone ends runs as one long line: said once for each
+// file on standard error, and a few seconds in the title.
+void SayLineEnds(const std::string& file) {
+    std::fprintf(stderr, "tivora: %s\n", LineEndWarning(file).c_str());
+    ShowTitleNote(LineEndTitleNote(file), kLineEndNoteUs);
+}
+
 }  // namespace
 
 int RunWindow(const WindowOptions& options) {
@@ -231,23 +262,42 @@ int RunWindow(const WindowOptions& options) {
     bool written = true;
     std::vector<std::string> failures;
     StartPlace place = options.start;
+    WatchLineEnds(SayLineEnds);
+    StartMachineKeys();
+    std::unique_ptr<SavedState> resume;
+    if (options.resume) resume = std::make_unique<SavedState>(*options.resume);
     for (bool first = true;; first = false) {
         UseStartPlace(place);
         StartDrops(place, RequestedOutputList(options, options.record, {}));
-        if (first && place.script.empty() && StartScriptMissing())
+        if (first && !resume && place.script.empty() && StartScriptMissing())
             std::fprintf(stderr, "tivora: %s\n", MissingStartScriptHint(place).c_str());
         double startSeconds = WallSecondsOfDay();
         if (first) RecordClock(startSeconds);
-        StartShell(startSeconds);
-        if (first) StartInput();
-        else RestartInput();
+        const bool resumed = resume != nullptr;
+        if (resume) {
+            // The input starts afresh first: a resumed machine keeps its own mouse.
+            StartInput();
+            const int64_t momentUs = resume->momentUs;
+            ResumeState(std::move(resume));
+            StartPaceAt(momentUs);
+        } else {
+            KeepStatesAfresh();
+            StartShell(startSeconds);
+            if (first) StartInput();
+            else RestartInput();
+            StartPace();
+        }
         turn = Turn{};
-        StartPace();
         StartIdle();
-        if (first) StartOutputs(options);
+        if (first && resumed) turn.startOutputs = &options;
+        else if (first) StartOutputs(options);
         RunShell(WindowTurn);
         if (!RestartRequested()) break;
         written &= FinishRecordingsForRestart(options, left, failures);
+        if ((resume = TakeRestartState())) {
+            ShowTitleNote(RestartStateNote());
+            continue;
+        }
         place = TakeRestartPlace();
         std::fprintf(stderr, "tivora: the shell starts again with %s\n", EscapedText(place.script).c_str());
         ShowTitleNote("started " + ShownValue(StartPlaceName(place)));

@@ -1,9 +1,11 @@
 // The window front end: the shell in a desktop window, at its intended look and pace.
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "front/host/outputs.h"
+#include "front/core/state_file.h"
 #include "front/host/start_script.h"
 #include "front/window/fit.h"
 
@@ -21,6 +23,7 @@ struct WindowOptions : RequestedOutputs {
     std::string record;          // event file of the run's input
     std::string commands;        // command lines read while the shell runs: a file, a FIFO or "-"
     StartPlace start;            // the start script or folder named on the command line
+    std::shared_ptr<SavedState> resume;   // a state named on the command line, to go on from
 };
 
 // Runs the shell from a fresh machine in a window until SHUTDOWN, the window's closing

@@ -53,7 +53,7 @@ describe("the shell in other pages", { timeout: 4 * 60 * 1000 }, () => {
     await WaitForPixels(page, kBoxBar, "#second canvas");
     await WaitForPixels(page, kBoxBar, "#first canvas");
     const ended = await page.evaluate(() => new Promise((resolve) => {
-      window.example.first.on("shutdown", () => resolve([window.example.first.runState, window.example.second.runState]));
+      window.example.first.on("ended", () => resolve([window.example.first.runState, window.example.second.runState]));
       window.example.first.command("SHUTDOWN");
     }));
     assert.deepEqual(ended, ["ended", "running"]);
@@ -125,7 +125,7 @@ describe("the shell in other pages", { timeout: 4 * 60 * 1000 }, () => {
         const host = document.createElement("div");
         document.body.append(host);
         const shell = await mount(host, { clock: "09:30:00", muted: true });
-        const ended = new Promise((resolve) => shell.on("shutdown", resolve));
+        const ended = new Promise((resolve) => shell.on("ended", resolve));
         await shell.restart(text);
         await ended;
         return shell.state();
@@ -170,7 +170,9 @@ describe("the shell in other pages", { timeout: 4 * 60 * 1000 }, () => {
     await alone.waitForFunction(() => window.tivora && window.tivora.ready, null, { timeout: kWaitMs });
     await WaitForPixels(alone, kHelloTitleBar);
     const shown = await alone.evaluate(() => ({
-      controls: document.querySelectorAll("button, select, textarea, #toolbar, #status, #command").length,
+      // The desktop as text, for screen readers, is the screen's own and no control of the page.
+      controls: document.querySelectorAll(":is(button, select, textarea, #toolbar, #status, #command):not(.tivora-desktop *)")
+        .length,
       canvas: document.getElementById("screen").getBoundingClientRect().toJSON(),
       scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
       muted: window.tivora.shell.muted,

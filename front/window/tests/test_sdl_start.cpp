@@ -86,6 +86,21 @@ TEST(HostWindowStart, AFolderWithoutAStartScriptSaysWhereTheExamplesAre) {
     EXPECT_EQ(WindowTitles(run.dir.File("end.json")).count("Notes"), 0u) << "the folder's start.app was not read";
 }
 
+// A start script saved with line feeds alone runs as one long line: the window names it
+// on standard error and, for a few seconds, in its title, with the command that mends it.
+TEST(HostWindowStart, AScriptWithLineFeedsAloneIsNamedWithItsFix) {
+    REQUIRE_X_TOOLS();
+    WindowRun run;
+    ASSERT_TRUE(run.Start({"--scale", "1"}, "CREATEWINDOW Notes\nSAYIN 2 x\n"));
+    ASSERT_TRUE(run.WaitForDesktop());
+    EXPECT_TRUE(StderrHas(run, "tivora: start.app has line feeds without carriage returns: the shell ends a line "
+                               "only at a carriage return, so it runs these lines together as one command; mend it "
+                               "with: tivora --fix start.app\n"))
+        << ReadText(run.dir.File("stderr.txt"));
+    EXPECT_TRUE(TitleBecomes(run, "TIVORa III - LF line ends in start.app: tivora --fix start.app")) << run.Title();
+    ASSERT_EQ(StopWithSignal(run), 0);
+}
+
 // A file that is no script is declined, and so is a script that READs a file the window
 // writes (the run it started would replace it); a script dropped on the window ends the run
 // (its recording complete) and starts the shell afresh with it, saying so in the title a moment.
