@@ -3,10 +3,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <iostream>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "checker/check_cli.h"
 #include "front/fix_cli.h"
@@ -260,6 +263,29 @@ bool WindowOptionsGiven(const front::Options& o) {
 
 }  // namespace
 
+// CLI11 takes the word right after --check or --fix as their first file, whatever it is, so
+// that `--fix --diff FILE` would write FILE and then fail to read "--diff". The options that
+// go with them, met right after them, are moved before them, where they are read as options.
+static std::vector<char*> CompanionsFirst(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    for (size_t i = 1; i < args.size(); i++) {
+        const std::string_view at = args[i];
+        if (at != "--check" && at != "--fix") continue;
+        for (size_t next = i + 1; next < args.size();) {
+            const std::string_view word = args[next];
+            size_t words = word == "--diff" || word == "--verbose" || word.rfind("--format=", 0) == 0 ? 1
+                           : word == "--format" && next + 1 < args.size()                            ? 2
+                                                                                                     : 0;
+            if (words == 0) break;
+            std::rotate(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(next),
+                        args.begin() + static_cast<std::ptrdiff_t>(next + words));
+            i += words;
+            next = i + 1;
+        }
+    }
+    return args;
+}
+
 int main(int argc, char** argv) {
     front::GuardStandardStreams();
     front::IgnoreWriteSignals();   // a full file or a closed pipe is a write's error, named in a message
@@ -340,7 +366,8 @@ int main(int argc, char** argv) {
     app.add_flag("--diff", fixDiff, "--fix: print a unified diff of the changes instead of writing them");
     app.add_flag("--verbose", checkVerbose, "--check: also the notes on lines that are surely meant (prose, a READ queued behind)");
     try {
-        app.parse(argc, argv);
+        std::vector<char*> args = CompanionsFirst(argc, argv);
+        app.parse(argc, args.data());
     } catch (const CLI::CallForHelp& e) {
         app.footer(HelpFooter());
         return ExitAfterPrinting(app, e, "--help");
