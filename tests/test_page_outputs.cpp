@@ -13,7 +13,7 @@
 #include "base/state.h"
 #include "base/state_fields.h"
 #include "front/host/gif.h"
-#include "front/core/gif_frames.h"
+#include "front/core/gif_capture.h"
 #include "front/host/snapshot.h"
 #include "front/core/state_json.h"
 #include "front/web/gif_encoder.h"

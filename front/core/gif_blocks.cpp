@@ -1,4 +1,4 @@
-// Writes a GIF's blocks around frames that gif_frame.h has chosen and gif_lzw.h has coded.
+// Writes a GIF's blocks around frames that gif_frame_coder.h has chosen and gif_lzw.h has coded.
 #include "front/core/gif_blocks.h"
 
 #include "pc/machine.h"

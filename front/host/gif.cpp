@@ -1,8 +1,8 @@
-// Animated GIF files: the frames gif_frames chooses, in gif_blocks' blocks, written to a temporary put in place at the end.
+// Animated GIF files: the frames gif_capture chooses, in gif_blocks' blocks, written to a temporary put in place at the end.
 #include "front/host/gif.h"
 
 #include "front/core/gif_blocks.h"
-#include "front/core/gif_frames.h"
+#include "front/core/gif_capture.h"
 #include "front/host/output_file.h"
 
 namespace front {

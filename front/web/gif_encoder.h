@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "front/core/gif_frame.h"
+#include "front/core/gif_frame_coder.h"
 
 namespace front {
 
@@ -12,7 +12,7 @@ constexpr size_t kMostGifBytes = 32u << 20;
 
 // Starts a GIF of the 640 x 480 screen, looping for ever, as PutGifStart does.
 void BeginGifBytes();
-// One frame as gif_frames.h gives it, already coded, shown for delay hundredths. False
+// One frame as gif_capture.h gives it, already coded, shown for delay hundredths. False
 // once the GIF has reached kMostGifBytes, and then nothing is added.
 bool PutGifBytesFrame(const GifFrame& frame, int delay);
 // Ends the GIF and hands over its bytes; the encoder then holds none.

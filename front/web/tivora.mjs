@@ -138,13 +138,19 @@ export async function mount(element, options = {}) {
     requestAnimationFrame(Frame);
   }
 
+  // Draws what changed; the first picture of a run counts as the shell's first frame.
+  function Draw() {
+    const drawn = screen.Present(input.mouse.x, input.mouse.y);
+    if (drawn && live.firstFrameMs < 0 && bridge.RunState() === 1) live.firstFrameMs = performance.now();
+    return drawn;
+  }
+
   // Frames run while the machine does; while it sleeps idle and nothing new was drawn they
   // stop, and the machine starts them again when it wakes.
   function Frame() {
     live.frameQueued = false;
     if (live.destroyed || live.aborted) return;
-    const drawn = screen.Present(input.mouse.x, input.mouse.y);
-    if (drawn && live.firstFrameMs < 0 && live.state === 1) live.firstFrameMs = performance.now();
+    const drawn = Draw();
     sound.Update();
     if (!drawn && bridge.Idle() === 1) return;
     ResumeFrames();
@@ -246,6 +252,9 @@ export async function mount(element, options = {}) {
         // once rather than main first waiting for it and being woken.
         live.mainStarted = true;
         bridge.Main();
+        // The machine has drawn its first picture and given the page its first turn: it
+        // is drawn now rather than an animation frame later.
+        if (!live.aborted) Draw();
       }
       return begun;
     },
