@@ -39,11 +39,13 @@ struct Keeper {
     bool resuming = false;                  // the next run goes on from a state
     bool replayFailed = false;
     CheckpointNote note;
+    SpanNote spanNote = nullptr;
 };
 Keeper keeper;
 
 void TakeCheckpoint(bool atPowerOn) {
     Checkpoint& c = keeper.checkpoint;
+    if (keeper.spanNote) keeper.spanNote(keeper.calls, keeper.inputs);
     if (!c.machine) c.machine = std::make_unique<pc::Machine>();
     *c.machine = pc::M();
     c.machine->input = nullptr;
@@ -137,7 +139,12 @@ void KeepStates() {
 }
 
 void StopKeepingStates() {
+    CheckpointNote note = std::move(keeper.note);
+    SpanNote spanNote = keeper.spanNote;
     keeper = Keeper{};
+    // The listeners are the front end's, for every run it makes: a resume keeps them.
+    keeper.note = std::move(note);
+    keeper.spanNote = spanNote;
     SetRunKeeper(RunKeeper{});
 }
 
@@ -183,6 +190,16 @@ const pc::Machine* LastCheckpointMachine() {
 }
 
 const std::string& LastCheckpointShell() { return keeper.checkpoint.shell; }
+
+void NoteSpans(SpanNote note) { keeper.spanNote = note; }
+
+uint64_t TurnsSinceCheckpoint() { return keeper.calls; }
+
+const std::vector<SavedInput>& InputsSinceCheckpoint() { return keeper.inputs; }
+
+const pc::Machine& CheckpointMachine() { return keeper.checkpoint.machine ? *keeper.checkpoint.machine : pc::M(); }
+
+bool CheckpointAtPowerOn() { return keeper.checkpoint.atPowerOn; }
 
 bool SaveStateBytes(int64_t momentMs, std::string& bytes, std::string& why) {
     auto state = std::make_unique<SavedState>();

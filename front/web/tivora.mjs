@@ -5,6 +5,7 @@ import { ScriptBytes, TextBytes } from "./bytes.mjs";
 import { ShellBridge, ShellEvents } from "./bridge.mjs";
 import { CreateInput } from "./input.mjs";
 import { CreateScreen } from "./screen.mjs";
+import { CreateHistory } from "./history.mjs";
 import { CreateShellData, kShellEvents } from "./shell_data.mjs";
 import { CreateSound } from "./sound.mjs";
 import { CreateAccessibleDesktop } from "./accessible.mjs";
@@ -338,6 +339,12 @@ export async function mount(element, options = {}) {
       if (live.destroyed) return false;
       return input.Click(x, y);
     },
+    // The run's recent past (history.mjs): its events, and the run taken to any moment of
+    // them, held, stepped, resumed from there or brought back to the present.
+    history() {
+      if (live.destroyed) throw new Error("the shell was destroyed");
+      return runHistory;
+    },
     get accessible() { return Boolean(o.accessible) && !live.destroyed; },
     // Ends the shell and removes it from the element.
     destroy() {
@@ -370,6 +377,7 @@ export async function mount(element, options = {}) {
   // The shell's own beep event is said for each beep: the sound needs no word of its own.
   sound = CreateSound(bridge, o.muted, () => {});
   data = CreateShellData(bridge, Emit);
+  const runHistory = CreateHistory(bridge);
   // The desktop as text holds buttons: placed after the first picture (or a second at the
   // latest, for a tab in the background), as the page's own controls are, since Chromium goes
   // over the form fields a document holds once it is parsed, in that picture's way.

@@ -186,6 +186,7 @@ EMSCRIPTEN_KEEPALIVE void WebDestroy() {
 EMSCRIPTEN_KEEPALIVE void WebRestart(const char* text, int length) {
     if (web.destroyed) return;
     web.script.assign(text, length > 0 ? static_cast<size_t>(length) : 0);
+    web.jump.reset();   // a fresh run, not a moment of this one
     web.restartPending = true;
     Wake();
 }
