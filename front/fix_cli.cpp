@@ -55,14 +55,14 @@ struct Mended {
 Mended Mend(const ScriptFile& start) {
     ScriptReader host = HostReader(start.shown);
     Mended m;
-    m.text = start.text;
+    m.text = start.Text();
     for (int round = 0;; round++) {
         ScriptFile now = start;
-        now.text = m.text;
+        now.SetText(m.text);
         // A READ of the script itself reads the text as mended so far.
         ScriptReader read = [&](std::string_view name) {
             ScriptFile f = host(name);
-            if (f.status == ScriptFile::Status::Read && f.id == start.id) f.text = m.text;
+            if (f.status == ScriptFile::Status::Read && f.id == start.id) f.SetText(m.text);
             return f;
         };
         m.last = CheckScript(now, read);
@@ -101,12 +101,12 @@ int RunFix(const std::vector<std::string>& given, bool diff, std::ostream& out, 
             worse(kCheckUnreadable);
         }
         if (diff) {
-            out << UnifiedDiff(path, start.text, m.text);
+            out << UnifiedDiff(path, start.Text(), m.text);
             worse(HasWarnings(m.last.findings) ? kCheckWarnings : kCheckClean);
             continue;
         }
         // Said only once the file holds them: a fix that could not be written is no fix.
-        if (m.text != start.text) {
+        if (m.text != start.Text()) {
             std::string error;
             if (!WriteScript(path, m.text, error)) {
                 err << "tivora: --fix: " << OutputFailure("cannot write", path, error) << " (--diff shows the fixes)\n";

@@ -1,6 +1,7 @@
 // The tivora executable: reads the options and starts the chosen front end.
 #include <CLI/CLI.hpp>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -234,7 +235,17 @@ int RunCheckOption(const CLI::App& app, const std::vector<std::string>& files, c
     front::check::ReportOptions report;
     report.format = format == "json" ? front::check::Format::Json : front::check::Format::Text;
     report.verbose = app.count("--verbose") > 0;
-    return front::check::RunCheck(files, std::cin, std::cout, std::cerr, report);
+    front::check::CheckHost host;
+    // READ names are found as a run of the first file finds them.
+    if (front::StartPlace place; !files.empty() && files.front() != "-") {
+        std::string error;
+        if (front::FindStartPlace(files.front(), place, error)) host.firstDisk = front::DiskSetupFor(place);
+    }
+    host.inputClosed = front::StandardStreamWasClosed(STDIN_FILENO);
+    host.outputClosed = front::StandardStreamWasClosed(STDOUT_FILENO);
+    struct stat st;
+    host.inputFolder = ::fstat(STDIN_FILENO, &st) == 0 && S_ISDIR(st.st_mode);
+    return front::check::RunCheck(files, std::cin, std::cout, std::cerr, report, host);
 }
 
 // --fix, like --check, takes the script files alone, and --diff.
@@ -290,16 +301,20 @@ int main(int argc, char** argv) {
     std::string clock;
     std::string until;
     app.add_flag("--headless", o.headless, "Run without a window, on a virtual clock that never waits");
-    app.add_option("--events", o.eventsFile, "Headless: event file of timed mouse, key, screenshot, dump and quit events");
-    app.add_option("--clock", clock, "Headless: start time of the virtual clock, HH:MM:SS[.hh] (default 12:00:00.00)");
+    app.add_option("--events", o.eventsFile, "Headless: event file of timed mouse, key, screenshot, dump and quit events")
+        ->type_name("FILE");
+    app.add_option("--clock", clock, "Headless: start time of the virtual clock, HH:MM:SS[.hh] (default 12:00:00.00)")
+        ->type_name("TIME");
     app.add_option("--until", until,
                    "Headless: end the run when the virtual clock reaches MS milliseconds (default 10000, or "
                    "none when the event file has a quit event)")
         ->type_name("MS");
     app.add_option("--screenshot", o.screenshot,
-                   "Write the screen as a 16-colour PNG at the end of the run (- for standard output)");
+                   "Write the screen as a 16-colour PNG at the end of the run (- for standard output)")
+        ->type_name("FILE");
     app.add_option("--dump", o.dump,
-                   "Write the shell's whole state as JSON at the end of the run (- for standard output)");
+                   "Write the shell's whole state as JSON at the end of the run (- for standard output)")
+        ->type_name("FILE");
     app.add_option("--gif", o.gif,
                    "Record the run as an animated 16-colour GIF: a frame whenever the screen changed, at most one "
                    "per 20 ms of the machine's time")
@@ -326,6 +341,7 @@ int main(int argc, char** argv) {
     app.add_option("--fit", o.fit,
                    "Window: integer (default) scales by a whole number; sharp fills the window at 4:3 from the "
                    "largest whole-number enlargement, smoothed once (Ctrl+F6 switches)")
+        ->type_name("FIT")
         ->check(CLI::IsMember({"integer", "sharp"}));
     app.add_option("--record", o.recordFile,
                    "Window: write the run's mouse and key input as an event file for --headless --events")
@@ -343,6 +359,7 @@ int main(int argc, char** argv) {
     std::string checkFormat = "text";
     app.add_option("--format", checkFormat,
                    "--check: text (each finding, its line and a caret, as compilers print them) or json")
+        ->type_name("FORMAT")
         ->check(CLI::IsMember({"text", "json"}));
     bool checkVerbose = false;
     std::vector<std::string> fixFiles;

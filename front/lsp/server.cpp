@@ -163,7 +163,7 @@ private:
         check::ScriptFile start;
         start.shown = d.path.empty() ? uri : d.path;
         start.id = start.shown;
-        start.text = d.text;
+        start.SetText(d.text);
         check::ScriptReader host = check::HostReader(d.path.empty() ? std::string() : d.path);
         check::ScriptReader read = [&](std::string_view name) {
             check::ScriptFile f = host(name);
@@ -173,7 +173,7 @@ private:
                 if (other.path.empty() || fs::weakly_canonical(other.path, ec).string() != real) continue;
                 f.status = check::ScriptFile::Status::Read;
                 f.id = other.path == d.path ? start.id : other.path;
-                f.text = other.path == d.path ? d.text : other.text;
+                f.SetText(other.path == d.path ? d.text : other.text);
             }
             return f;
         };

@@ -65,6 +65,7 @@ const kShellCalls = {
   // The run.
   RunState: Numbers,           // 0 waiting, 1 running, 2 ended
   RunNumber: Numbers,
+  StartQueued: Numbers,        // 1 once this run's start script is queued: the page's lines follow it
   Idle: Numbers,
   TimeMs: Numbers,
   SetClock: Numbers,           // (seconds past midnight; below 0 the user's clock)

@@ -94,6 +94,16 @@ void StepOn() {
     if (web.restartPending) throw pc::MachineStopped{};
 }
 
+// The page's command lines wait until start-up has queued the start script, so that a line
+// sent as soon as the run has begun runs after the script's commands, not before them.
+bool StartScriptQueued() {
+    if (web.startQueued) return true;
+    if (!web.startOpened || pc::M().input) return false;
+    web.startQueued = true;
+    TellRunChanged();
+    return true;
+}
+
 // The front end's turn at every service call: stop for a restart, hand over due input and
 // the page's command lines, keep the machine's clock level with the wall clock, let the
 // browser run while the machine is ahead, and sleep while the shell only polls.
@@ -117,7 +127,7 @@ void WebTurn() {
     }
     if (front::Replaying(pc::M().timeUs)) return;
     front::DeliverDueInput();
-    front::HandOverPageCommands(AnswerCommand);
+    if (StartScriptQueued()) front::HandOverPageCommands(AnswerCommand);
     pc::Machine& m = pc::M();
     // Input, a change on the screen or a beep is activity, and the page's frames go on.
     if (front::TakeIdleChanges()) ResumeFrames();
@@ -160,12 +170,16 @@ bool IsStartScriptPath(std::string_view path) {
 }
 
 FILE* OpenPageFile(const char* path) {
-    return IsStartScriptPath(path) ? front::OpenMemoryFile(web.runScript) : nullptr;
+    if (!IsStartScriptPath(path)) return nullptr;
+    web.startOpened = true;
+    return front::OpenMemoryFile(web.runScript);
 }
 
 void RunShellOnce() {
     std::unique_ptr<front::SavedState> jump = std::move(web.jump);
     if (!jump) web.runScript = web.script;   // a restart asked for during the run must not change what it reads
+    // A moment gone back to has had its start-up: its command lines need not wait for the start script.
+    web.startOpened = web.startQueued = jump != nullptr;
     pc::SetDiskHook(OpenPageFile);
     int x, y, buttons;
     if (jump) {

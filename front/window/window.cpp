@@ -197,7 +197,11 @@ int FailToStart(const std::string& message) {
 
 // How the window opens: as the options say, and where they say nothing, as the last run left it.
 ViewStart ChooseViewStart(const WindowOptions& o) {
-    WindowSettings last = LoadWindowSettings();
+    std::string problem;
+    WindowSettings last = LoadWindowSettings(&problem);
+    if (!problem.empty())
+        std::fprintf(stderr, "tivora: the window's settings in %s were not read (%s): the window starts with its defaults\n",
+                     EscapedText(WindowSettingsPath()).c_str(), problem.c_str());
     ViewStart v;
     v.scale = o.scale != 0 ? o.scale : last.scale;
     v.scaleRemembered = o.scale == 0 && last.scale != 0;
