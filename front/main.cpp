@@ -255,6 +255,9 @@ int RunFixOption(const CLI::App& app, const std::vector<std::string>& files, boo
         if (name != "--fix" && name != "--diff" && option->count() > 0)
             return Fail("--fix takes script files and --diff only, no other option");
     }
+    // Its report, or its diff, would go nowhere: nothing is mended unsaid.
+    if (front::StandardStreamWasClosed(STDOUT_FILENO))
+        return Fail("--fix: standard output is not open, so what it mends would go unsaid");
     return front::check::RunFix(files, diff, std::cout, std::cerr);
 }
 
@@ -391,6 +394,8 @@ int main(int argc, char** argv) {
     if (lsp) {
         for (const CLI::Option* option : app.get_options())
             if (option->get_name() != "--lsp" && option->count() > 0) return Fail("--lsp takes no other option");
+        if (front::StandardStreamWasClosed(STDOUT_FILENO))
+            return Fail("--lsp: standard output is not open, so the editor would get no answer");
         return front::lsp::RunLanguageServer(std::cin, std::cout, std::cerr);
     }
     if (fixDiff) return Fail("--diff is for --fix");
