@@ -88,8 +88,9 @@ int ExitAfterPrinting(const CLI::App& app, const CLI::Error& e, const char* opti
     int code = app.exit(e, text);
     front::OutputFile out;
     out.fd = STDOUT_FILENO;
-    std::string reason;
-    if (front::WriteAllBytes(out, text.str(), reason) || errno == EPIPE) return code;
+    std::string reason = "standard output is not open";
+    if (!front::StandardStreamWasClosed(STDOUT_FILENO) && (front::WriteAllBytes(out, text.str(), reason) || errno == EPIPE))
+        return code;
     std::cerr << "tivora: " << option << ": the text could not be written to standard output: " << reason << "\n";
     return front::kOutputFailedExitCode;
 }
