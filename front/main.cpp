@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <iostream>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "checker/check_cli.h"
 #include "front/fix_cli.h"
@@ -85,8 +88,9 @@ int ExitAfterPrinting(const CLI::App& app, const CLI::Error& e, const char* opti
     int code = app.exit(e, text);
     front::OutputFile out;
     out.fd = STDOUT_FILENO;
-    std::string reason;
-    if (front::WriteAllBytes(out, text.str(), reason) || errno == EPIPE) return code;
+    std::string reason = "standard output is not open";
+    if (!front::StandardStreamWasClosed(STDOUT_FILENO) && (front::WriteAllBytes(out, text.str(), reason) || errno == EPIPE))
+        return code;
     std::cerr << "tivora: " << option << ": the text could not be written to standard output: " << reason << "\n";
     return front::kOutputFailedExitCode;
 }
@@ -252,6 +256,9 @@ int RunFixOption(const CLI::App& app, const std::vector<std::string>& files, boo
         if (name != "--fix" && name != "--diff" && option->count() > 0)
             return Fail("--fix takes script files and --diff only, no other option");
     }
+    // Its report, or its diff, would go nowhere: nothing is mended unsaid.
+    if (front::StandardStreamWasClosed(STDOUT_FILENO))
+        return Fail("--fix: standard output is not open, so what it mends would go unsaid");
     return front::check::RunFix(files, diff, std::cout, std::cerr);
 }
 
@@ -263,6 +270,29 @@ bool WindowOptionsGiven(const front::Options& o) {
 }
 
 }  // namespace
+
+// CLI11 takes the word right after --check or --fix as their first file, whatever it is, so
+// that `--fix --diff FILE` would write FILE and then fail to read "--diff". The options that
+// go with them, met right after them, are moved before them, where they are read as options.
+static std::vector<char*> CompanionsFirst(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    for (size_t i = 1; i < args.size(); i++) {
+        const std::string_view at = args[i];
+        if (at != "--check" && at != "--fix") continue;
+        for (size_t next = i + 1; next < args.size();) {
+            const std::string_view word = args[next];
+            size_t words = word == "--diff" || word == "--verbose" || word.rfind("--format=", 0) == 0 ? 1
+                           : word == "--format" && next + 1 < args.size()                            ? 2
+                                                                                                     : 0;
+            if (words == 0) break;
+            std::rotate(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(next),
+                        args.begin() + static_cast<std::ptrdiff_t>(next + words));
+            i += words;
+            next = i + 1;
+        }
+    }
+    return args;
+}
 
 int main(int argc, char** argv) {
     front::GuardStandardStreams();
@@ -350,7 +380,8 @@ int main(int argc, char** argv) {
     app.add_flag("--diff", fixDiff, "--fix: print a unified diff of the changes instead of writing them");
     app.add_flag("--verbose", checkVerbose, "--check: also the notes on lines that are surely meant (prose, a READ queued behind)");
     try {
-        app.parse(argc, argv);
+        std::vector<char*> args = CompanionsFirst(argc, argv);
+        app.parse(argc, args.data());
     } catch (const CLI::CallForHelp& e) {
         app.footer(HelpFooter());
         return ExitAfterPrinting(app, e, "--help");
@@ -364,6 +395,8 @@ int main(int argc, char** argv) {
     if (lsp) {
         for (const CLI::Option* option : app.get_options())
             if (option->get_name() != "--lsp" && option->count() > 0) return Fail("--lsp takes no other option");
+        if (front::StandardStreamWasClosed(STDOUT_FILENO))
+            return Fail("--lsp: standard output is not open, so the editor would get no answer");
         return front::lsp::RunLanguageServer(std::cin, std::cout, std::cerr);
     }
     if (fixDiff) return Fail("--diff is for --fix");

@@ -391,6 +391,33 @@ TEST(CheckCommandLine, ExitCodesAPipelineCanTrust) {
     EXPECT_NE(mixed.err.find("--check takes script files, --format and --verbose only"), std::string::npos) << mixed.err;
 }
 
+// The options that go with --check and --fix are options wherever they stand, right after
+// them too: `--fix --diff FILE` shows the diff and leaves FILE as it was.
+TEST(CheckCommandLine, CompanionOptionsRightAfterCheckOrFix) {
+    TempDir dir;
+    const std::string bad = Lines({"beep"});
+    dir.Write("bad.app", bad);
+    struct Case {
+        std::vector<std::string> args;
+        int exit;
+        const char* out;   // a piece of standard output
+    };
+    const Case cases[] = {
+        {{"--fix", "--diff", "bad.app"}, 0, "+BEEP\r\n"},
+        {{"--check", "--verbose", "bad.app"}, 1, "bad.app:1:1: warning:"},
+        {{"--check", "--format", "json", "bad.app"}, 1, "\"code\": \"keyword-case\""},
+        {{"--check", "--format=json", "--verbose", "bad.app"}, 1, "\"code\": \"keyword-case\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        testing_support::ExeResult r = testing_support::RunExe(c.args, dir.path());
+        EXPECT_EQ(r.exitCode, c.exit) << r.err;
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(ReadFile(dir.File("bad.app")), bad);
+    }
+}
+
 TEST(CheckCommandLine, StandardInputAndTheFirstFilesFolder) {
     TempDir dir;
     WriteFiles(dir, {{"sub/", ""}, {"sub/a.app", Lines({"READ b.app"})}, {"sub/b.app", Lines({"SAYIN 3 x"})},
@@ -641,6 +668,28 @@ TEST(CheckCommandLine, StandardStreamsThatAreNoScriptOrTakeNoFindings) {
         if (c.exit == 1) {
             EXPECT_EQ(OutputLines(r.out).size(), 1u) << r.out;
         }
+    }
+}
+
+// --fix and --lsp with standard output closed: what was mended, the diff, or the editor's
+// answers would go nowhere, so nothing is done and the code is 2; the file stays as it was.
+TEST(CheckCommandLine, FixAndLanguageServerRefuseAClosedStandardOutput) {
+    TempDir dir;
+    const std::string bad = Lines({"beep"});
+    WriteFiles(dir, {{"bad.app", bad}});
+    const std::pair<std::string, std::string> cases[] = {
+        {"--fix bad.app", "tivora: --fix: standard output is not open"},
+        {"--fix --diff bad.app", "tivora: --fix: standard output is not open"},
+        {"--lsp </dev/null", "tivora: --lsp: standard output is not open"},
+    };
+    const std::string errFile = dir.File(".err");
+    for (const auto& [line, message] : cases) {
+        SCOPED_TRACE(line);
+        testing_support::ExeResult r = testing_support::RunShellLine(
+            "cd '" + dir.path() + "' && '" TIVORA_EXE "' " + line + " >&- 2>'" + errFile + "'", errFile);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err.rfind(message, 0), 0u) << r.err;
+        EXPECT_EQ(ReadFile(dir.File("bad.app")), bad);
     }
 }
 

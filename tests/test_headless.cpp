@@ -236,6 +236,10 @@ TEST(Headless, HelpAndVersionThatCannotBeWrittenAreAFailure) {
                                         errFile);
         EXPECT_EQ(closed.exitCode, 0) << option;
         EXPECT_EQ(closed.err, "") << option;
+        // Closed before the start, it took nothing at all.
+        ExeResult none = RunShellLine("'" TIVORA_EXE "' " + option + " >&- 2>'" + errFile + "'", errFile);
+        EXPECT_EQ(none.exitCode, 1) << option;
+        EXPECT_EQ(none.err, "tivora: " + option + ": the text could not be written to standard output: standard output is not open\n");
     }
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -277,6 +278,27 @@ TEST(LanguageServer, BoundedAndRobustInput) {
     EXPECT_EQ(unknown["error"]["code"], -32601) << unknown.dump();
     EXPECT_EQ(c.Request("initialize", {{"capabilities", json::object()}})["result"]["serverInfo"]["name"], "tivora");
     EXPECT_EQ(c.Exit(), 1);
+}
+
+// Garbage in any amount is said once a stretch, not once a piece: a stream of unreadable
+// headers, NUL bytes or blank lines cannot fill the log. A readable message after the
+// garbage is still answered, and a message cut short by the end of the input is named.
+TEST(LanguageServer, GarbageIsSaidOnceAStretchAndACutMessageIsNamed) {
+    TempDir dir;
+    const std::string shutdown = R"({"jsonrpc":"2.0","id":1,"method":"shutdown"})";
+    std::string in;
+    for (int i = 0; i < 2000; i++) in += "garbage\r\n\r\n";
+    in += std::string(100000, '\0') + "\n\n";
+    in += "Content-Length: " + std::to_string(shutdown.size()) + "\r\n\r\n" + shutdown;
+    for (int i = 0; i < 2000; i++) in += "X-Nothing: here\r\n\r\n";
+    in += "Content-Length: 100\r\n\r\n{\"jsonrpc\":";
+    dir.Write("in", in);
+    std::string command = std::string("cd '") + dir.path() + "' && '" TIVORA_EXE "' --lsp <in >out 2>err";
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);   // no exit message came
+    EXPECT_NE(testing_support::ReadFile(dir.File("out")).find("\"id\":1"), std::string::npos) << "shutdown unanswered";
+    std::string err = testing_support::ReadFile(dir.File("err"));
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3) << err.substr(0, 2000);
+    EXPECT_NE(err.find("tivora: --lsp: the input ended inside a message\n"), std::string::npos) << err.substr(0, 2000);
 }
 
 }  // namespace

@@ -364,16 +364,25 @@ private:
 
 int RunLanguageServer(std::istream& in, std::ostream& out, std::ostream& log) {
     Server server(out, log);
+    // Unreadable messages are said once for each stretch of them, so that a stream of
+    // garbage (a wrong program on the other end, /dev/zero) cannot fill the log.
+    bool inBadStretch = false;
     for (std::string body;;) {
         Read r = ReadMessage(in, body);
+        if (r == Read::Bad) {
+            if (!inBadStretch) log << "tivora: --lsp: a message without a readable Content-Length header was passed over (and any unreadable ones right after it)\n";
+            inBadStretch = true;
+            continue;
+        }
+        inBadStretch = false;
+        if (r == Read::Cut) {
+            log << "tivora: --lsp: the input ended inside a message\n";
+            break;
+        }
         if (r == Read::End) break;
         if (r == Read::TooLarge) {
             log << "tivora: --lsp: a message of more than " << (kLargestMessage >> 20) << " MiB was passed over\n";
             if (!server.Error(nullptr, kInvalidRequest, "the message is too large")) break;
-            continue;
-        }
-        if (r == Read::Bad) {
-            log << "tivora: --lsp: a message without a readable Content-Length header was passed over\n";
             continue;
         }
         json m = json::parse(body, nullptr, false);

@@ -48,7 +48,7 @@ const HostKey kHostKeys[] = {
      ToggleScreenRecording},
     {SDLK_F2, 0, KMOD_CTRL, "Ctrl+F2", "save state", "save the machine's state as tivora-NNN.tivstate",
      SaveMachineState},
-    {SDLK_F3, 0, KMOD_CTRL, "Ctrl+F3", "resume", "resume the state saved last in this folder", ResumeLastState},
+    {SDLK_F3, 0, KMOD_CTRL, "Ctrl+F3", "resume", "resume the state saved last (by this window, else in this folder)", ResumeLastState},
     {SDLK_F8, 0, KMOD_CTRL, "Ctrl+F8", "rewind", "hold to rewind the machine, up to the last 75 seconds", Rewind},
     {SDLK_PAUSE, 0, 0, "Pause", "pause", "pause and resume the machine", TogglePause},
     {SDLK_F11, 0, KMOD_CTRL, "Ctrl+F11", "slower", "halve the machine's speed (down to 1/4x)", HalveSpeed},

@@ -37,6 +37,9 @@ struct MachineKeys {
     std::deque<RingEntry> ring;
     std::unique_ptr<SavedState> restart;   // the state the next run goes on from
     std::string restartNote;
+    // The state Ctrl+F2 saved last, wherever it went: the current folder may not take
+    // one, and then Ctrl+F3 must still find it in the pictures or home folder.
+    std::string lastSaved;
 };
 MachineKeys keys;
 
@@ -131,13 +134,18 @@ void SaveMachineState() {
     }
     std::string where = EscapedText(o.path);
     if (!o.passedOver.empty()) where += " (not saved in " + o.passedOver + ")";
-    Say("state saved as " + where + "; Ctrl+F3 resumes the last one saved here");
+    Say("state saved as " + where + "; Ctrl+F3 resumes the last one saved");
     ShowTitleNote("saved " + FileName(o.path));
+    keys.lastSaved = o.path;
 }
 
 void ResumeLastState() {
     namespace fs = std::filesystem;
     std::error_code ec;
+    if (!keys.lastSaved.empty() && fs::is_regular_file(keys.lastSaved, ec)) {
+        TakeStateFile(keys.lastSaved);
+        return;
+    }
     fs::path newest;
     fs::file_time_type newestTime{};
     for (const auto& entry : fs::directory_iterator(".", ec)) {
