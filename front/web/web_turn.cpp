@@ -61,7 +61,8 @@ void Yield(int64_t ms) {
     web.lastYieldMs = emscripten_get_now();
 }
 
-int64_t WallUs(double now) { return static_cast<int64_t>((now - web.wallStartMs) * 1000.0); }
+// The machine time the wall clock stands for now, at the machine's speed.
+int64_t WallUs(double now) { return static_cast<int64_t>((now - web.wallStartMs) * 1000.0 * web.speed); }
 
 // Input, a change on the screen or a beep is activity, and the page's frames go on.
 void NoteActivity(double now) {
@@ -115,7 +116,7 @@ void HoldStill() {
     web.idle = false;
     if (web.restartPending) throw pc::MachineStopped{};
     const double now = emscripten_get_now();
-    web.wallStartMs = now - static_cast<double>(pc::M().timeUs) / 1000.0;
+    RebaseClock(now);
     web.lastYieldMs = web.lastActivityMs = now;
 }
 
@@ -132,6 +133,12 @@ void StepOn() {
 // browser run while the machine is ahead, and sleep while the shell only polls.
 void WebTurn() {
     if (web.restartPending) throw pc::MachineStopped{};
+    if (web.rebaseClock) {
+        // The first turn at a resumed moment: the machine's clock goes on from there.
+        web.rebaseClock = false;
+        RebaseClock(emscripten_get_now());
+        if (web.load == WebRun::Load::Pending) web.load = WebRun::Load::Resumed;
+    }
     front::NoteHistoryTurn();
     switch (InspectorTurn()) {
         case InspectTurn::Hold:
@@ -190,8 +197,9 @@ bool IsStartScriptPath(std::string_view path) {
     return depth == 1 && top == kStartScriptName;
 }
 
+// A loaded state's run reads its files as the state kept them, and nothing else.
 FILE* OpenPageFile(const char* path) {
-    return IsStartScriptPath(path) ? front::OpenMemoryFile(web.runScript) : nullptr;
+    return IsStartScriptPath(path) && !web.diskFromState ? front::OpenMemoryFile(web.runScript) : nullptr;
 }
 
 void RunShellOnce() {
@@ -199,14 +207,22 @@ void RunShellOnce() {
     if (!jump) web.runScript = web.script;   // a restart asked for during the run must not change what it reads
     pc::SetDiskHook(OpenPageFile);
     int x, y, buttons;
+    const bool resumed = jump != nullptr, loaded = resumed && web.load == WebRun::Load::Pending;
     if (jump) {
-        // A moment of this run (the inspector's): the same run goes on from there.
+        // A moment of this run (the inspector's), or of another (a state loaded): the run goes on from there.
+        if (loaded) {
+            front::BeginHistoryAnew();
+            web.runNumber++;
+        }
         front::ResumeState(std::move(jump));
         x = pc::M().hwMouseX;
         y = pc::M().hwMouseY;
         buttons = pc::M().hwButtons;
     } else {
         StopInspecting();
+        web.diskFromState = false;
+        web.load = WebRun::Load::None;
+        web.fallback.reset();
         front::KeepStatesAfresh();   // nothing of the runs before: their files, their checkpoints
         front::StartShell(web.clockSeconds >= 0 ? web.clockSeconds : LocalSecondsOfDay());
         // The mouse stays where the user left it; a fresh machine must not jump it to the centre.
@@ -217,9 +233,20 @@ void RunShellOnce() {
     web.state = RunState::Running;
     web.wallStartMs = web.lastYieldMs = web.lastActivityMs = emscripten_get_now();
     web.replaying = false;
+    web.rebaseClock = resumed;
     TellRunChanged();
     front::RunShell(WebTurn);
     web.state = RunState::Ended;
+    if (loaded && front::ReplayFailed()) {
+        // The state did not lead back to its own moment: the shell goes back to where it stood.
+        web.load = WebRun::Load::Failed;
+        web.loadWhy = front::kReplayFailedReason;
+        web.diskFromState = web.fallbackDiskFromState;
+        if (web.fallback && !web.restartPending) {
+            web.jump = std::move(web.fallback);
+            web.restartPending = true;
+        }
+    }
     if (web.recording) {
         FinishGif();
         TellGifEnded();
