@@ -25,6 +25,7 @@ include fuzz/fuzz.mk
 include bench/bench.mk
 include docs/docs.mk
 include packaging/deb.mk
+include editors/editors.mk
 
 .DEFAULT_GOAL := all
 all: build

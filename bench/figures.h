@@ -46,6 +46,26 @@ constexpr double kTracedEventsPerCommand = 3;
 constexpr const char* kTraceFile = "bench-trace.jsonl";
 constexpr int kSelfReadingItems = 99;   // each READ fills the queue to one place short of full
 constexpr int kSelfReadingCommands = 100 * kSelfReadingItems - 1;   // a hundred rounds, less the last READ
+// The recordings whose GIFs are measured, as `make pictures` makes the README's two (the
+// first two; docs/docs.mk), and more of the same runs and others, with and without the
+// pointer. A start script comes with the other scripts of its folder; events may be none.
+struct GifRecording {
+    const char* name;
+    const char* startScript;   // in the source tree
+    const char* events;        // in the source tree, or nullptr
+    int64_t untilMs;
+    bool pointer;
+};
+inline constexpr GifRecording kGifRecordings[] = {
+    {"minimise", "docs/pictures/recipes/minimise.app", "docs/pictures/recipes/minimise.events", 3000, true},
+    {"logo", "examples/start.app", "docs/pictures/recipes/logo.events", 2400, true},
+    {"minimise, no pointer", "docs/pictures/recipes/minimise.app", "docs/pictures/recipes/minimise.events", 3000, false},
+    {"logo, no pointer", "examples/start.app", "docs/pictures/recipes/logo.events", 2400, false},
+    {"menu", "examples/start.app", "docs/pictures/recipes/menu.events", 2400, true},
+    {"menu, no pointer", "examples/start.app", "docs/pictures/recipes/menu.events", 2400, false},
+    {"examples' start, no pointer", "examples/start.app", nullptr, 6000, false},
+    {"taskbar example", "examples/taskbar.app", nullptr, 6000, true},
+};
 inline std::string GifCostMsName(const std::string& recording) { return "GIF cost ms " + recording; }
 inline std::string GifBytesName(const std::string& recording) { return "GIF bytes " + recording; }
 inline std::string GifsicleMsName(const std::string& recording) { return "gifsicle ms " + recording; }

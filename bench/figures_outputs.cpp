@@ -23,24 +23,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// As `make pictures` records them (docs/docs.mk): the start script comes with the other
-// scripts of its folder.
-struct Recording {
-    const char* name;
-    const char* startScript;   // in the source tree
-    const char* events;
-    int64_t untilMs;
-};
-const Recording kRecordings[] = {
-    {"minimise", "docs/pictures/recipes/minimise.app", "docs/pictures/recipes/minimise.events", 3000},
-    {"logo", "examples/start.app", "docs/pictures/recipes/logo.events", 2400},
-};
+using Recording = GifRecording;
 constexpr double kPictureClockSeconds = 9 * 3600 + 41 * 60;
 constexpr int kPeerRuns = 5;
 constexpr double kPeerTimeoutMs = 60000;
 
-std::string RecordingDir(const Recording& r) { return MemoryScratchDir() + "/" + r.name; }
-std::string GifPath(const Recording& r) { return RecordingDir(r) + "/" + r.name + ".gif"; }
+// A folder of its own for each recording, named by its place in the table.
+std::string RecordingDir(const Recording& r) {
+    return MemoryScratchDir() + "/recording-" + std::to_string(&r - kGifRecordings);
+}
+std::string GifPath(const Recording& r) { return RecordingDir(r) + "/run.gif"; }
 std::string PngPath() { return MemoryScratchDir() + "/desktop.png"; }
 
 std::string ReadTextFile(const std::string& path) {
@@ -67,8 +59,10 @@ bool PrepareRecording(const Recording& r, front::HeadlessOptions& options, std::
         why = "the recording's scripts could not be copied: " + ec.message();
         return false;
     }
-    std::string text = ReadTextFile((source / r.events).string());
-    if (!front::ParseEvents(text, r.events, options.script, why)) return false;
+    if (r.events) {
+        std::string text = ReadTextFile((source / r.events).string());
+        if (!front::ParseEvents(text, r.events, options.script, why)) return false;
+    }
     options.clockSeconds = kPictureClockSeconds;
     options.untilMs = r.untilMs;
     return true;
@@ -83,7 +77,7 @@ void RecordingRuns(benchmark::State& state, const Recording* r) {
     if (!PrepareRecording(*r, plain, why)) return state.SkipWithError(why.c_str());
     recorded = plain;
     recorded.gif = GifPath(*r);
-    recorded.gifPointer = true;
+    recorded.gifPointer = r->pointer;
     fs::current_path(RecordingDir(*r));
     std::vector<double> costs;
     bool written = true;
@@ -143,7 +137,7 @@ void ProbePeer(const std::string& tool, const std::vector<std::string>& argument
 }  // namespace
 
 void RegisterOutputFigures() {
-    for (const Recording& r : kRecordings)
+    for (const Recording& r : kGifRecordings)
         benchmark::RegisterBenchmark(("recording " + std::string(r.name)).c_str(), RecordingRuns, &r)
             ->Iterations(15)
             ->Repetitions(1)
@@ -152,7 +146,7 @@ void RegisterOutputFigures() {
 }
 
 void ProbeOutputPeers() {
-    for (const Recording& r : kRecordings) {
+    for (const Recording& r : kGifRecordings) {
         if (FileBytes(GifPath(r)) < 0) continue;
         std::string out = RecordingDir(r) + "/gifsicle.gif";
         ProbePeer("gifsicle", {"-O3", GifPath(r), "-o", out}, out, GifsicleMsName(r.name), GifsicleBytesName(r.name));

@@ -120,12 +120,16 @@ Row BesidePeer(const PeerRow& r) {
 
 void AddWindowRows(std::vector<Row>& rows) {
     const std::string peer = "a minimal SDL2 program, the same size";
-    rows.push_back(BesidePeer({"start to the first presented frame, window (Xvfb)", kWindowStartMs, "%.1f ms", nullptr,
-                               nullptr, peer + ", presenting one frame", kMinimalStartMs, nullptr, 0, 0, 1.5,
-                               "<= 1.5x"}));
-    rows.push_back(BesidePeer({"window idle over 10 s (Xvfb)", kWindowIdleCpu, "%.2f %%", kWindowIdleWakeups,
+    rows.push_back(BesidePeer({"start to the first presented frame, the desktop, window (Xvfb)", kWindowStartMs,
+                               "%.1f ms", nullptr, nullptr, peer + ", presenting one frame", kMinimalStartMs, nullptr, 0,
+                               0, 1.3, "<= 1.3x"}));
+    rows.push_back(BesidePeer({"window idle over 10 s (Xvfb)", kWindowIdleCpu, "%.3f %%", kWindowIdleWakeups,
                                ", %.1f wake-ups/s", peer + ", waiting for events", kMinimalIdleCpu,
-                               kMinimalIdleWakeups, 0.2, 10, 0, "<= 0.2%, <= 10 wake-ups/s"}));
+                               kMinimalIdleWakeups, 0.02, 1.2, 0, "<= 0.02%, <= 1.2 wake-ups/s"}));
+    rows.push_back(BesidePeer({"window idle over 10 s with a sound device (Xvfb, SDL's dummy audio)",
+                               kWindowIdleSoundCpu, "%.3f %%", kWindowIdleSoundWakeups, ", %.1f wake-ups/s",
+                               peer + ", waiting for events", kMinimalIdleCpu, kMinimalIdleWakeups, 0.02, 1.2, 0,
+                               "<= 0.02%, <= 1.2 wake-ups/s"}));
     rows.push_back(BesidePeer({"window during a continuous drag, tivora (Xvfb)", kWindowDragCpu, "%.1f %%",
                                kWindowDragFrames, ", %.1f frames/s", peer + ", under the same moves",
                                kMinimalDragCpu, nullptr, 8, 0, 0, "<= 8%"}));
@@ -219,19 +223,19 @@ std::string Bytes(double n) {
 // Each recording's GIF: its size beside what gifsicle -O3 makes of it, and its cost (the
 // run with the GIF less the run without) beside gifsicle's time on it.
 void AddGifRows(std::vector<Row>& rows, const char* recording) {
-    const std::string what = std::string("GIF of the README's ") + recording + " recording";
+    const std::string what = std::string("GIF of the ") + recording + " recording";
     double bytes, peerBytes, costMs, peerMs;
     std::string why;
     if (!ValueOf(GifBytesName(recording), &bytes, &why) || !ValueOf(GifsicleBytesName(recording), &peerBytes, &why))
-        rows.push_back(Missing(what + ", size", "<= 1.00x", why));
+        rows.push_back(Missing(what + ", size", "<= 1.000x", why));
     else
-        rows.push_back({what + ", size", Bytes(bytes), "gifsicle -O3 of it: " + Bytes(peerBytes), Format("%.3fx", bytes / peerBytes),
-                        "<= 1.00x", Verdict(bytes <= peerBytes)});
+        rows.push_back({what + ", size", Bytes(bytes), "gifsicle -O3 of it: " + Bytes(peerBytes), Format("%.4fx", bytes / peerBytes),
+                        "<= 1.000x", Verdict(bytes <= peerBytes)});
     if (!ValueOf(GifCostMsName(recording), &costMs, &why) || !ValueOf(GifsicleMsName(recording), &peerMs, &why))
-        return rows.push_back(Missing(what + ", time", "<= 0.50x", why));
+        return rows.push_back(Missing(what + ", time", "<= 0.40x", why));
     double cost = costMs / 1e3, peer = peerMs / 1e3;
     rows.push_back({what + ", time (the run with it less the run without)", Duration(cost),
-                    "gifsicle -O3 of it: " + Duration(peer), Ratio(cost / peer), "<= 0.50x", Verdict(cost <= 0.5 * peer)});
+                    "gifsicle -O3 of it: " + Duration(peer), Ratio(cost / peer), "<= 0.40x", Verdict(cost <= 0.4 * peer)});
 }
 
 // The busy desktop's PNG: its time and size beside optipng -o7's size of the same picture.
@@ -300,7 +304,7 @@ void PrintTable(std::FILE* out) {
     rows.push_back(Value("window reading 100 MB of --commands with --record: the recording, CPU per MB (Xvfb)",
                          kWindowCommandsRecordMb, "%.2f MB", 1, "<= 1 MB", kWindowCommandsCpuMsPerMb,
                          ", %.1f ms per MB"));
-    for (const char* recording : {"minimise", "logo"}) AddGifRows(rows, recording);
+    for (const GifRecording& r : kGifRecordings) AddGifRows(rows, r.name);
     rows.push_back(PngRow());
     AddStateRows(rows);
     rows.push_back(BesideTrue("peak resident memory, headless", kHeadlessRssMb, kTrueRssMb, "%.1f MB", 7, false,

@@ -60,6 +60,9 @@ public:
     }
 
     CheckResult Result() {
+        std::map<std::pair<int, int>, std::set<Code>> silenced;   // script and line: the codes silenced there
+        std::set<std::pair<int, size_t>> ignoreLines;               // script and offset of each silencing line
+        for (size_t s = 0; s < scripts_.size(); s++) ReadIgnoreLines(static_cast<int>(s), silenced, ignoreLines);
         std::stable_sort(raw_.begin(), raw_.end(), [](const Raw& a, const Raw& b) {
             return std::tie(a.script, a.finding.offset) < std::tie(b.script, b.finding.offset);
         });
@@ -72,13 +75,27 @@ public:
             out.line = s.lines.Line(out.offset);
             out.column = s.lines.Column(out.offset);
             out.severity = f.finding.severity;
+            out.code = f.finding.code;
             out.text = f.finding.text;
+            out.fix = f.finding.fix;
+            for (Edit& e : out.fix) {
+                e.line = s.lines.Line(e.offset);
+                e.column = s.lines.Column(e.offset);
+                e.endLine = s.lines.Line(e.offset + e.length);
+                e.endColumn = s.lines.Column(e.offset + e.length);
+            }
+            SourceOf(s, out);
+            out.verboseOnly = out.code == Code::ProseLine || out.code == Code::ReadQueued;
+            if (out.code == Code::ProseLine && ignoreLines.count({f.script, out.offset})) continue;
+            auto quiet = silenced.find({f.script, out.line});
+            if (quiet != silenced.end() && quiet->second.count(out.code)) continue;
             r.findings.push_back(out);
         }
         r.scripts = Ids();
         r.uncheckable = uncheckable_;
         r.dryRunWhole = dryRunWhole_;
         r.dryRunMs = dryRunMs_;
+        r.commands = std::move(commands_);
         return r;
     }
 
@@ -91,8 +108,44 @@ private:
     std::vector<std::string> uncheckable_;
     std::set<std::tuple<int, int, int>> stateSeen_;   // script, item, kind
     std::map<int, std::set<int>> targets_;            // the scripts each script's READ lines open
+    std::vector<CommandSeen> commands_;
     bool dryRunWhole_ = false;
     int64_t dryRunMs_ = 0;
+
+    // The line a finding points into, cut around its column when it is long.
+    static void SourceOf(const Script& s, Finding& f) {
+        constexpr size_t kBefore = 100, kAfter = 140;
+        size_t start = s.lines.LineStart(f.line), end = std::min(s.lines.LineEnd(f.line), s.file.text.size());
+        size_t from = f.offset - start > kBefore ? f.offset - kBefore : start;
+        size_t to = std::min(end, std::max(f.offset, from) + kAfter);
+        if (from > to) from = to;
+        f.source = s.file.text.substr(from, to - from);
+        f.caret = f.offset >= from ? f.offset - from : 0;
+    }
+
+    // The silencing lines of a script: each names codes that are not reported on the line after it.
+    void ReadIgnoreLines(int s, std::map<std::pair<int, int>, std::set<Code>>& silenced,
+                         std::set<std::pair<int, size_t>>& ignoreLines) {
+        const Script& script = *scripts_[static_cast<size_t>(s)];
+        for (const Item& item : script.items) {
+            std::string_view line = TrimTrailingBlanks(item.text);
+            if (line.substr(0, kIgnoreLine.size()) != kIgnoreLine) continue;
+            size_t at = script.Place(item, 0);
+            ignoreLines.insert({s, at});
+            int next = script.lines.Line(at) + 1;
+            for (size_t i = kIgnoreLine.size(); i < line.size();) {
+                size_t end = std::min(line.find(' ', i), line.size());
+                std::string_view name = line.substr(i, end - i);
+                if (std::optional<Code> code = CodeNamed(name)) silenced[{s, next}].insert(*code);
+                else if (!name.empty())
+                    raw_.push_back({s, ScriptFinding{script.Place(item, i), Severity::Warning, Code::UnknownCode,
+                                                     Quoted(name) + " is no finding code: this line silences nothing "
+                                                                    "by that name",
+                                                     {}}});
+                i = end + 1;
+            }
+        }
+    }
 
     int Add(const ScriptFile& f) {
         auto [it, added] = byId_.emplace(IdOf(f), static_cast<int>(scripts_.size()));
@@ -100,8 +153,8 @@ private:
         return it->second;
     }
 
-    void Report(int script, size_t offset, Severity severity, std::string text) {
-        raw_.push_back({script, ScriptFinding{offset, severity, std::move(text)}});
+    void Report(int script, size_t offset, Severity severity, Code code, std::string text) {
+        raw_.push_back({script, ScriptFinding{offset, severity, code, std::move(text), {}}});
     }
 
     // The name a READ item names, when it is a READ command.
@@ -151,20 +204,20 @@ private:
         switch (f.status) {
             case S::Read: break;
             case S::Missing:
-                return Report(s, at, Severity::Warning, "there is no file " + shown + blank + ": when this runs, the shell shows " + message);
+                return Report(s, at, Severity::Warning, Code::ReadMissing, "there is no file " + shown + blank + ": when this runs, the shell shows " + message);
             case S::Folder:
-                return Report(s, at, Severity::Warning, shown + " is a folder, not a script: when this runs, the shell shows " + message);
+                return Report(s, at, Severity::Warning, Code::ReadNotFile, shown + " is a folder, not a script: when this runs, the shell shows " + message);
             case S::NotRegular:
-                return Report(s, at, Severity::Warning, shown + " is no regular file: the shell reads only files, so when this runs it shows " + message);
+                return Report(s, at, Severity::Warning, Code::ReadNotFile, shown + " is no regular file: the shell reads only files, so when this runs it shows " + message);
             case S::Unreadable:
-                return Report(s, at, Severity::Warning, shown + " cannot be read (" + f.reason + "): when this runs, the shell shows " + message);
+                return Report(s, at, Severity::Warning, Code::ReadUnreadable, shown + " cannot be read (" + f.reason + "): when this runs, the shell shows " + message);
             case S::TooLarge:
                 return;
         }
         int target = Add(f);
         targets_[s].insert(target);
         if (lastCommand <= i) return;
-        Report(s, script.Place(item, 0), Severity::Note,
+        Report(s, script.Place(item, 0), Severity::Note, Code::ReadQueued,
                "READ queues the commands of " + Quoted(scripts_[static_cast<size_t>(target)]->file.shown) +
                    " behind the rest of this script: they run after its line " +
                    std::to_string(script.lines.Line(script.items[lastCommand].start)));
@@ -199,10 +252,10 @@ private:
                 if (!reported.insert(t).second) continue;   // the first READ of each script says it
                 size_t at = script.Place(item, 0);
                 if (t == self)
-                    Report(self, at, Severity::Note,
+                    Report(self, at, Severity::Note, Code::ReadLoop,
                            "a loop: this script reads itself, so it runs again and again without end, one command a pass");
                 else if (Leads(t, self))
-                    Report(self, at, Severity::Note,
+                    Report(self, at, Severity::Note, Code::ReadLoop,
                            "a loop: " + Quoted(scripts_[static_cast<size_t>(t)]->file.shown) +
                                " leads back to this script through READ, so they run again and again without end");
             }
@@ -217,12 +270,18 @@ private:
         if (from.script >= static_cast<int>(scripts_.size()) ||
             from.item >= static_cast<int>(scripts_[static_cast<size_t>(from.script)]->items.size()))
             return;
+        if (from.script == 0 && from.reading == 1) {
+            CommandSeen seen;
+            seen.offset = ItemAt(from).start;
+            WindowsAtStart(line, seen.titles, seen.opens, seen.opensTitle);
+            commands_.push_back(std::move(seen));
+        }
         std::vector<StateFinding> found;
         CheckStateAtStart(line, found);
         for (const StateFinding& f : found) {
             if (!stateSeen_.insert({from.script, from.item, f.kind}).second) continue;
             const Script& s = *scripts_[static_cast<size_t>(from.script)];
-            Report(from.script, s.Place(ItemAt(from), f.finding.at), f.finding.severity,
+            Report(from.script, s.Place(ItemAt(from), f.finding.at), f.finding.severity, f.finding.code,
                    f.finding.text + Reading(from.reading));
         }
     }
@@ -240,9 +299,9 @@ private:
         return "line " + std::to_string(s.lines.Line(ItemAt(ref).start)) + " of " + Quoted(s.file.shown);
     }
 
-    void ReportAt(const ItemRef& ref, Severity severity, const std::string& text) {
+    void ReportAt(const ItemRef& ref, Severity severity, Code code, const std::string& text) {
         if (static_cast<size_t>(ref.item) >= scripts_[static_cast<size_t>(ref.script)]->items.size()) return;
-        Report(ref.script, ItemAt(ref).start, severity, text + Reading(ref.reading));
+        Report(ref.script, ItemAt(ref).start, severity, code, text + Reading(ref.reading));
     }
 
     void CheckDryRun() {
@@ -257,21 +316,21 @@ private:
             if (!dropReported.insert(d.first.script).second) continue;
             std::string rest = d.count > 1 ? "this line and the " + std::to_string(d.count - 1) + " after it are dropped"
                                            : "this line is dropped";
-            ReportAt(d.first, Severity::Warning,
+            ReportAt(d.first, Severity::Warning, Code::QueueFull,
                      "the command queue is full (" + std::to_string(kQueueSize) + " places) when this script is read: " + rest);
         }
         if (run.hundredthError && run.hundredthErrorBy.IsItem())
-            ReportAt(run.hundredthErrorBy, Severity::Warning,
+            ReportAt(run.hundredthErrorBy, Severity::Warning, Code::HundredthError,
                      "the shell's 100th error comes while this line runs: it queues the message \"System is unstable.\"");
         if (run.end == DryRunEnd::ProgramEnded) {
             std::string by = run.shutdownBy.IsItem() ? "the SHUTDOWN on " + LineOf(run.shutdownBy) : "SHUTDOWN";
             FirstPerScript(run.waiting, [&](const ItemRef& ref) {
-                ReportAt(ref, Severity::Warning, "never runs: " + by + " ends the program first");
+                ReportAt(ref, Severity::Warning, Code::AfterShutdown, "never runs: " + by + " ends the program first");
             });
         }
         if (run.end == DryRunEnd::TimeLimit) {
             FirstPerScript(run.waiting, [&](const ItemRef& ref) {
-                ReportAt(ref, Severity::Note, "the dry run stopped after " + std::to_string(kDryRunLimitMs / 1000) +
+                ReportAt(ref, Severity::Note, Code::DryRunTime, "the dry run stopped after " + std::to_string(kDryRunLimitMs / 1000) +
                                                   " s of machine time, before this line ran");
             });
         }

@@ -14,6 +14,7 @@
 #include <set>
 #include <tuple>
 
+#include "checker/report.h"
 #include "front/core/message_text.h"
 
 namespace front::check {
@@ -50,7 +51,9 @@ ScriptFile ReadNamed(const std::string& name, std::istream& in) {
     return f;
 }
 
-std::string Problem(const ScriptFile& f) {
+}  // namespace
+
+std::string ReadProblem(const ScriptFile& f) {
     using S = ScriptFile::Status;
     switch (f.status) {
         case S::Read: return "";
@@ -63,7 +66,7 @@ std::string Problem(const ScriptFile& f) {
     return "";
 }
 
-const char* SeverityWord(Severity s) { return s == Severity::Warning ? "warning" : "note"; }
+namespace {
 
 // Of the named scripts, those to run as start scripts: each one that no other named script
 // reads (in a ring of them that read each other, the first named).
@@ -136,17 +139,30 @@ ScriptFile ReadHostScript(const std::string& path, const std::string& shown) {
     return f;
 }
 
-int RunCheck(const std::vector<std::string>& files, std::istream& in, std::ostream& out, std::ostream& err) {
-    const std::string folder = files.empty() ? "" : FolderOf(files.front());
-    ScriptReader read = [&folder](std::string_view name) {
+ScriptReader HostReader(const std::string& startScript) {
+    return [folder = FolderOf(startScript)](std::string_view name) {
         std::string path = PathIn(folder, name);
         return ReadHostScript(path, path);
     };
+}
+
+std::string StartScriptOf(const std::string& name) {
+    std::error_code ec;
+    if (name == kStandardInput || !std::filesystem::is_directory(name, ec)) return name;
+    return name + (name.back() == '/' ? "" : "/") + "start.app";
+}
+
+int RunCheck(const std::vector<std::string>& given, std::istream& in, std::ostream& out, std::ostream& err,
+             const ReportOptions& options) {
+    // A folder stands for its start.app, as for a shell started with it.
+    std::vector<std::string> files;
+    for (const std::string& name : given) files.push_back(StartScriptOf(name));
+    ScriptReader read = HostReader(files.empty() ? "" : files.front());
     int status = kCheckClean;
     std::vector<ScriptFile> named;
     for (const std::string& name : files) {
         named.push_back(ReadNamed(name, in));
-        if (std::string problem = Problem(named.back()); !problem.empty()) {
+        if (std::string problem = ReadProblem(named.back()); !problem.empty()) {
             err << "tivora: --check: cannot read " << EscapedText(named.back().shown) << ": " << problem << "\n";
             status = kCheckUnreadable;
         }
@@ -154,6 +170,7 @@ int RunCheck(const std::vector<std::string>& files, std::istream& in, std::ostre
     // Every script's findings together, in the order the scripts were first met, then by place.
     std::vector<std::string> order;
     std::map<std::string, std::vector<Finding>> byFile;
+    std::vector<Finding> all;
     std::set<std::tuple<std::string, size_t, std::string>> seen;
     bool warnings = false;
     for (size_t s : StartScripts(named, read)) {
@@ -172,10 +189,9 @@ int RunCheck(const std::vector<std::string>& files, std::istream& in, std::ostre
     for (const std::string& file : order) {
         std::vector<Finding>& list = byFile[file];
         std::stable_sort(list.begin(), list.end(), [](const Finding& a, const Finding& b) { return a.offset < b.offset; });
-        for (const Finding& f : list)
-            out << EscapedText(f.file) << ":" << f.line << ":" << f.column << ": " << SeverityWord(f.severity) << ": "
-                << EscapedText(f.text) << "\n";
+        all.insert(all.end(), list.begin(), list.end());
     }
+    PrintFindings(all, options, out);
     // Findings that never reached their reader (a full disk, a closed pipe) are no clean check.
     if (!out.flush()) {
         err << "tivora: --check: the findings could not be written to standard output\n";

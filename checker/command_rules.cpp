@@ -64,20 +64,23 @@ int ArgumentFit(std::string_view keyword, std::string_view rest) {
 }
 
 // The keyword nearest to a word that is none: a short keyword one edit away, a longer one two.
-std::string_view NearestKeyword(std::string_view word, std::string_view rest) {
+std::string_view NearestKeyword(std::string_view word, std::string_view rest, bool& unique) {
     std::string upper = Upper(word);
     std::string_view best;
     size_t bestDistance = 0;
     int bestFit = -1;
-    for (std::string_view k : kKeywords) {
-        std::string_view name = KeywordName(k);
+    for (const Keyword& row : Keywords()) {
+        std::string_view k = row.keyword, name = KeywordName(k);
         size_t d = EditDistance(upper, name);
         if (d == 0 || d > (name.size() <= 5 ? 1u : 2u)) continue;
         int fit = ArgumentFit(k, rest);
         if (best.empty() || d < bestDistance || (d == bestDistance && fit > bestFit)) {
+            unique = true;
             best = k;
             bestDistance = d;
             bestFit = fit;
+        } else if (d == bestDistance && fit == bestFit) {
+            unique = false;   // another keyword just as near: no single fix
         }
     }
     return best;
@@ -86,14 +89,23 @@ std::string_view NearestKeyword(std::string_view word, std::string_view rest) {
 // The longest keyword the line begins with, exactly as written; empty when none.
 std::string_view KeywordAtStart(std::string_view line) {
     std::string_view found;
-    for (std::string_view k : kKeywords) {
-        std::string_view name = KeywordName(k);
+    for (const Keyword& row : Keywords()) {
+        std::string_view k = row.keyword, name = KeywordName(k);
         if (line.substr(0, name.size()) == name && name.size() > found.size()) found = k;
     }
     return found;
 }
 
-LineFinding Warn(size_t at, std::string text) { return LineFinding{at, Severity::Warning, std::move(text)}; }
+LineFinding Warn(Code code, size_t at, std::string text) {
+    return LineFinding{at, Severity::Warning, code, std::move(text), std::nullopt};
+}
+
+// A warning whose one fix turns `length` characters from `from` into `text`.
+LineFinding WarnFix(Code code, size_t at, std::string text, size_t from, size_t length, std::string replacement) {
+    LineFinding f = Warn(code, at, std::move(text));
+    f.fix = LineFinding::LineEdit{from, length, std::move(replacement)};
+    return f;
+}
 
 // A keyword at the very start of the line, followed by what stops its test.
 std::optional<LineFinding> DiagnoseKeywordStart(std::string_view line, std::string_view k, size_t wordEnd) {
@@ -101,18 +113,22 @@ std::optional<LineFinding> DiagnoseKeywordStart(std::string_view line, std::stri
     size_t n = name.size();
     bool prefix = IsPrefixKeyword(k);
     if (line.size() == n)
-        return Warn(0, name + " needs " + std::string(ArgumentWords(k)) + " after it: alone it is no command");
+        return Warn(Code::MissingArgument, 0, name + " needs " + std::string(ArgumentWords(k)) + " after it: alone it is no command");
     char c = line[n];
     if (c == '\t') {
-        if (!prefix) return Warn(n, "a tab after " + name + ": the line must be " + name + " alone, so it is no command");
-        return Warn(n, "a tab after " + name + ": the keyword must be followed by a blank, so this is no command; write " +
-                           Quoted(name + " " + std::string(line.substr(n + 1))));
+        if (!prefix) return Warn(Code::TabAfterKeyword, n, "a tab after " + name + ": the line must be " + name + " alone, so it is no command");
+        return WarnFix(Code::TabAfterKeyword, n,
+                       "a tab after " + name + ": the keyword must be followed by a blank, so this is no command; write " +
+                           Quoted(name + " " + std::string(line.substr(n + 1))),
+                       n, 1, " ");
     }
     std::string_view rest = line.substr(n, wordEnd == std::string_view::npos ? std::string_view::npos : wordEnd - n);
     if (IsUpperWord(rest)) return std::nullopt;   // a word of its own that begins like a keyword
-    if (!prefix) return Warn(n, name + " takes nothing after it: this line is no command; write " + name + " alone on its line");
-    return Warn(n, "a blank is missing after " + name + ": this is no command; write " +
-                       Quoted(name + " " + std::string(line.substr(n))));
+    if (!prefix) return Warn(Code::ExtraAfterKeyword, n, name + " takes nothing after it: this line is no command; write " + name + " alone on its line");
+    return WarnFix(Code::MissingBlank, n,
+                   "a blank is missing after " + name + ": this is no command; write " +
+                       Quoted(name + " " + std::string(line.substr(n))),
+                   n, 0, " ");
 }
 
 }  // namespace
@@ -124,8 +140,8 @@ std::string_view KeywordName(std::string_view keyword) {
 }
 
 std::string_view MatchKeyword(std::string_view line) {
-    for (std::string_view k : kKeywords)
-        if (PassesTest(line, k)) return k;
+    for (const Keyword& k : Keywords())
+        if (PassesTest(line, k)) return k.keyword;
     return {};
 }
 
@@ -135,18 +151,24 @@ std::optional<LineFinding> DiagnoseNoCommand(std::string_view line) {
     std::string_view rest = line.substr(lead);
     if (lead > 0 && !MatchKeyword(rest).empty()) {
         if (line[0] == ' ')
-            return Warn(0, "the blank before " + std::string(KeywordName(MatchKeyword(rest))) +
+            return WarnFix(Code::LeadingBlank, 0,
+                           "the blank before " + std::string(KeywordName(MatchKeyword(rest))) +
                                " stays part of the command (a blank inside double quotes is kept), so this is no "
-                               "command; remove it");
-        return Warn(0, "a tab before " + std::string(KeywordName(MatchKeyword(rest))) +
+                               "command; remove it",
+                           0, lead, "");
+        return WarnFix(Code::LeadingTab, 0,
+                       "a tab before " + std::string(KeywordName(MatchKeyword(rest))) +
                            " stays part of the command (only blanks are skipped before a line), so this is no "
-                           "command; remove it");
+                           "command; remove it",
+                       0, lead, "");
     }
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (line.substr(0, kByteOrderMark.size()) == kByteOrderMark &&
         !MatchKeyword(line.substr(kByteOrderMark.size())).empty())
-        return Warn(0, "the file begins with a UTF-8 byte-order mark, which the shell keeps as the first characters "
-                       "of this line, so it is no command; save the file without the mark (as plain ASCII)");
+        return WarnFix(Code::ByteOrderMark, 0,
+                       "the file begins with a UTF-8 byte-order mark, which the shell keeps as the first characters "
+                       "of this line, so it is no command; save the file without the mark (as plain ASCII)",
+                       0, kByteOrderMark.size(), "");
     if (lead > 0) line = rest;
     size_t wordEnd = line.find_first_of(" \t");
     std::string_view word = line.substr(0, wordEnd);
@@ -158,19 +180,28 @@ std::optional<LineFinding> DiagnoseNoCommand(std::string_view line) {
         }
     }
     std::string upper = Upper(word);
-    for (std::string_view k : kKeywords)
-        if (upper == KeywordName(k))
-            return Warn(lead, "keywords are upper case: " + Quoted(word) + " is no command; write " +
-                                  Quoted(std::string(KeywordName(k)) + std::string(after)));
+    for (const Keyword& k : Keywords())
+        if (upper == KeywordName(k.keyword))
+            return WarnFix(Code::KeywordCase, lead,
+                           "keywords are upper case: " + Quoted(word) + " is no command; write " +
+                               Quoted(std::string(KeywordName(k.keyword)) + std::string(after)),
+                           lead, word.size(), std::string(KeywordName(k.keyword)));
     if (IsUpperWord(word) || word.size() >= 6) {
         std::string_view restAfter = after.substr(std::min(after.find_first_not_of(' '), after.size()));
-        if (std::string_view k = NearestKeyword(word, restAfter); !k.empty()) {
+        bool unique = false;
+        if (std::string_view k = NearestKeyword(word, restAfter, unique); !k.empty()) {
             std::string name(KeywordName(k));
             std::string fixed = IsPrefixKeyword(k) ? name + std::string(after) : name;
-            return Warn(lead, Quoted(word) + " is no keyword: did you mean " + name + "? (" + Quoted(fixed) + ")");
+            LineFinding f = Warn(Code::UnknownKeyword, lead,
+                                 Quoted(word) + " is no keyword: did you mean " + name + "? (" + Quoted(fixed) + ")");
+            // One fix only when one keyword is nearest, and only the word changes.
+            if (unique && (IsPrefixKeyword(k) || after.empty()))
+                f.fix = LineFinding::LineEdit{lead, word.size(), name};
+            return f;
         }
     }
-    return LineFinding{lead, Severity::Note, "no command: the shell ignores this line, as it would a comment"};
+    return LineFinding{lead, Severity::Note, Code::ProseLine, "no command: the shell ignores this line, as it would a comment",
+                       std::nullopt};
 }
 
 void CheckDrawnText(std::string_view line, size_t from, std::string_view what, std::vector<LineFinding>& out) {
@@ -178,23 +209,23 @@ void CheckDrawnText(std::string_view line, size_t from, std::string_view what, s
     std::string_view text = line.substr(from);
     std::string noun(what);
     if (text.size() > static_cast<size_t>(kMaxTextChars))
-        out.push_back(Warn(from + kMaxTextChars, noun + " has " + std::to_string(text.size()) +
+        out.push_back(Warn(Code::TextTooLong, from + kMaxTextChars, noun + " has " + std::to_string(text.size()) +
                                                      " characters, more than the 61 the shell can draw: it never "
                                                      "shows, and each painting of it counts two errors"));
     for (size_t i = 0; i < text.size(); i++) {
         auto c = static_cast<unsigned char>(text[i]);
         if (HasOwnGlyph(c) || c == '\r' || c == '\n') continue;   // line breaks have a finding of their own
         if (c == '\t') {
-            out.push_back(Warn(from + i, "a tab in " + noun + " shows as a hollow box (the font has no glyph for it); "
+            out.push_back(Warn(Code::TabInText, from + i, "a tab in " + noun + " shows as a hollow box (the font has no glyph for it); "
                                                           "use blanks"));
         } else if (c >= 0x80) {
             size_t j = i;
             while (j < text.size() && static_cast<unsigned char>(text[j]) >= 0x80) j++;
-            out.push_back(Warn(from + i, noun + " holds " + Quoted(text.substr(i, j - i)) +
+            out.push_back(Warn(Code::NonAscii, from + i, noun + " holds " + Quoted(text.substr(i, j - i)) +
                                              ", which is no plain ASCII: the shell draws each of its bytes as a hollow "
                                              "box; use plain ASCII"));
         } else {
-            out.push_back(Warn(from + i, "a control character (" + ShownValue(text.substr(i, 1)) + ") in " + noun +
+            out.push_back(Warn(Code::ControlCharacter, from + i, "a control character (" + ShownValue(text.substr(i, 1)) + ") in " + noun +
                                              " shows as a hollow box"));
         }
         return;
@@ -208,22 +239,24 @@ void CheckSayIn(std::string_view line, std::vector<LineFinding>& out) {
     char digit = line[w];
     if (digit < '1' || digit > '9') {
         if (digit == '0') {
-            out.push_back(Warn(w, "SAYIN 0 names no window: nothing is added (the digit names windows 1 to 9)"));
+            out.push_back(Warn(Code::SayinWindow, w, "SAYIN 0 names no window: nothing is added (the digit names windows 1 to 9)"));
         } else if (digit == ' ') {
             std::string_view rest = line.substr(w);
             rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
-            out.push_back(Warn(w, "SAYIN reads its window from the one character right after \"SAYIN \", here a blank: "
-                                  "nothing is added; write " +
-                                      Quoted("SAYIN " + std::string(rest))));
+            out.push_back(WarnFix(Code::SayinWindow, w,
+                                  "SAYIN reads its window from the one character right after \"SAYIN \", here a "
+                                  "blank: nothing is added; write " +
+                                      Quoted("SAYIN " + std::string(rest)),
+                                  w, line.size() - w - rest.size(), ""));
         } else {
-            out.push_back(Warn(w, "SAYIN reads its window from the one character after \"SAYIN \", here " +
+            out.push_back(Warn(Code::SayinWindow, w, "SAYIN reads its window from the one character after \"SAYIN \", here " +
                                       Quoted(line.substr(w, 1)) + ", which is no digit 1 to 9: nothing is added"));
         }
         return;
     }
     std::string d(1, digit);
     if (line.size() == w + 1) {
-        out.push_back(Warn(w, "SAYIN " + d + " without a text adds an empty line to window " + d +
+        out.push_back(Warn(Code::SayinNoText, w, "SAYIN " + d + " without a text adds an empty line to window " + d +
                                   ", and the error trap runs once; write a text after the digit"));
         return;
     }
@@ -231,12 +264,14 @@ void CheckSayIn(std::string_view line, std::vector<LineFinding>& out) {
     char skipped = line[w + 1];
     if (skipped >= '0' && skipped <= '9') {
         std::string ten = digit == '1' && skipped == '0' ? "; a window in slot 10 cannot be written to by SAYIN" : "";
-        out.push_back(Warn(w + 1, "SAYIN takes a single digit: this writes " + Quoted(text) + " into window " + d +
+        out.push_back(Warn(Code::SayinSkipped, w + 1, "SAYIN takes a single digit: this writes " + Quoted(text) + " into window " + d +
                                       ", the " + Quoted(line.substr(w + 1, 1)) + " skipped" + ten));
     } else if (skipped != ' ') {
-        out.push_back(Warn(w + 1, "the character after the window digit is skipped whatever it is: this writes " +
-                                      Quoted(text) + " into window " + d + "; put a blank after the digit: " +
-                                      Quoted("SAYIN " + d + " " + std::string(line.substr(w + 1)))));
+        out.push_back(WarnFix(Code::SayinSkipped, w + 1,
+                              "the character after the window digit is skipped whatever it is: this writes " +
+                                  Quoted(text) + " into window " + d + "; put a blank after the digit: " +
+                                  Quoted("SAYIN " + d + " " + std::string(line.substr(w + 1))),
+                              w + 1, 0, " "));
     }
     CheckDrawnText(line, t, "the line", out);
 }
@@ -256,7 +291,7 @@ void CheckSlotNumber(std::string_view line, std::string_view keyword, std::vecto
         while (j < arg.size() && arg[j] >= '0' && arg[j] <= '9') j++, digits = true;
     }
     if (!digits) {
-        out.push_back(Warn(from + i, name + " reads a window number, and " + Quoted(arg.substr(i)) +
+        out.push_back(Warn(Code::SlotNumber, from + i, name + " reads a window number, and " + Quoted(arg.substr(i)) +
                                          " has none: it names no window, so nothing happens; write " +
                                          Quoted(name + " 2") + " for window 2"));
         return;
@@ -264,16 +299,16 @@ void CheckSlotNumber(std::string_view line, std::string_view keyword, std::vecto
     double slot = ReadNumber(arg);
     std::string written(arg.substr(i, j - i));
     if (!WindowSlot(slot)) {
-        out.push_back(Warn(from + i, "there is no window slot " + written + " (slots are 1 to 10): nothing happens"));
+        out.push_back(Warn(Code::SlotRange, from + i, "there is no window slot " + written + " (slots are 1 to 10): nothing happens"));
         return;
     }
     if (slot != RoundHalfEven(slot))
-        out.push_back(Warn(from + i, "window numbers are whole: " + written + " names window " +
+        out.push_back(Warn(Code::SlotFraction, from + i, "window numbers are whole: " + written + " names window " +
                                          NumberText(RoundHalfEven(slot)).substr(1)));
     size_t k = j;
     while (k < arg.size() && arg[k] == ' ') k++;
     if (k < arg.size())
-        out.push_back(Warn(from + k, "only the number counts: " + Quoted(arg.substr(k)) + " after it is ignored"));
+        out.push_back(Warn(Code::AfterNumber, from + k, "only the number counts: " + Quoted(arg.substr(k)) + " after it is ignored"));
 }
 
 }  // namespace

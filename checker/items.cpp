@@ -1,101 +1,66 @@
-// The shell's item rules (blanks, commas, line ends, quotes, NULs, the 255 cut) followed byte by byte, keeping places.
+// A script's items as the shell's reader takes them (screen/script_item.h), with the places of their characters.
 #include "checker/items.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "base/numbers.h"
+#include "screen/script_item.h"
 
 namespace front::check {
 
 namespace {
 
-constexpr int kEnd = -1;
-
 // One pass over the script as the input channel gives it: a byte at a time, one put back.
 struct Cursor {
     std::string_view s;
     size_t p = 0;
-    int Next() { return p < s.size() ? static_cast<unsigned char>(s[p++]) : kEnd; }
+    int Next() { return p < s.size() ? static_cast<unsigned char>(s[p++]) : EOF; }
     void PutBack(int c) {
-        if (c != kEnd) p--;
+        if (c != EOF) p--;
     }
     size_t Last() const { return p - 1; }   // the offset of the byte Next just gave
 };
 
-// Keeps a character as the reader keeps it (the first kTextField only), and what the cut loses.
-void Keep(Item& item, int c, size_t at, size_t& lastNonBlank, size_t& kept) {
-    if (kept == kTextField) item.cutAt = at;   // provisional: only lost if something but blanks follows
-    if (kept < kTextField) {
-        item.text.push_back(static_cast<char>(c));
-        item.from.push_back(static_cast<uint32_t>(at));
-    }
-    kept++;
-    if (c != ' ') lastNonBlank = kept;
-}
+// The places the reader's notes give, kept in the item: where each character came from,
+// what ended it, and what the 255-character cut loses.
+struct Places {
+    const Cursor& in;
+    Item& item;
+    size_t lastNonBlank = 0, kept = 0;
 
-void ReadQuoted(Cursor& in, Item& item, size_t& lastNonBlank, size_t& kept) {
-    int c;
-    for (c = in.Next(); c != kEnd && c != '"'; c = in.Next()) {
-        if (c == '\0') continue;
+    void Start(int c) {
+        item.start = c == EOF ? in.s.size() : in.Last();
+        item.quoted = c == '"';
+    }
+    void Keep(int c) {
         if ((c == '\r' || c == '\n') && item.firstLineBreak == kNoPlace) item.firstLineBreak = in.Last();
-        Keep(item, c, in.Last(), lastNonBlank, kept);
+        if (kept == kTextField) item.cutAt = in.Last();   // provisional: only lost if something but blanks follows
+        if (kept < kTextField) item.from.push_back(static_cast<uint32_t>(in.Last()));
+        kept++;
+        if (c != ' ') lastNonBlank = kept;
     }
-    if (c != '"') return;
-    item.closed = true;
-    item.closingQuote = in.Last();
-    c = in.Next();
-    while (c == ' ') c = in.Next();
-    if (c == '\r') {
-        item.ending = ItemEnd::LineEnd;
-        c = in.Next();
-        if (c != '\n') in.PutBack(c);
-    } else if (c == ',') {
-        item.ending = ItemEnd::Comma;
-        item.comma = in.Last();
-    } else {
-        item.ending = c == kEnd ? ItemEnd::FileEnd : ItemEnd::Other;
-        in.PutBack(c);
+    void Closed() {
+        item.closed = true;
+        item.closingQuote = in.Last();
     }
-}
-
-void ReadPlain(Cursor& in, Item& item, int c, size_t& lastNonBlank, size_t& kept) {
-    for (; c != kEnd; c = in.Next()) {
-        if (c == ',') {
-            item.ending = ItemEnd::Comma;
-            item.comma = in.Last();
-            return;
-        }
-        if (c == '\r') {
-            item.ending = ItemEnd::LineEnd;
-            c = in.Next();
-            if (c != '\n') in.PutBack(c);
-            return;
-        }
-        if (c == '\n' && item.firstLoneLineFeed == kNoPlace) item.firstLoneLineFeed = in.Last();
-        if (c == '\n' || c == '\0') continue;
-        Keep(item, c, in.Last(), lastNonBlank, kept);
+    void LoneLineFeed() {
+        if (item.firstLoneLineFeed == kNoPlace) item.firstLoneLineFeed = in.Last();
     }
-}
+    void Ended(ItemEnd how) {
+        item.ending = how;
+        if (how == ItemEnd::Comma) item.comma = in.Last();
+    }
+};
 
 Item ReadItem(Cursor& in) {
     Item item;
-    size_t lastNonBlank = 0, kept = 0;
-    int c = in.Next();
-    while (c == ' ') c = in.Next();
-    item.start = c == kEnd ? in.s.size() : in.Last();
-    if (c == '"') {
-        item.quoted = true;
-        ReadQuoted(in, item, lastNonBlank, kept);
-    } else {
-        ReadPlain(in, item, c, lastNonBlank, kept);
-        // The reader removes the trailing blanks of what it kept.
-        size_t keptHere = std::min(lastNonBlank, kTextField);
-        item.text.resize(keptHere);
-        item.from.resize(keptHere);
-    }
+    Places places{in, item};
+    item.text = ReadScriptItem(in, places);
+    item.from.resize(item.text.size());   // the reader removes the trailing blanks of an unquoted item
     // Blanks alone after the cut are removed when the command runs, so nothing is lost.
-    if (lastNonBlank <= kTextField) item.cutAt = kNoPlace;
-    item.keptLength = lastNonBlank;
+    if (places.lastNonBlank <= kTextField) item.cutAt = kNoPlace;
+    item.keptLength = places.lastNonBlank;
     item.end = in.p;
     return item;
 }

@@ -8,12 +8,13 @@
 
 #include "commands/commands.h"
 #include "checker/check.h"
+#include "screen/script_item.h"
 
 namespace front::check {
 
 constexpr size_t kNoPlace = static_cast<size_t>(-1);
 
-enum class ItemEnd { Comma, LineEnd, FileEnd, Other };
+using ::ItemEnd;   // screen/script_item.h
 
 struct Item {
     std::string text;                  // what the reader queues: NULs dropped, at most 255 characters

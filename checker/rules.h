@@ -15,7 +15,14 @@ namespace front::check {
 struct LineFinding {
     size_t at = 0;
     Severity severity = Severity::Warning;
+    Code code = Code::ProseLine;
     std::string text;
+    // The fix, in the line's characters: `length` from `from` become `text`; none when absent.
+    struct LineEdit {
+        size_t from = 0, length = 0;
+        std::string text;
+    };
+    std::optional<LineEdit> fix;
 };
 
 // A text as findings quote it: in double quotes, unprintable bytes escaped, long ones cut.
@@ -41,7 +48,9 @@ void CheckDrawnText(std::string_view line, size_t from, std::string_view what, s
 struct ScriptFinding {
     size_t offset = 0;
     Severity severity = Severity::Warning;
+    Code code = Code::ProseLine;
     std::string text;
+    std::vector<Edit> fix;
 };
 
 // Everything the script's own text tells: its bytes, its items as the reader takes them,
@@ -56,5 +65,9 @@ struct StateFinding {
     LineFinding finding;
 };
 void CheckStateAtStart(std::string_view line, std::vector<StateFinding>& out);
+
+// The window table as a command starts: each slot's title ("" for a free slot), and the
+// slot and title of the window the command opens (slot 0: it opens none).
+void WindowsAtStart(std::string_view line, std::vector<std::string>& titles, int& opens, std::string& opensTitle);
 
 }  // namespace front::check

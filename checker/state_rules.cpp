@@ -26,6 +26,7 @@ enum Kind {
     kNamesakeActivated,
     kTaskbarTitlesOffScreen,
     kLinesWaitingInSlot,
+    kKindsEnd,
 };
 
 bool HasWindow(double slot) {
@@ -58,8 +59,18 @@ std::string Slot(double slot) { return NumberText(RoundHalfEven(slot)).substr(1)
 
 std::string Window(double slot) { return "window " + Slot(slot) + " (" + Quoted(WindowSlot(slot)->title.View()) + ")"; }
 
+// Each kind's code, in the order of Kind.
+constexpr Code kKindCodes[] = {Code::WindowTableFull, Code::BoxInOtherWindow, Code::LineTableFull,
+                               Code::NoWindowForLine, Code::LineOffScreen,    Code::LineBelowWindow,
+                               Code::LineTooWide,     Code::MinNoWindow,      Code::DelNoWindow,
+                               Code::WindowTableFull, Code::SameTitle,        Code::TaskbarOverflow,
+                               Code::LinesWaiting};
+
+static_assert(sizeof kKindCodes / sizeof kKindCodes[0] == kKindsEnd - kBoxTableFull, "a code for every kind");
+
 void Add(std::vector<StateFinding>& out, int kind, std::string text) {
-    out.push_back(StateFinding{kind, LineFinding{0, Severity::Warning, std::move(text)}});
+    Code code = kKindCodes[kind - kBoxTableFull];
+    out.push_back(StateFinding{kind, LineFinding{0, Severity::Warning, code, std::move(text), std::nullopt}});
 }
 
 // Lines written to a slot while it had no window wait there for the next window to take it.
@@ -180,6 +191,18 @@ void CheckStateAtStart(std::string_view line, std::vector<StateFinding>& out) {
     if (line == kShowBar) CheckTaskbar(out);
     if (HasPrefix(line, kMin)) CheckSlotCommand(line, kMin, out);
     if (HasPrefix(line, kDel)) CheckSlotCommand(line, kDel, out);
+}
+
+void WindowsAtStart(std::string_view line, std::vector<std::string>& titles, int& opens, std::string& opensTitle) {
+    titles.assign(kWindowSlots, "");
+    for (int i = 1; i <= kWindowSlots; i++)
+        if (HasWindow(i)) titles[static_cast<size_t>(i - 1)] = std::string(WindowSlot(i)->title.View());
+    opens = 0;
+    if (HasPrefix(line, kCreateWindow)) opensTitle = std::string(line.substr(ArgumentStart(kCreateWindow) - 1));
+    else if (HasPrefix(line, kSay)) opensTitle = "Message Box";
+    else if (line == kMsgBox) opensTitle = "RADU - Error!";
+    else return;
+    opens = LowestFreeSlot();
 }
 
 }  // namespace front::check

@@ -25,5 +25,9 @@ file(GLOB TIVORA_HEADLESS_SOURCES CONFIGURE_DEPENDS ${TIVORA_ROOT}/front/headles
 # The script checker: its core (the web build can take it: it needs only the shell and
 # front/core), and the command line's host files and printing.
 file(GLOB TIVORA_CHECK_SOURCES CONFIGURE_DEPENDS ${TIVORA_ROOT}/checker/*.cpp)
-set(TIVORA_CHECK_CLI_SOURCES ${TIVORA_ROOT}/checker/check_cli.cpp)
+set(TIVORA_CHECK_CLI_SOURCES ${TIVORA_ROOT}/checker/check_cli.cpp ${TIVORA_ROOT}/checker/report.cpp
+  ${TIVORA_ROOT}/front/fix_cli.cpp)
+# `tivora --lsp`: the language server over the checker.
+file(GLOB TIVORA_LSP_SOURCES CONFIGURE_DEPENDS ${TIVORA_ROOT}/front/lsp/*.cpp)
+list(APPEND TIVORA_CHECK_CLI_SOURCES ${TIVORA_LSP_SOURCES})
 list(REMOVE_ITEM TIVORA_CHECK_SOURCES ${TIVORA_CHECK_CLI_SOURCES})

@@ -101,22 +101,50 @@ struct RunningCommand {
     ~RunningCommand() { runningCommand = interrupted; }   // also when the machine stops inside
 };
 
-// Every test is made on every line, in this order; no line can pass two of them.
+// Each keyword's command, given the line that passed its test.
+void RunBeep(std::string_view) { Beep(); }
+void RunMsgBox(std::string_view) { OpenErrorBox(); }
+void RunSay(std::string_view line) { OpenMessageBox(From(line, ArgumentStart(kSay))); }
+void RunShowBar(std::string_view) { SlideInAndPinTaskbar(); }
+void RunShutdown(std::string_view) { Shutdown(); }
+void RunMin(std::string_view line) { MinimiseCommand(ReadNumber(From(line, ArgumentStart(kMin)))); }
+void RunDel(std::string_view line) { CloseCommand(ReadNumber(From(line, ArgumentStart(kDel)))); }
+void RunHideBar(std::string_view) { HideTaskbar(); }
+void RunRead(std::string_view line) { ReadScript(From(line, ArgumentStart(kRead))); }
+void RunCreateWindow(std::string_view line) { CreateWindowCommand(From(line, ArgumentStart(kCreateWindow))); }
+
+using enum KeywordMatch;
+constexpr Keyword kTable[] = {
+    {kBeep, WholeLine, RunBeep},
+    {kMsgBox, WholeLine, RunMsgBox},
+    {kSay, Prefix, RunSay},
+    {kShowBar, WholeLine, RunShowBar},
+    {kShutdown, WholeLine, RunShutdown},
+    {kMin, Prefix, RunMin},
+    {kDel, Prefix, RunDel},
+    {kHideBar, WholeLine, RunHideBar},
+    {kRead, Prefix, RunRead},
+    {kSayIn, Prefix, SayInCommand},
+    {kCreateWindow, Prefix, RunCreateWindow},
+};
+// A prefix keyword is written with its blank, which is where its argument starts.
+constexpr bool MatchesAsWritten() {
+    for (const Keyword& k : kTable)
+        if ((k.match == Prefix) != IsPrefixKeyword(k.keyword)) return false;
+    return true;
+}
+static_assert(MatchesAsWritten());
+
+// Every test is made on every line, in the table's order, with no early exit; no line
+// can pass two of them.
 void RunKeywords(std::string_view line) {
-    if (line == kBeep) Beep();
-    if (line == kMsgBox) OpenErrorBox();
-    if (HasPrefix(line, kSay)) OpenMessageBox(From(line, ArgumentStart(kSay)));
-    if (line == kShowBar) SlideInAndPinTaskbar();
-    if (line == kShutdown) Shutdown();
-    if (HasPrefix(line, kMin)) MinimiseCommand(ReadNumber(From(line, ArgumentStart(kMin))));
-    if (HasPrefix(line, kDel)) CloseCommand(ReadNumber(From(line, ArgumentStart(kDel))));
-    if (line == kHideBar) HideTaskbar();
-    if (std::string_view script = ScriptNamedByRead(line); !script.empty()) ReadScript(script);
-    if (HasPrefix(line, kSayIn)) SayInCommand(line);
-    if (HasPrefix(line, kCreateWindow)) CreateWindowCommand(From(line, ArgumentStart(kCreateWindow)));
+    for (const Keyword& k : kTable)
+        if (PassesTest(line, k)) k.run(line);
 }
 
 }  // namespace
+
+std::span<const Keyword> Keywords() { return kTable; }
 
 std::string_view CommandRunning() { return runningCommand ? runningCommand->View() : std::string_view{}; }
 

@@ -1,6 +1,7 @@
-// The command language's keywords and argument places, for the interpreter and for tools that read scripts.
+// The command language's keywords, their table and argument places, for the interpreter and for tools that read scripts.
 #pragma once
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 // The whole-line keywords: the line, its trailing blanks removed, is exactly the keyword.
@@ -17,11 +18,25 @@ constexpr std::string_view kRead = "READ ";
 constexpr std::string_view kSayIn = "SAYIN ";
 constexpr std::string_view kCreateWindow = "CREATEWINDOW ";
 
-// The eleven keywords in the order the interpreter tests them; a prefix keyword ends in its blank.
-constexpr std::string_view kKeywords[] = {kBeep, kMsgBox, kSay,     kShowBar, kShutdown,    kMin,
-                                          kDel,  kHideBar, kRead, kSayIn,   kCreateWindow};
-
 constexpr bool IsPrefixKeyword(std::string_view keyword) { return !keyword.empty() && keyword.back() == ' '; }
+
+// How a keyword's test compares the line (its trailing blanks removed).
+enum class KeywordMatch {
+    WholeLine,   // the line is exactly the keyword
+    Prefix,      // the keyword and its blank begin the line, and something follows
+};
+
+// One row of the language: the keyword as tested (a prefix keyword with its blank), how
+// it is matched, and the command it runs, given the whole line.
+struct Keyword {
+    std::string_view keyword;
+    KeywordMatch match;
+    void (*run)(std::string_view line);
+};
+
+// The eleven keywords in the order the interpreter tests them (commands/interpreter.cpp):
+// every test is made on every line, and no line can pass two of them.
+std::span<const Keyword> Keywords();
 
 // Character positions count from 1, as the command language writes them.
 constexpr size_t ArgumentStart(std::string_view keywordAndBlank) { return keywordAndBlank.size() + 1; }
@@ -36,6 +51,6 @@ constexpr bool HasPrefix(std::string_view line, std::string_view keywordAndBlank
 }
 
 // The test of one keyword on a line whose trailing blanks are removed.
-constexpr bool PassesTest(std::string_view line, std::string_view keyword) {
-    return IsPrefixKeyword(keyword) ? HasPrefix(line, keyword) : line == keyword;
+constexpr bool PassesTest(std::string_view line, const Keyword& k) {
+    return k.match == KeywordMatch::Prefix ? HasPrefix(line, k.keyword) : line == k.keyword;
 }

@@ -16,6 +16,26 @@ constexpr double kBothButtons = 3;
 // Strict on both sides: a point on a border belongs to neither side.
 bool Between(double low, double v, double high) { return low < v && v < high; }
 
+// What a title-bar button does to its window: the table (windows/title_buttons.cpp) says where it is.
+void PressTitleButton(TitleButton button, int s, WindowRecord& w) {
+    switch (button) {
+        case TitleButton::Close:
+            CloseWindow(s);
+            return;
+        case TitleButton::Minimise:
+            EnqueueCommand("NOW", "MIN " + NumberText(s));
+            return;
+        case TitleButton::Maximise:
+            StoreInt16(w.left, 0);
+            StoreInt16(w.top, 0);
+            StoreInt16(w.width, desk.maxX);
+            StoreInt16(w.height, desk.maxY - kMaximiseRoomBelow);
+            RaiseShellEventAt(ShellEventKind::WindowMaximised, s, w.title.View(), w.left, w.top, w.width, w.height);
+            RedrawDesktop();
+            return;
+    }
+}
+
 // Tests one window's title-bar regions; true when a button acted and the call ends.
 // A title-bar hit lets the scan go on with the next slot.
 bool ScanWindow(int s) {
@@ -28,21 +48,9 @@ bool ScanWindow(int s) {
     const double x = desk.mouseX;
     const double y = desk.mouseY;
     if (!Between(T, y, T + kTitleBarHeight)) return false;
-    if (Between(R - kCloseFrom, x, R - kCloseTo)) {
-        CloseWindow(s);
-        return true;
-    }
-    if (Between(R - kMinimiseFrom, x, R - kMinimiseTo)) {
-        EnqueueCommand("NOW", "MIN " + NumberText(s));
-        return true;
-    }
-    if (Between(R - kMaximiseFrom, x, R - kMaximiseTo)) {
-        StoreInt16(w->left, 0);
-        StoreInt16(w->top, 0);
-        StoreInt16(w->width, desk.maxX);
-        StoreInt16(w->height, desk.maxY - kMaximiseRoomBelow);
-        RaiseShellEventAt(ShellEventKind::WindowMaximised, s, w->title.View(), w->left, w->top, w->width, w->height);
-        RedrawDesktop();
+    for (const TitleButtonBand& button : TitleButtons()) {
+        if (!Between(R - button.from, x, R - button.to)) continue;
+        PressTitleButton(button.button, s, *w);
         return true;
     }
     if (Between(L, x, R)) {

@@ -1,4 +1,4 @@
-# What `cmake --install` puts where: the program, its manual page, desktop entry, script type, icon, guide and examples.
+# What `cmake --install` puts where: the program, its manual page, desktop entry, script type, icon, guide, examples and editor files.
 include(GNUInstallDirs)
 
 set(TIVORA_DEFAULT_PREFIX "/usr/local/")
@@ -35,4 +35,9 @@ install(FILES docs/pictures/tivora-icon.png DESTINATION ${CMAKE_INSTALL_DATADIR}
         RENAME tivora.png)
 
 install(FILES docs/guide.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Editors that know the language: vim's file type (by content) and syntax, where Debian's vim
+# looks (share/vim/vimfiles), and the VS Code extension's folder, which starts `tivora --lsp`.
+install(FILES editors/vim/ftdetect/tivora.vim DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles/ftdetect)
+install(FILES editors/vim/syntax/tivora.vim DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles/syntax)
+install(DIRECTORY editors/vscode/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tivora/vscode)
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tivora/examples FILES_MATCHING PATTERN "*.app")

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "checker/check_cli.h"
+#include "front/fix_cli.h"
 #include "front/core/event_stream.h"
 #include "front/core/events.h"
 #include "front/core/message_text.h"
@@ -21,6 +22,8 @@
 #include "front/core/state_keeper.h"
 #include "front/host/stop_signal.h"
 #include "front/headless/headless.h"
+#include "front/host/line_ends.h"
+#include "front/lsp/server.h"
 #include "front/host/options.h"
 #ifdef TIVORA_HAVE_WINDOW
 #include "front/load_window.h"
@@ -124,7 +127,8 @@ std::string CheckResumedEvents(front::HeadlessOptions& h, front::EventStream& ev
     return "";
 }
 
-int RunHeadlessFromOptions(const front::Options& o) {
+// missingStart: the line that says there is no start script, said once the run is sure to start.
+int RunHeadlessFromOptions(const front::Options& o, const std::string& missingStart = "") {
     front::CatchStopSignals();   // SIGINT and SIGTERM end the run as its end would
     front::HeadlessOptions h;
     front::EventStream events;
@@ -170,6 +174,7 @@ int RunHeadlessFromOptions(const front::Options& o) {
         h.untilAtStreamEndMs = *o.untilMs;
     }
     static_cast<front::RequestedOutputs&>(h) = o;
+    if (!missingStart.empty()) std::cerr << "tivora: " << missingStart << "\n";
     front::HeadlessResult r = front::RunHeadless(h);
     front::CloseEventStream(events);
     if (r.resumeFailed) return Fail("--load-state " + front::ShownValue(o.loadState) + ": " + front::kReplayFailedReason);
@@ -214,12 +219,31 @@ std::string CommandsOptionProblem(const front::Options& o) {
     return "";
 }
 
-// --check runs no shell of its own choosing: the script files are all it takes.
-int RunCheckOption(const CLI::App& app, const std::vector<std::string>& files) {
-    for (const CLI::Option* option : app.get_options())
-        if (option->get_name() != "--check" && option->count() > 0) return Fail("--check takes script files only, no other option");
-    return front::check::RunCheck(files, std::cin, std::cout, std::cerr);
+// --check runs no shell of its own choosing: the script files, and how to print, are all it takes.
+int RunCheckOption(const CLI::App& app, const std::vector<std::string>& files, const std::string& format) {
+    for (const CLI::Option* option : app.get_options()) {
+        const std::string name = option->get_name();
+        if (name != "--check" && name != "--format" && name != "--verbose" && option->count() > 0)
+            return Fail("--check takes script files, --format and --verbose only, no other option");
+    }
+    front::check::ReportOptions report;
+    report.format = format == "json" ? front::check::Format::Json : front::check::Format::Text;
+    report.verbose = app.count("--verbose") > 0;
+    return front::check::RunCheck(files, std::cin, std::cout, std::cerr, report);
 }
+
+// --fix, like --check, takes the script files alone, and --diff.
+int RunFixOption(const CLI::App& app, const std::vector<std::string>& files, bool diff) {
+    for (const CLI::Option* option : app.get_options()) {
+        const std::string name = option->get_name();
+        if (name != "--fix" && name != "--diff" && option->count() > 0)
+            return Fail("--fix takes script files and --diff only, no other option");
+    }
+    return front::check::RunFix(files, diff, std::cout, std::cerr);
+}
+
+// A script whose lines a line feed alone ends runs as one long line: said once for each file.
+void SayLineEnds(const std::string& file) { std::cerr << "tivora: " << front::LineEndWarning(file) << "\n"; }
 
 // A saved state's name: ".tivstate" at its end, in any case.
 bool IsStateName(const std::string& name) {
@@ -294,9 +318,27 @@ int main(int argc, char** argv) {
     std::vector<std::string> checkFiles;
     app.add_option("--check", checkFiles,
                    "Check script files (- for standard input) and every script they READ, without a window: one "
-                   "line per finding, FILE:LINE:COLUMN: warning: TEXT; exit 0 without warnings, 1 with, 2 when a "
-                   "file cannot be read")
+                   "finding each, FILE:LINE:COLUMN: warning: TEXT [CODE] with its line and a caret; exit 0 without warnings, 1 with, 2 when a "
+                   "file cannot be read; a FOLDER: its start.app")
         ->type_name("FILE");
+    std::string checkFormat = "text";
+    app.add_option("--format", checkFormat,
+                   "--check: text (each finding, its line and a caret, as compilers print them) or json")
+        ->check(CLI::IsMember({"text", "json"}));
+    bool checkVerbose = false;
+    std::vector<std::string> fixFiles;
+    app.add_option("--fix", fixFiles,
+                   "Mend script files: apply each finding's fix where it has exactly one (CR LF line ends, keyword "
+                   "case, the one nearest keyword, quotes around a line with a comma), write each file back safely, "
+                   "print what changed, and exit as --check would on the result; a FOLDER: its start.app")
+        ->type_name("FILE");
+    bool lsp = false;
+    app.add_flag("--lsp", lsp,
+                 "Serve an editor as a language server over standard input and output: the checker's findings as "
+                 "you type, hover, completion, quick fixes, definition and symbols");
+    bool fixDiff = false;
+    app.add_flag("--diff", fixDiff, "--fix: print a unified diff of the changes instead of writing them");
+    app.add_flag("--verbose", checkVerbose, "--check: also the notes on lines that are surely meant (prose, a READ queued behind)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -307,7 +349,15 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return Fail(front::ShortenEchoedArguments(e.what(), argc, argv) + " (see --help)");
     }
-    if (app.count("--check") > 0) return RunCheckOption(app, checkFiles);
+    if (app.count("--check") > 0) return RunCheckOption(app, checkFiles, checkFormat);
+    if (app.count("--fix") > 0) return RunFixOption(app, fixFiles, fixDiff);
+    if (lsp) {
+        for (const CLI::Option* option : app.get_options())
+            if (option->get_name() != "--lsp" && option->count() > 0) return Fail("--lsp takes no other option");
+        return front::lsp::RunLanguageServer(std::cin, std::cout, std::cerr);
+    }
+    if (fixDiff) return Fail("--diff is for --fix");
+    if (app.count("--format") > 0 || app.count("--verbose") > 0) return Fail("--format and --verbose are for --check");
     if (std::string bad = CheckOptionValues(app, o, clock, until, o.untilMs); !bad.empty()) return Fail(bad);
     if (!clock.empty()) {
         o.clockSeconds = front::ParseClock(clock);
@@ -334,7 +384,9 @@ int main(int argc, char** argv) {
         if (WindowOptionsGiven(o))
             return Fail("--scale, --fullscreen, --windowed, --fit and --record are for the window, not --headless");
         front::UseStartPlace(start);
-        return RunHeadlessFromOptions(o);
+        front::WatchLineEnds(SayLineEnds);
+        std::string missing = o.loadState.empty() && start.script.empty() && front::StartScriptMissing() ? front::MissingStartScriptHint(start) : "";
+        return RunHeadlessFromOptions(o, missing);
     }
 #ifdef TIVORA_HAVE_WINDOW
     if (!o.eventsFile.empty() || o.clockSeconds || o.untilMs)
@@ -368,6 +420,8 @@ int main(int argc, char** argv) {
     std::cerr << "tivora: no window front end in this build; running headless (--headless)\n";
     o.loadState = windowState;
     front::UseStartPlace(start);
-    return RunHeadlessFromOptions(o);
+    front::WatchLineEnds(SayLineEnds);
+    return RunHeadlessFromOptions(
+        o, o.loadState.empty() && start.script.empty() && front::StartScriptMissing() ? front::MissingStartScriptHint(start) : "");
 #endif
 }

@@ -13,7 +13,9 @@ contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in ./usr/bin/tivora ./usr/lib/tivora/tivora-window.so ./usr/share/man/man1/tivora.1.gz ./usr/share/applications/tivora.desktop \
             ./usr/share/icons/hicolor/64x64/apps/tivora.png ./usr/share/doc/tivora/guide.md \
             ./usr/share/doc/tivora/copyright ./usr/share/doc/tivora/changelog.gz \
-            ./usr/share/tivora/examples/start.app ./usr/share/mime/packages/tivora.xml; do
+            ./usr/share/tivora/examples/start.app ./usr/share/mime/packages/tivora.xml \
+            ./usr/share/vim/vimfiles/syntax/tivora.vim ./usr/share/vim/vimfiles/ftdetect/tivora.vim \
+            ./usr/share/tivora/vscode/package.json ./usr/share/tivora/vscode/syntaxes/tivora.tmLanguage.json; do
   grep -qx -- "$path" <<<"$contents" || fail "$path is missing"
 done
 grep -q '^\./usr/local/' <<<"$contents" && fail "files under /usr/local"
@@ -22,7 +24,7 @@ grep -q '^\./usr/local/' <<<"$contents" && fail "files under /usr/local"
 depends=$(dpkg-deb -f "$deb" Depends)
 names=$(tr ',' '\n' <<<"$depends" | awk '{print $1}')
 # What the executable and the window's module are linked with, each by the Debian package that holds it.
-for lib in libc6 libstdc++6 libpng16-16 libgif7 libsdl2-2.0-0; do
+for lib in libc6 libstdc++6 libpng16-16 libsdl2-2.0-0; do
   grep -qxF "$lib" <<<"$names" || fail "Depends lacks $lib: $depends"
 done
 

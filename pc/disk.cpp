@@ -34,7 +34,7 @@ std::string DiskPath(std::string_view name) {
     return path.append(name);
 }
 
-FILE* OpenHostFile(const std::string& path) {
+FILE* OpenRegularFile(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat st;

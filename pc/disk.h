@@ -22,9 +22,9 @@ const std::string& MappedDiskPath();
 // The host path the machine opens for a name given to its input channel.
 std::string DiskPath(std::string_view name);
 
-// Opens a host file for the input channel: without blocking, so that a pipe or device
-// name cannot stall the shell, and only a regular file. nullptr when it cannot be opened so.
-FILE* OpenHostFile(const std::string& path);
+// Opens a host file for the input channel: non-blocking, so that a pipe or device name
+// cannot stall the shell, and only a regular file. nullptr when it cannot be opened so.
+FILE* OpenRegularFile(const std::string& path);
 
 // No folder and no mapping: the process's current folder, names as they are.
 void ResetDisk();

@@ -48,7 +48,7 @@ void OpenInputFile(std::string_view name) {
     // Found on the machine's disk: in its folder, or at the file a mapped name stands for.
     std::string path = pc::DiskPath(name);
     pc::DiskHook disk = pc::CurrentDiskHook();
-    FILE* f = disk ? disk(path.c_str()) : pc::OpenHostFile(path);
+    FILE* f = disk ? disk(path.c_str()) : pc::OpenRegularFile(path);
     if (!f) return RaiseError();
     m.input = f;
     m.inputFailed = m.inputEnded = false;

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds what `make run` builds, in a fresh folder and as if no test library were installed,
+# Builds what `make run` builds, in a fresh folder and as if no test library (giflib among them) were installed,
 # and checks that the program and its window are there and run while no test program was built.
 # Usage: tests/run_build.sh SOURCE_DIR SCRATCH_DIR
 set -euo pipefail
@@ -12,7 +12,7 @@ mkdir -p "$scratch/run"
 # This runs under the make of `make test`: the inner make is a make of its own.
 unset MAKEFLAGS MFLAGS MAKELEVEL
 make -C "$source_dir" --no-print-directory build BUILD="$build" \
-  CMAKE_FLAGS="-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON" \
+  CMAKE_FLAGS="-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DCMAKE_DISABLE_FIND_PACKAGE_GIF=ON" \
   >"$scratch/make.log" 2>&1 || { tail -n 40 "$scratch/make.log"; echo "run build: make build failed" >&2; exit 1; }
 
 failed=0

@@ -66,16 +66,20 @@ CliRun Check(const std::vector<std::string>& files, const std::string& input = "
     std::istringstream in(input);
     std::ostringstream out, err;
     CliRun r;
-    r.exit = RunCheck(files, in, out, err);
+    front::check::ReportOptions all;
+    all.verbose = true;
+    r.exit = RunCheck(files, in, out, err, all);
     r.out = out.str();
     r.err = err.str();
     return r;
 }
 
+// The finding lines of the checker's output, without the source line and caret under each.
 std::vector<std::string> OutputLines(const std::string& out) {
     std::vector<std::string> lines;
     std::istringstream in(out);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    for (std::string l; std::getline(in, l);)
+        if (l.rfind("      | ", 0) != 0 && !(l.size() > 7 && l.compare(5, 3, " | ") == 0)) lines.push_back(l);
     return lines;
 }
 
@@ -334,14 +338,18 @@ TEST(Check, ExamplesAgreeWithTheirHeadlessRuns) {
     }
 }
 
-// The examples pass with no warning: every finding is a note.
-TEST(Check, ExamplesHaveNoWarning) {
+// The examples check clean: nothing printed; with --verbose only notes.
+TEST(Check, ExamplesCheckClean) {
     std::vector<std::string> args{"--check"};
     for (const std::string& name : ExampleNames()) args.push_back(name);
     testing_support::ExeResult r = testing_support::RunExe(args, kExamples);
-    for (const std::string& line : OutputLines(r.out)) EXPECT_NE(line.find(": note: "), std::string::npos) << line;
+    EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(r.err, "");
+    args.insert(args.begin(), "--verbose");
+    testing_support::ExeResult verbose = testing_support::RunExe(args, kExamples);
+    EXPECT_NE(verbose.out, "");
+    for (const std::string& line : OutputLines(verbose.out)) EXPECT_NE(line.find(": note: "), std::string::npos) << line;
 }
 
 TEST(CheckCommandLine, ExitCodesAPipelineCanTrust) {
@@ -352,19 +360,24 @@ TEST(CheckCommandLine, ExitCodesAPipelineCanTrust) {
     EXPECT_EQ(Check({"note.app", "good.app"}).exit, 0);
     CliRun bad = Check({"good.app", "bad.app"});
     EXPECT_EQ(bad.exit, 1);
-    EXPECT_EQ(bad.out, "bad.app:1:1: warning: keywords are upper case: \"beep\" is no command; write \"BEEP\"\n");
-    // A file that cannot be read is named, the others are still checked, and the code is 2.
+    // gcc's form: the finding with its code, then its line and a caret under the column.
+    EXPECT_EQ(bad.out, "bad.app:1:1: warning: keywords are upper case: \"beep\" is no command; write \"BEEP\" "
+                       "[keyword-case]\n"
+                       "    1 | beep\n"
+                       "      | ^\n");
+    // A file that cannot be read is named, the others are still checked, and the code is 2;
+    // a folder stands for its start.app.
     CliRun missing = Check({"bad.app", "gone.app", "sub"});
     EXPECT_EQ(missing.exit, 2);
     EXPECT_EQ(missing.err, "tivora: --check: cannot read gone.app: no such file\n"
-                           "tivora: --check: cannot read sub: it is a folder\n");
+                           "tivora: --check: cannot read sub/start.app: no such file\n");
     EXPECT_NE(missing.out.find("bad.app:1:1: warning"), std::string::npos);
     // The executable gives the same codes; --check takes no other option.
     EXPECT_EQ(testing_support::RunExe({"--check", "good.app", "bad.app"}, dir.path()).exitCode, 1);
     EXPECT_EQ(testing_support::RunExe({"--check", "good.app"}, dir.path()).exitCode, 0);
     testing_support::ExeResult mixed = testing_support::RunExe({"--headless", "--check", "good.app"}, dir.path());
     EXPECT_EQ(mixed.exitCode, 2);
-    EXPECT_NE(mixed.err.find("--check takes script files only"), std::string::npos) << mixed.err;
+    EXPECT_NE(mixed.err.find("--check takes script files, --format and --verbose only"), std::string::npos) << mixed.err;
 }
 
 TEST(CheckCommandLine, StandardInputAndTheFirstFilesFolder) {
@@ -373,16 +386,18 @@ TEST(CheckCommandLine, StandardInputAndTheFirstFilesFolder) {
                      {"b.app", Lines({"BEEP"})}});
     // READ names are the first file's folder's, as for a shell started there.
     CliRun fromSub = Check({"sub/a.app"});
-    EXPECT_EQ(fromSub.out, "sub/b.app:1:1: warning: there is no window in slot 3 when this runs: the line is kept for "
-                           "slot 3 and shows only in a window that later takes that slot\n");
+    EXPECT_EQ(OutputLines(fromSub.out),
+              (std::vector<std::string>{"sub/b.app:1:1: warning: there is no window in slot 3 when this runs: the line is "
+                                        "kept for slot 3 and shows only in a window that later takes that slot "
+                                        "[no-window-for-line]"}));
     // Standard input reads its scripts from the current folder.
     CliRun stdin = Check({"-"}, Lines({"READ b.app", "BEEP", "say x"}));
     EXPECT_EQ(stdin.exit, 1);
     EXPECT_EQ(OutputLines(stdin.out), (std::vector<std::string>{
                                           "<stdin>:1:1: note: READ queues the commands of \"b.app\" behind the rest of "
-                                          "this script: they run after its line 2",
+                                          "this script: they run after its line 2 [read-queued]",
                                           "<stdin>:3:1: warning: keywords are upper case: \"say\" is no command; write "
-                                          "\"SAY x\""}));
+                                          "\"SAY x\" [keyword-case]"}));
 }
 
 // Standard input that goes on and on (/dev/zero, a runaway pipe) is read only until it is
@@ -420,11 +435,13 @@ TEST(CheckCommandLine, FindingsThatCannotBeWrittenAreAFailure) {
     std::istringstream in;
     std::ostream broken(nullptr);   // every write fails, as on a full disk
     std::ostringstream err;
-    EXPECT_EQ(RunCheck({dir.File("note.app")}, in, broken, err), front::check::kCheckUnreadable);
+    front::check::ReportOptions verbose;
+    verbose.verbose = true;
+    EXPECT_EQ(RunCheck({dir.File("note.app")}, in, broken, err, verbose), front::check::kCheckUnreadable);
     EXPECT_EQ(err.str(), "tivora: --check: the findings could not be written to standard output\n");
     const std::string errFile = dir.File(".err");
     testing_support::ExeResult full = testing_support::RunShellLine(
-        "cd '" + dir.path() + "' && '" TIVORA_EXE "' --check note.app >/dev/full 2>'" + errFile + "'", errFile);
+        "cd '" + dir.path() + "' && '" TIVORA_EXE "' --verbose --check note.app >/dev/full 2>'" + errFile + "'", errFile);
     EXPECT_EQ(full.exitCode, front::check::kCheckUnreadable) << full.err;
     EXPECT_EQ(full.err, "tivora: --check: the findings could not be written to standard output\n");
 }

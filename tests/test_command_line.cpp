@@ -28,6 +28,7 @@ TEST(QueueCommandLine, CleansTheLineAsAnItemAndQueuesItNow) {
         {"SAY Hello", CommandLineResult::Queued, "SAY Hello"},
         {"   SAY a, b # c   ", CommandLineResult::Queued, "SAY a, b # c"},
         {std::string("SAY \0Hi", 7), CommandLineResult::Queued, "SAY Hi"},
+        {std::string(" \0 BEEP", 7), CommandLineResult::Queued, "BEEP"},   // a NUL among the blanks before it
         {"SAY " + x300, CommandLineResult::Queued, ("SAY " + x300).substr(0, 255)},
         {"  " + std::string(254, 'y') + "   z", CommandLineResult::Queued, std::string(254, 'y')},
         {"\tBEEP", CommandLineResult::Queued, "\tBEEP"},   // only blanks are removed, as from an item

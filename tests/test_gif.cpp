@@ -88,10 +88,24 @@ TEST(Gif, EveryFrameShowsThePictureRecordedForItsTime) {
         error))
         << error;
     EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](const GifFrameShown& f) { return f.transparent; }));
-    // The idle stretch before the last picture is the frame before it, then repeats that
-    // change nothing: 700 s in delays of at most 655.35 s.
-    ASSERT_EQ(shown.size(), pictures.size() + 1);
-    for (size_t i = 0, f = 0; i < pictures.size(); i++, f++) {
+    // A picture the same as the one before has no frame of its own: its time lengthens the
+    // frame before it. The idle stretch of 700 s is that frame, then repeats that change
+    // nothing, in delays of at most 655.35 s.
+    struct Expected {
+        size_t picture;
+        int delay;
+    };
+    std::vector<Expected> expected;
+    for (size_t i = 0; i < pictures.size(); i++) {
+        int64_t until = i + 1 < pictures.size() ? times[i + 1] : times[i] + 20000;
+        int delay = static_cast<int>(until / 10000 - times[i] / 10000);
+        if (i > 0 && pictures[i] == pictures[i - 1]) expected.back().delay += delay;
+        else expected.push_back({i, delay});
+    }
+    ASSERT_EQ(expected.size() + 1, pictures.size()) << "the fixture ends on a picture shown twice";
+    ASSERT_EQ(shown.size(), expected.size() + 1);
+    for (size_t e = 0, f = 0; e < expected.size(); e++, f++) {
+        const size_t i = expected[e].picture;
         SCOPED_TRACE("picture " + std::to_string(i));
         EXPECT_TRUE(shown[f] == pictures[i]);
         if (i > 0) {
@@ -103,21 +117,18 @@ TEST(Gif, EveryFrameShowsThePictureRecordedForItsTime) {
                         left = std::min(left, x), right = std::max(right, x);
                         top = std::min(top, y), bottom = std::max(bottom, y);
                     }
-            if (right < 0) left = top = right = bottom = 0;   // unchanged: one pixel keeps the time
             EXPECT_EQ(frames[f].left, left);
             EXPECT_EQ(frames[f].top, top);
             EXPECT_EQ(frames[f].width, right - left + 1);
             EXPECT_EQ(frames[f].height, bottom - top + 1);
         }
-        int64_t until = i + 1 < pictures.size() ? times[i + 1] : times[i] + 20000;
-        int delay = static_cast<int>(until / 10000 - times[i] / 10000);
-        if (i + 2 == pictures.size()) {
-            EXPECT_EQ(frames[f].delayCs + frames[f + 1].delayCs, delay);
+        if (e + 1 == expected.size()) {
+            EXPECT_EQ(frames[f].delayCs + frames[f + 1].delayCs, expected[e].delay);
             EXPECT_TRUE(shown[f + 1] == pictures[i]);
             EXPECT_EQ(frames[f + 1].width * frames[f + 1].height, 1) << "a repeat changes one pixel at most";
             f++;
         } else {
-            EXPECT_EQ(frames[f].delayCs, delay);
+            EXPECT_EQ(frames[f].delayCs, expected[e].delay);
         }
     }
 }

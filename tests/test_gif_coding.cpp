@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "front/core/gif_frame.h"
+#include "front/core/gif_frame_coder.h"
 #include "front/web/gif_encoder.h"
 #include "support/gif_reading.h"
 #include "support/support.h"

@@ -1,5 +1,6 @@
 // Runs every example of the user guide headless and checks the outcome the guide states next to it.
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "front/host/snapshot.h"
 #include "front/core/events.h"
 #include "front/headless/headless.h"
+#include "support/help_text.h"
 #include "support/support.h"
 
 namespace {
@@ -238,20 +240,12 @@ TEST(Guide, EveryBlockIsPartOfARunExample) {
     EXPECT_EQ(inExamples, static_cast<size_t>(g.blockCount));
 }
 
-// The options that --help lists, from its lines "  -h,--help  ..." and "  --until INT  ...".
+// The names of the options that --help lists.
 std::set<std::string> HelpOptions() {
-    testing_support::ExeResult r = testing_support::RunExe({"--help"}, std::filesystem::temp_directory_path());
-    EXPECT_EQ(r.exitCode, 0);
-    std::set<std::string> options;
-    std::istringstream in(r.out);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("  -", 0) != 0) continue;
-        std::string names = line.substr(2, line.find(' ', 2) - 2);
-        std::istringstream parts(names);
-        for (std::string name; std::getline(parts, name, ',');) options.insert(name);
-    }
-    EXPECT_GT(options.size(), 5u);
-    return options;
+    std::set<std::string> names;
+    for (const testing_support::HelpOption& option : testing_support::HelpOptions())
+        names.insert(option.names.begin(), option.names.end());
+    return names;
 }
 
 // Both ways: every option of --help is in the guide's table, and the table has no other.
@@ -271,6 +265,40 @@ TEST(Guide, OptionsTableMatchesHelp) {
         }
     }
     EXPECT_EQ(table, HelpOptions());
+}
+
+// Each option's row says what --help says of it: the same front end (the options --help
+// marks "Headless:" or "Window:" are the table's headless and window ones, --headless
+// itself aside) and every number and choice of its help line.
+TEST(Guide, OptionsTableSaysWhatHelpSays) {
+    std::string guide = ReadFile(kGuide);
+    size_t from = guide.find("## Command-line options");
+    ASSERT_NE(from, std::string::npos);
+    std::istringstream section(guide.substr(from, guide.find("\n## ", from + 1) - from));
+    struct Row {
+        std::string front, text;
+    };
+    std::map<std::string, Row> rows;
+    for (std::string line; std::getline(section, line);) {
+        if (line.rfind("| `-", 0) != 0) continue;
+        size_t a = line.find('|', 1), b = line.find('|', a + 1);
+        std::string cell = line.substr(1, a - 1), front = line.substr(a + 1, b - a - 1);
+        front = front.substr(front.find_first_not_of(' '), front.find_last_not_of(' ') - front.find_first_not_of(' ') + 1);
+        for (size_t p = cell.find('`'); p != std::string::npos; p = cell.find('`', cell.find('`', p + 1) + 1))
+            rows[cell.substr(p + 1, cell.find_first_of("` ", p + 1) - p - 1)] = {front, line};
+    }
+    for (const testing_support::HelpOption& option : testing_support::HelpOptions()) {
+        for (const std::string& name : option.names) {
+            SCOPED_TRACE(name);
+            auto row = rows.find(name);
+            if (row == rows.end()) continue;   // OptionsTableMatchesHelp says so
+            EXPECT_EQ(row->second.front == "headless" && name != "--headless", option.front == "headless");
+            EXPECT_EQ(row->second.front == "window", option.front == "window");
+            std::set<std::string> said = testing_support::Words(row->second.text);
+            for (const std::string& fact : testing_support::Facts(option.text))
+                EXPECT_TRUE(said.count(fact)) << fact << " is in --help's line, not in the guide's row";
+        }
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "base/state.h"
 #include "commands/commands.h"
+#include "commands/language.h"
 #include "pc/machine.h"
 #include "support/support.h"
 #include "windows/windows.h"
@@ -187,6 +188,28 @@ TEST(ExecuteCommand, ShutdownEndsTheProgramAndNothingElse) {
         ResetForUnitTest();
         ExecuteCommand(line);
         EXPECT_FALSE(pc::M().ended) << line;
+    }
+}
+
+// The table the interpreter and the checker read: the eleven keywords in their order, and
+// each line a keyword's own forms make passes that keyword's test alone, or none (a
+// whole-line keyword with more after it, a prefix keyword with nothing after its blank).
+TEST(Keywords, EachFormPassesItsOwnTestAlone) {
+    std::vector<std::string_view> order;
+    for (const Keyword& k : Keywords()) order.push_back(k.keyword);
+    EXPECT_EQ(order, (std::vector<std::string_view>{"BEEP", "MSGBOX", "SAY ", "SHOWBAR", "SHUTDOWN", "MIN ", "DEL ",
+                                                     "HIDEBAR", "READ ", "SAYIN ", "CREATEWINDOW "}));
+    for (const Keyword& own : Keywords()) {
+        const bool prefix = own.match == KeywordMatch::Prefix;
+        const std::string name(own.keyword.substr(0, own.keyword.size() - (prefix ? 1 : 0)));
+        const struct {
+            std::string line;
+            bool passes;
+        } forms[] = {{name, !prefix}, {name + " 1 x", prefix}, {name + "x", false}, {" " + name + " 1", false}};
+        for (const auto& form : forms)
+            for (const Keyword& other : Keywords())
+                EXPECT_EQ(PassesTest(form.line, other), form.passes && &other == &own)
+                    << "'" << form.line << "' against " << other.keyword;
     }
 }
 

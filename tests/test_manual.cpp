@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/help_text.h"
 #include "support/support.h"
 
 namespace {
@@ -39,18 +41,12 @@ Shell RunShell(const std::string& command) {
 
 bool HaveTool(const std::string& name) { return RunShell("command -v " + name).exitCode == 0; }
 
-// The options that --help lists, from its lines "  -h,--help  ..." and "  --until INT  ...".
+// The names of the options that --help lists.
 std::set<std::string> HelpOptions() {
-    testing_support::ExeResult r = testing_support::RunExe({"--help"}, fs::temp_directory_path());
-    EXPECT_EQ(r.exitCode, 0);
-    std::set<std::string> options;
-    std::istringstream in(r.out);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("  -", 0) != 0) continue;
-        std::istringstream names(line.substr(2, line.find(' ', 2) - 2));
-        for (std::string name; std::getline(names, name, ',');) options.insert(name);
-    }
-    return options;
+    std::set<std::string> names;
+    for (const testing_support::HelpOption& option : testing_support::HelpOptions())
+        names.insert(option.names.begin(), option.names.end());
+    return names;
 }
 
 // Every option the page writes (roff spells a minus \-), wherever it stands.
@@ -145,6 +141,99 @@ TEST(Install, PutsEverythingWhereMenusAndManFindIt) {
     Shell man = RunShell("MANPATH='" + prefix + "/share/man' MANWIDTH=80 man tivora");
     EXPECT_EQ(man.exitCode, 0) << man.out;
     EXPECT_NE(man.out.find("TIVORa III"), std::string::npos);
+}
+
+// The page's text of each option: roff's escapes taken out, the lines from the .TP that
+// opens its entry to the next paragraph; the first line names the options.
+std::map<std::string, std::string> ManPageEntries() {
+    std::string page = ReadFile(kManPage);
+    std::string from = page.substr(page.find("\n.SH OPTIONS\n"));
+    from = from.substr(0, from.find("\n.PP\n"));
+    std::map<std::string, std::string> entries;
+    std::istringstream in(from);
+    std::vector<std::string> names;
+    std::string text;
+    auto flush = [&] {
+        for (const std::string& name : names) entries[name] = text;
+        names.clear();
+        text.clear();
+    };
+    bool namesNext = false;
+    const std::regex option(R"(\\-(\\-)?[a-z]+(\\-[a-z]+)*)");
+    for (std::string line; std::getline(in, line);) {
+        if (line == ".TP") {
+            flush();
+            namesNext = true;
+            continue;
+        }
+        if (namesNext) {
+            for (auto it = std::sregex_iterator(line.begin(), line.end(), option); it != std::sregex_iterator(); ++it)
+                names.push_back(std::regex_replace(it->str(), std::regex(R"(\\-)"), "-"));
+            namesNext = false;
+        }
+        line = std::regex_replace(line, std::regex(R"(\\-)"), "-");
+        line = std::regex_replace(line, std::regex(R"(\\f.|\\\(..|^\.[A-Z]+ ?)"), "");
+        text += line + "\n";
+    }
+    flush();
+    return entries;
+}
+
+// Each option's entry says what --help says of it: "Headless:" or "Window:" where --help
+// marks it so, and every number and choice of its help line.
+TEST(ManPage, SaysWhatHelpSaysOfEachOption) {
+    std::map<std::string, std::string> entries = ManPageEntries();
+    for (const testing_support::HelpOption& option : testing_support::HelpOptions()) {
+        for (const std::string& name : option.names) {
+            SCOPED_TRACE(name);
+            auto entry = entries.find(name);
+            ASSERT_NE(entry, entries.end());
+            std::string lead = entry->second.substr(entry->second.find('\n') + 1);
+            EXPECT_EQ(lead.rfind("Headless:", 0) == 0, option.front == "headless") << lead;
+            EXPECT_EQ(lead.rfind("Window:", 0) == 0, option.front == "window") << lead;
+            std::set<std::string> said = testing_support::Words(entry->second);
+            for (const std::string& fact : testing_support::Facts(option.text))
+                EXPECT_TRUE(said.count(fact)) << fact << " is in --help's line, not in the page's entry";
+        }
+    }
+}
+
+// The usage lines of the README and docs/running.md ("build/tivora [--scale N] ..." and
+// the lines under it): each names only options of --help, a window's line none marked
+// headless and a headless one none marked window, and every option marked for its front end.
+TEST(Synopses, NameTheOptionsOfHelpForTheirFrontEnd) {
+    std::map<std::string, std::string> fronts;
+    for (const testing_support::HelpOption& option : testing_support::HelpOptions())
+        for (const std::string& name : option.names) fronts[name] = option.front;
+    int synopses = 0;
+    for (const char* file : {"/README.md", "/docs/running.md"}) {
+        std::istringstream in(ReadFile(TIVORA_SOURCE_DIR + std::string(file)));
+        std::string synopsis;
+        for (std::string line; std::getline(in, line);) {
+            bool more = !synopsis.empty() && line.rfind("             [", 0) == 0;
+            if (line.rfind("build/tivora [", 0) == 0 || line.rfind("build/tivora --headless [", 0) == 0 || more) {
+                synopsis += line + "\n";
+                continue;
+            }
+            if (synopsis.empty()) continue;
+            SCOPED_TRACE(file + (": " + synopsis));
+            synopses++;
+            const std::string front = synopsis.rfind("build/tivora --headless", 0) == 0 ? "headless" : "window";
+            std::set<std::string> named;
+            const std::regex option(R"(--[a-z]+(-[a-z]+)*)");
+            for (auto it = std::sregex_iterator(synopsis.begin(), synopsis.end(), option); it != std::sregex_iterator();
+                 ++it) {
+                named.insert(it->str());
+                ASSERT_TRUE(fronts.count(it->str())) << it->str() << " is no option of --help";
+                const std::string& own = fronts[it->str()];
+                EXPECT_TRUE(own.empty() || own == front) << it->str() << " is marked " << own;
+            }
+            for (const auto& [name, own] : fronts)
+                EXPECT_TRUE(own != front || named.count(name)) << name << " is missing";
+            synopsis.clear();
+        }
+    }
+    EXPECT_EQ(synopses, 4);
 }
 
 }  // namespace

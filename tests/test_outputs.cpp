@@ -147,6 +147,7 @@ TEST(Outputs, TwoRunsAtOnceOnOneGifLeaveOneOfThemWhole) {
 TEST(Outputs, AStopWhileTheGifWaitsOnAFullPipeStillWritesItWhole) {
     TempDir dir;
     dir.Write("e.events", PointerSweep(true, 30000));   // far more GIF than a pipe holds
+    dir.Write("start.app", "");   // a start script, so that nothing but a failure would come on standard error
     ASSERT_EQ(::mkfifo(dir.File("out").c_str(), 0600), 0);
     int pipe = ::open(dir.File("out").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(pipe, 0);

@@ -1,4 +1,4 @@
-// The page's own outputs against the headless runner's: its state JSON byte for byte, its GIF frame for frame.
+// The state JSON against the JSON library's writing of the same state, and the page's GIF against the headless runner's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,14 +7,16 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "base/state.h"
+#include "base/state_fields.h"
 #include "front/host/gif.h"
-#include "front/core/gif_frames.h"
+#include "front/core/gif_capture.h"
 #include "front/host/snapshot.h"
+#include "front/core/state_json.h"
 #include "front/web/gif_encoder.h"
-#include "front/web/state_json.h"
 #include "pc/machine.h"
 #include "support/gif_reading.h"
 #include "support/support.h"
@@ -24,8 +26,62 @@ using namespace testing_support;
 
 namespace {
 
+// Whole numbers as integers (320, not 320.0), as the writer puts them.
+nlohmann::ordered_json Number(double v) {
+    if (v == std::trunc(v) && std::fabs(v) < 9e15) return static_cast<int64_t>(v);
+    return v;
+}
+
+// The shell's parts, each put into a JSON value as the field list names it.
+using nlohmann::ordered_json;
+struct Fields {
+    ordered_json& into;
+    template <class T>
+    void operator()(const char* name, const T& value) const {
+        if constexpr (std::is_arithmetic_v<T>) {
+            into[name] = Number(value);
+        } else if constexpr (std::is_array_v<T>) {   // the taskbar's slot table, slots 1 on
+            ordered_json slots = ordered_json::array();
+            for (size_t k = 1; k < std::extent_v<T>; k++) slots.push_back(Number(value[k]));
+            into[name] = slots;
+        } else {
+            into[name] = value.Get();
+        }
+    }
+};
+struct Parts {
+    ordered_json& j;
+    template <class Record>
+    void Object(const char* name, const Record& record) {
+        ordered_json o = ordered_json::object();
+        VisitFields(record, Fields{o});
+        j[name] = o;
+    }
+    template <class At>
+    void Records(const char* name, int count, At at) {
+        ordered_json list = ordered_json::array();
+        for (int i = 0; i < count; i++) {
+            ordered_json o = ordered_json::object();
+            VisitFields(at(i), Fields{o});
+            list.push_back(o);
+        }
+        j[name] = list;
+    }
+};
+
+// The same state walked again and written by the JSON library, texts' broken UTF-8
+// replaced as it replaces it: the writer must give these very bytes.
 std::string HeadlessJson() {
-    return front::StateDump().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const pc::Machine& m = pc::M();
+    ordered_json j;
+    j["time"] = m.timeUs / 1000;
+    j["ended"] = m.ended;
+    j["screenMode"] = m.mode == pc::ScreenMode::Graphics ? "graphics" : "text";
+    j["pointerCounter"] = m.pointerCounter;
+    j["beeps"] = m.beeps;
+    j["textColour"] = m.textColour;
+    VisitParts(shell, Parts{j});
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 TEST(PageStateJson, IsTheHeadlessDumpAfterARun) {

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a make target needs, saying which, and only those missing.
-# Usage: tools/deps.sh GROUP...   (groups: build, test, window, fuzz, bench, bench-peers, web, browser-test, gif, docs, pictures)
+# Usage: tools/deps.sh GROUP...   (groups: build, test, window, fuzz, bench, bench-peers, web, browser-test, gif, docs, pictures, editors)
 set -euo pipefail
 
 declare -A GROUP=(
-  [build]="cmake g++ make pkg-config libpng-dev libgif-dev nlohmann-json3-dev libcli11-dev"
-  [test]="googletest libgtest-dev"
+  [build]="cmake g++ make pkg-config libpng-dev nlohmann-json3-dev libcli11-dev"
+  [test]="googletest libgtest-dev libgif-dev"
   [window]="libsdl2-dev"
   [window-test]="xvfb xdotool x11-apps imagemagick openbox"
   [fuzz]="clang libclang-rt-14-dev"
@@ -16,6 +16,7 @@ declare -A GROUP=(
   [deb]="dpkg-dev file"
   [docs]="groff-base man-db desktop-file-utils"
   [pictures]="imagemagick"
+  [editors]="vim nodejs"
   [web]="emscripten nodejs nlohmann-json3-dev esbuild"
   [browser-test]="chromium npm"
   # Where Node.js comes with its own npm (a nodejs package that is not Debian's), Debian's

@@ -9,7 +9,6 @@
 
 namespace {
 constexpr double kOutlineColour = kGreen;
-constexpr double kButtonColour = kDarkGrey;
 constexpr double kFrameColour = kLightGrey;
 constexpr double kActiveBarColour = kLightBlue;
 constexpr double kBodyColour = kWhite;
@@ -28,10 +27,7 @@ void PaintWindow(double slot) {
     DrawLine(l, b, r, b, kBlack);
     DrawLine(r, t, r, b, kBlack);
     if (w->layer == kTopLayer) FillBox(l + 1, t + 1, r - 2, t + kTitleBarHeight, kActiveBarColour);
-    DrawCircle(r - kCloseCentre, t + kCloseCentre, kCloseRadius, kButtonColour);
-    FillBox(r - kMinimiseFrom, t + kMinimiseBarTop, r - kMinimiseTo, t + kMinimiseBarBottom, kButtonColour);
-    DrawBox(r - kMaximiseFrom, t + kMaximiseTop, r - kMaximiseTo, t + kMaximiseBottom, kButtonColour);
-    DrawBox(r - kMaximiseFrom, t + kMaximiseTop, r - kMaximiseTo, t + kMaximiseTop + 1, kButtonColour);
+    for (const TitleButtonBand& button : TitleButtons()) button.paint(button, r, t);
     // The title goes on after the buttons, so a long one runs across them.
     DrawText(l + kTitleInset, t + kTitleInset, kTitleColour, w->title.View());
     int next = 0;

@@ -31,6 +31,9 @@ constexpr const char* kEventFileRssMb = "event file peak rss above the plain run
 constexpr const char* kWindowStartMs = "window start ms";
 constexpr const char* kWindowIdleCpu = "window idle cpu";
 constexpr const char* kWindowIdleWakeups = "window idle wake-ups per second";
+// The same with a sound device (SDL's dummy audio driver), all threads counted.
+constexpr const char* kWindowIdleSoundCpu = "window idle cpu with a sound device";
+constexpr const char* kWindowIdleSoundWakeups = "window idle wake-ups per second with a sound device";
 constexpr const char* kWindowDragCpu = "window drag cpu";
 constexpr const char* kWindowDragXCpu = "window drag cpu of the X server";
 constexpr const char* kWindowDragFrames = "window drag frames per second";

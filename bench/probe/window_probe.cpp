@@ -33,7 +33,8 @@ const char* const kXvfb = "/usr/bin/Xvfb";
 const char* const kXvfbScreen = "1920x1080x24";   // a common display: the window opens at scale 2
 constexpr int kFloodMb = 100;
 constexpr double kFloodLimitMs = 120000;
-const char* const kWindowFigures[] = {kWindowStartMs,  kWindowIdleCpu,   kWindowIdleWakeups,  kWindowDragCpu,
+const char* const kWindowFigures[] = {kWindowStartMs,  kWindowIdleCpu,   kWindowIdleWakeups,  kWindowIdleSoundCpu,
+                                      kWindowIdleSoundWakeups, kWindowDragCpu,
                                       kWindowDragXCpu, kWindowDragFrames, kWindowRssMb,        kMinimalStartMs,
                                       kMinimalIdleCpu, kMinimalIdleWakeups, kMinimalDragCpu,   kMinimalDragXCpu,
                                       kMinimalRssMb,   kWindowCommandsCpuMsPerMb, kWindowCommandsRecordMb};
@@ -337,6 +338,25 @@ void MeasureWindow(const std::string& exe, const Session& s) {
     MeasureCommandFlood(exe, s);
 }
 
+// The window idle where a sound device is found: SDL's dummy driver stands for one.
+void MeasureIdleWithSound(const std::string& exe, const Session& s) {
+    Session sound = s;
+    sound.env.push_back("SDL_AUDIODRIVER=dummy");
+    double ms;
+    std::string why;
+    pid_t pid = StartWindow({exe}, sound, &ms, &why);
+    if (pid < 0) {
+        RecordMissing(kWindowIdleSoundCpu, why);
+        RecordMissing(kWindowIdleSoundWakeups, why);
+        return;
+    }
+    Settle(sound);
+    Load idle = MeasureLoad(pid, sound, kIdleSeconds);
+    RecordValue(kWindowIdleSoundCpu, idle.cpu);
+    RecordValue(kWindowIdleSoundWakeups, idle.wakeups);
+    Stop(pid);
+}
+
 }  // namespace
 
 void ProbeWindow(const std::string& exe, const std::string& minimal, const std::string& presentProbe,
@@ -360,6 +380,7 @@ void ProbeWindow(const std::string& exe, const std::string& minimal, const std::
     if (MeasureStarts(exe, minimal, s)) {
         MeasurePeer(minimal, s);
         MeasureWindow(exe, s);
+        MeasureIdleWithSound(exe, s);
     }
     ::kill(s.xserver, SIGTERM);
     WaitForExit(s.xserver, 3000);

@@ -1,11 +1,12 @@
 // Cleans an outside command line as the script reader cleans an item, then queues it due "NOW".
 #include "front/core/command_line.h"
 
+#include <cstdio>
 #include <string>
 
-#include "base/numbers.h"
 #include "commands/commands.h"
 #include "front/core/given_input.h"
+#include "screen/script_item.h"
 
 namespace front {
 
@@ -14,15 +15,22 @@ bool HoldsLineBreak(std::string_view line) { return line.find_first_of("\r\n") !
 }  // namespace
 
 std::string CleanCommandLine(std::string_view line) {
-    std::string text;
-    if (HoldsLineBreak(line)) return text;
-    text.reserve(line.size() < kTextField ? line.size() : kTextField);
-    size_t i = 0;
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\0')) i++;   // leading blanks
-    for (; i < line.size() && text.size() < kTextField; i++)
-        if (line[i] != '\0') text.push_back(line[i]);
-    text.resize(TrimTrailingBlanks(text).size());
-    return text;
+    if (HoldsLineBreak(line)) return {};
+    // NUL bytes are dropped before anything else, so that none stands among the blanks
+    // before the command; then the line is read as the script reader reads an item.
+    std::string bytes;
+    bytes.reserve(line.size());
+    for (char c : line)
+        if (c != '\0') bytes.push_back(c);
+    struct {
+        std::string_view s;
+        size_t at = 0;
+        int Next() { return at < s.size() ? static_cast<unsigned char>(s[at++]) : EOF; }
+        void PutBack(int c) {
+            if (c != EOF) at--;
+        }
+    } source{bytes};
+    return ReadScriptItem(source, NoItemNotes{}, ItemSplit::WholeLine);
 }
 
 CommandLineResult QueueCleanCommandLine(std::string_view command) {

@@ -1,6 +1,8 @@
 // Runs the shell under a front end's hook, and feeds a replay's timed events to it, until the machine stops.
 #include "front/core/run.h"
 
+#include <algorithm>
+
 #include "shell/shell.h"
 
 namespace front {
@@ -11,6 +13,10 @@ namespace {
 struct ReplayTurn {
     const ReplayRun* run = nullptr;
     Replay replay;
+    // Before this machine time no event is due and the limit is not reached, while the
+    // list of events holds eventsSeen of them: the turn then only calls the run's own.
+    int64_t quietUntilUs = 0;
+    size_t eventsSeen = 0;
 };
 ReplayTurn current;
 RunKeeper runKeeper;
@@ -21,12 +27,36 @@ const Event* NextEvent(Replay& replay) {
     return nullptr;
 }
 
+int64_t LimitUs(const Replay& replay) {
+    if (replay.stream && replay.stream->atEnd && !replay.stream->next)
+        return std::min(replay.untilUs, replay.untilAtStreamEndUs);
+    return replay.untilUs;
+}
+
+// The machine time before which nothing of the replay is due: its next event's (a stream
+// holds the one it has read until it is due) or its limit. A stream without one has
+// ended, failed or stopped, and ends the run at its next look.
+int64_t QuietUntilUs(Replay& replay) {
+    int64_t until = LimitUs(replay);
+    if (replay.stream && !replay.stream->next) return replay.stream->atEnd ? until : 0;
+    if (const Event* next = NextEvent(replay)) until = std::min(until, next->timeMs * 1000);
+    return until;
+}
+
+bool Quiet(const ReplayTurn& t) {
+    return pc::M().timeUs < t.quietUntilUs && (!t.replay.events || t.replay.events->size() == t.eventsSeen);
+}
+
 void TakeReplayTurn() {
     const ReplayRun& run = *current.run;
     if (run.beforeEvents) run.beforeEvents();
-    FeedDueEvents(current.replay, run.onOutput);
+    const bool quiet = Quiet(current);
+    if (!quiet) FeedDueEvents(current.replay, run.onOutput);
     if (run.afterEvents) run.afterEvents();
+    if (quiet) return;
     StopAtLimit(current.replay);
+    current.quietUntilUs = QuietUntilUs(current.replay);
+    current.eventsSeen = current.replay.events ? current.replay.events->size() : 0;
 }
 
 }  // namespace

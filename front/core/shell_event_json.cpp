@@ -36,6 +36,14 @@ void PutSlotTitle(JsonWriter& j, const ShellEvent& e) {
 constexpr double kPointerRight = kScreenRight - 1, kPointerBottom = kScreenBottom - 1;   // the mouse's last pixels
 constexpr double kOpenPointStep = 10;   // the grid searched for a point to open the menu at
 
+// How far back from a window's right edge its buttons begin: a click there meets one
+// even where the window itself is narrower.
+double ButtonsFrom() {
+    double from = 0;
+    for (const TitleButtonBand& b : TitleButtons()) from = b.from > from ? b.from : from;
+    return from;
+}
+
 // Whether a click at (x, y) meets the title bar of no shown window of slots 1 .. before - 1.
 // The click dispatcher tries the windows in slot order, whatever their stacking, and one of
 // those would take the click (a button pressed, or the window brought forward) first.
@@ -45,9 +53,18 @@ bool ClearOfTitleBars(double x, double y, int before) {
         if (!(w->layer > 0) || w->shown != 1) continue;
         const double L = w->left, T = w->top, R = L + w->width;
         const bool inBar = T < y && y < T + kTitleBarHeight;
-        if (inBar && ((L < x && x < R) || (R - kMaximiseFrom < x && x < R))) return false;
+        if (inBar && ((L < x && x < R) || (R - ButtonsFrom() < x && x < R))) return false;
     }
     return true;
+}
+
+const char* ButtonName(TitleButton button) {
+    switch (button) {
+        case TitleButton::Close: return "close";
+        case TitleButton::Minimise: return "minimise";
+        case TitleButton::Maximise: return "maximise";
+    }
+    return "";
 }
 
 struct Point {
@@ -114,9 +131,8 @@ void PutWindow(JsonWriter& j, int slot, const WindowRecord& w) {
     const double top = w.top, bottom = top + kTitleBarHeight;
     j.Key("buttons");
     j.Open('{');
-    PutPoint(j, "close", ClearPoint(right - kCloseFrom, right - kCloseTo, top, bottom, slot));
-    PutPoint(j, "minimise", ClearPoint(right - kMinimiseFrom, right - kMinimiseTo, top, bottom, slot));
-    PutPoint(j, "maximise", ClearPoint(right - kMaximiseFrom, right - kMaximiseTo, top, bottom, slot));
+    for (const TitleButtonBand& b : TitleButtons())
+        PutPoint(j, ButtonName(b.button), ClearPoint(right - b.from, right - b.to, top, bottom, slot));
     j.Close('}');
     j.Close('}');
 }

@@ -126,7 +126,7 @@ FILE* KeepFile(const std::string& path, FILE* f) {
 FILE* OpenKeptFile(const char* path) {
     const std::string* kept = KeptFile(path);
     if (keeper.replay && kept) return OpenMemoryFile(*kept);
-    FILE* f = keeper.underlying ? keeper.underlying(path) : pc::OpenHostFile(path);
+    FILE* f = keeper.underlying ? keeper.underlying(path) : pc::OpenRegularFile(path);
     if (!f) return kept ? OpenMemoryFile(*kept) : nullptr;
     return KeepFile(path, f);
 }

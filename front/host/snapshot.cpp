@@ -1,17 +1,15 @@
-// Writes screenshots with libpng and state dumps with nlohmann-json.
+// Writes screenshots with libpng and state dumps as state_json.h makes them.
 #include "front/host/snapshot.h"
 
 #include <png.h>
 #include <zlib.h>
 
-#include <cmath>
 #include <cstdio>
 #include <string_view>
-#include <type_traits>
 
 #include "front/host/output_file.h"
+#include "front/core/state_json.h"
 
-#include "base/state_fields.h"
 #include "pc/machine.h"
 
 namespace front {
@@ -103,69 +101,13 @@ bool WriteScreenshot(const std::string& path, std::string* error) {
     return WriteWholeFile(path, bytes, error);
 }
 
-namespace {
-// Whole numbers are written as integers (320, not 320.0); the state holds few others.
-nlohmann::ordered_json Number(double v) {
-    if (v == std::trunc(v) && std::fabs(v) < 9e15) return static_cast<int64_t>(v);
-    return v;
-}
-
-// The shell's parts, each written as the field list names it.
-using nlohmann::ordered_json;
-struct Fields {
-    ordered_json& into;
-    template <class T>
-    void operator()(const char* name, const T& value) const {
-        if constexpr (std::is_arithmetic_v<T>) {
-            into[name] = Number(value);
-        } else if constexpr (std::is_array_v<T>) {   // the taskbar's slot table, slots 1 on
-            ordered_json slots = ordered_json::array();
-            for (size_t k = 1; k < std::extent_v<T>; k++) slots.push_back(Number(value[k]));
-            into[name] = slots;
-        } else {
-            into[name] = value.Get();
-        }
-    }
-};
-struct Parts {
-    ordered_json& j;
-    template <class Record>
-    void Object(const char* name, const Record& record) {
-        ordered_json o = ordered_json::object();
-        VisitFields(record, Fields{o});
-        j[name] = o;
-    }
-    template <class At>
-    void Records(const char* name, int count, At at) {
-        ordered_json list = ordered_json::array();
-        for (int i = 0; i < count; i++) {
-            ordered_json o = ordered_json::object();
-            VisitFields(at(i), Fields{o});
-            list.push_back(o);
-        }
-        j[name] = list;
-    }
-};
-}  // namespace
-
 nlohmann::ordered_json StateDump() {
-    using nlohmann::ordered_json;
-    const pc::Machine& m = pc::M();
-    ordered_json j;
-    j["time"] = m.timeUs / 1000;
-    j["ended"] = m.ended;
-    j["screenMode"] = m.mode == pc::ScreenMode::Graphics ? "graphics" : "text";
-    j["pointerCounter"] = m.pointerCounter;
-    j["beeps"] = m.beeps;
-    j["textColour"] = m.textColour;
-    VisitParts(shell, Parts{j});
-    return j;
+    // The writer's own text read back: whatever a tool sees here, a dump file holds.
+    return nlohmann::ordered_json::parse(StateJson());
 }
 
 bool WriteDump(const std::string& path, std::string* error) {
-    // Texts from scripts may hold any bytes; invalid UTF-8 is replaced, not fatal.
-    std::string text = StateDump().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    return WriteWholeFile(path, text, error);
+    return WriteWholeFile(path, StateJson() + "\n", error);
 }
 
 }  // namespace front

@@ -12,7 +12,8 @@ namespace front {
 // Each writer is whole or nothing (see output_file.h); on failure error, when given, says why.
 bool WriteScreenshot(const std::string& path, std::string* error = nullptr);
 
-// Every variable and table of the shell, texts as read back, numbers as numbers.
+// Every variable and table of the shell, texts as read back, numbers as numbers: the
+// dump's text (state_json.h) as a JSON value, for the programs that look into it.
 nlohmann::ordered_json StateDump();
 bool WriteDump(const std::string& path, std::string* error = nullptr);
 

@@ -1,6 +1,6 @@
 // The tivora page: one shell mounted as any page would, with the page's own toolbar, command line and start script.
 // With ?embed=1 it is the screen alone, for a frame, driven by messages from the page around it.
-import { kFits, kShellEvents, mount, ParseClock } from "./tivora.mjs";
+import { IsTouchDevice, kFits, kShellEvents, mount, ParseClock } from "./tivora.mjs";
 import { CreateCommandLine } from "./command.mjs";
 import { CreateFindings } from "./findings.mjs";
 import { CreateInspector } from "./inspector.mjs";
@@ -99,10 +99,6 @@ function Download(blob, name) {
   link.download = name;
   link.click();
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
-}
-
-function IsTouchDevice() {
-  return navigator.maxTouchPoints > 0 || window.matchMedia("(pointer: coarse)").matches;
 }
 
 function Toggle(id, on) {

@@ -80,7 +80,8 @@ export function ParseClock(text) {
   return 3600 * +match[1] + 60 * +match[2] + +match[3] + (match[4] ? +match[4].padEnd(2, "0") / 100 : 0);
 }
 
-function IsTouchDevice() {
+// A touch screen (a phone, a tablet): the page's layout and the trackpad's "auto" both ask.
+export function IsTouchDevice() {
   return navigator.maxTouchPoints > 0 || window.matchMedia("(pointer: coarse)").matches;
 }
 
@@ -141,13 +142,19 @@ export async function mount(element, options = {}) {
     requestAnimationFrame(Frame);
   }
 
+  // Draws what changed; the first picture of a run counts as the shell's first frame.
+  function Draw() {
+    const drawn = screen.Present(input.mouse.x, input.mouse.y);
+    if (drawn && live.firstFrameMs < 0 && bridge.RunState() === 1) live.firstFrameMs = performance.now();
+    return drawn;
+  }
+
   // Frames run while the machine does; while it sleeps idle and nothing new was drawn they
   // stop, and the machine starts them again when it wakes.
   function Frame() {
     live.frameQueued = false;
     if (live.destroyed || live.aborted) return;
-    const drawn = screen.Present(input.mouse.x, input.mouse.y);
-    if (drawn && live.firstFrameMs < 0 && live.state === 1) live.firstFrameMs = performance.now();
+    const drawn = Draw();
     sound.Update();
     if (!drawn && bridge.Idle() === 1) return;
     ResumeFrames();
@@ -255,6 +262,9 @@ export async function mount(element, options = {}) {
         // once rather than main first waiting for it and being woken.
         live.mainStarted = true;
         bridge.Main();
+        // The machine has drawn its first picture and given the page its first turn: it
+        // is drawn now rather than an animation frame later.
+        if (!live.aborted) Draw();
       }
       return begun;
     },

@@ -7,14 +7,15 @@
 #include <string_view>
 
 #include "front/core/command_line.h"
-#include "front/core/gif_frames.h"
+#include "front/core/gif_capture.h"
+#include "front/core/idle.h"
 #include "front/core/input_queue.h"
 #include "front/core/pointer.h"
+#include "front/core/state_json.h"
 #include "front/web/gif_encoder.h"
 #include "front/core/shell_event_json.h"
 #include "front/web/page_commands.h"
 #include "front/web/page_events.h"
-#include "front/web/state_json.h"
 #include "front/web/web_run.h"
 #include "pc/machine.h"
 
@@ -34,7 +35,7 @@ extern "C" {
 // service calls, and wakes a sleeping machine. 0 when the full queue dropped it: a key,
 // or a change of the buttons, whose release then goes with it.
 EMSCRIPTEN_KEEPALIVE int WebSetMouse(int x, int y, int buttons) {
-    web.lastActivityMs = emscripten_get_now();
+    front::NoteIdleActivity();
     bool queued = front::QueueMouseInput(x, y, buttons);
     Wake();
     ResumeFrames();   // the page draws the pointer where the mouse now is
@@ -44,7 +45,7 @@ EMSCRIPTEN_KEEPALIVE int WebSetMouse(int x, int y, int buttons) {
 // One key of one character code (1 to 255).
 EMSCRIPTEN_KEEPALIVE int WebPushKey(int code) {
     if (code < 1 || code > 255) return 0;
-    web.lastActivityMs = emscripten_get_now();
+    front::NoteIdleActivity();
     char key = static_cast<char>(code);
     bool queued = front::QueueKeyInput(&key, 1);
     Wake();
@@ -65,7 +66,7 @@ EMSCRIPTEN_KEEPALIVE void WebQueueCommand(const char* text, int length, int id) 
         AnswerCommand(id, front::CommandLineResult::TooManyWaiting);
         return;
     }
-    web.lastActivityMs = emscripten_get_now();
+    front::NoteIdleActivity();
     Wake();
 }
 

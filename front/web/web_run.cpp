@@ -3,7 +3,7 @@
 
 #include <emscripten.h>
 
-#include "front/core/gif_frames.h"
+#include "front/core/gif_capture.h"
 #include "front/web/gif_encoder.h"
 #include "pc/machine.h"
 

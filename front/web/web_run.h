@@ -19,14 +19,7 @@ struct WebRun {
     double wallStartMs = 0;        // wall clock when the machine's clock was 0
     double lastYieldMs = 0;
     int runNumber = 0;
-    double lastActivityMs = 0;     // wall clock of the last input or screen change
-    bool replaying = false;        // the machine is catching up with a slept stretch
-    int64_t replayEndUs = 0;       // machine time the replay reaches
-    int replayCalls = 0;
-    uint64_t seenScreenVersion = 0;
-    int seenPointerCounter = 0;
-    int seenBeeps = 0;
-    bool idle = false;             // asleep until an input or the next second
+    bool idle = false;             // asleep until an input or the shell's next step
     double clockSeconds = -1;      // the time of day each run starts at; below 0 the user's own
     bool destroyed = false;        // the page is done with this shell: main returns
     bool recording = false;        // a GIF of the screen is being made

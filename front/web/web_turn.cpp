@@ -1,13 +1,15 @@
 // The page's turn: runs the shell under Asyncify, paced against the wall clock, fed by the page at every service call.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
 
-#include "front/core/gif_frames.h"
+#include "front/core/gif_capture.h"
 #include "front/core/given_input.h"
 #include "front/core/history.h"
+#include "front/core/idle.h"
 #include "front/core/input_queue.h"
 #include "front/core/memory_file.h"
 #include "front/core/run.h"
@@ -30,16 +32,6 @@ constexpr int64_t kAheadToSleepUs = 4000;
 constexpr int64_t kMostBehindUs = 250000;
 // Work that takes no machine time still gives the page a turn this often.
 constexpr double kLongestSliceMs = 16.0;
-// No input and an unchanged screen for this long, the shell is only polling: the page then
-// sleeps until the next input, or for kIdleWakeMs at most, and replays the slept stretch of
-// machine time at once on waking, so that the shell counts its seconds and runs its timed
-// commands at the very machine times it would have while polling all along.
-constexpr double kIdleAfterMs = 500.0;
-// How late at most a timed command's picture shows while the tab sleeps.
-constexpr double kIdleWakeMs = 250.0;
-// A replay checks the wall clock only this often, by service calls, so that it stays cheap
-// and still gives way if the shell stops spending machine time.
-constexpr int kReplayCheckCalls = 1024;
 
 // The time of day on the user's own clock, for the machine's clock to start at.
 EM_JS(double, LocalSecondsOfDay, (), {
@@ -64,52 +56,29 @@ void Yield(int64_t ms) {
 // The machine time the wall clock stands for now, at the machine's speed.
 int64_t WallUs(double now) { return static_cast<int64_t>((now - web.wallStartMs) * 1000.0 * web.speed); }
 
-// Input, a change on the screen or a beep is activity, and the page's frames go on.
-void NoteActivity(double now) {
-    const pc::Machine& m = pc::M();
-    if (m.screenVersion == web.seenScreenVersion && m.pointerCounter == web.seenPointerCounter &&
-        m.beeps == web.seenBeeps) {
-        return;
-    }
-    web.seenScreenVersion = m.screenVersion;
-    web.seenPointerCounter = m.pointerCounter;
-    web.seenBeeps = m.beeps;
-    web.lastActivityMs = now;
-    ResumeFrames();
+// The idle piece's clocks: the page's own in microseconds, and the machine time that the
+// pacing holds level with it (machine time 0 at wallStartMs, no lag forgiven).
+int64_t PageUs() { return static_cast<int64_t>(emscripten_get_now() * 1000.0); }
+int64_t MachineUsNow() { return WallUs(emscripten_get_now()); }
+int64_t PageUsAtMachine(int64_t timeUs) {
+    return static_cast<int64_t>(static_cast<double>(timeUs) / web.speed + web.wallStartMs * 1000.0);
 }
 
-// Sleeps until an input arrives or kIdleWakeMs pass; the machine then replays the time up
-// to now before it takes that input.
-void SleepWhileIdle() {
+// Sleeps until an input or a restart wakes it, or the page's clock reaches untilUs; the
+// machine then replays the time up to now before it takes that input.
+void SleepWhileIdle(int64_t untilUs) {
     web.idle = true;
-    SleepUntilWoken(kIdleWakeMs);
+    SleepUntilWoken(static_cast<double>(std::max<int64_t>(0, untilUs - PageUs())) / 1000.0);
     web.idle = false;
-    double now = emscripten_get_now();
-    web.lastYieldMs = now;
-    web.replaying = true;
-    web.replayEndUs = WallUs(now);
-    web.replayCalls = 0;
+    web.lastYieldMs = emscripten_get_now();
 }
 
-// During a replay the turn only watches for its end: no input, no pacing, no wall clock
-// but every kReplayCheckCalls calls. True while it goes on.
-bool Replaying() {
-    if (!web.replaying) return false;
-    if (pc::M().timeUs >= web.replayEndUs) {
-        web.replaying = false;
-        return false;
-    }
-    if (++web.replayCalls % kReplayCheckCalls == 0 && emscripten_get_now() - web.lastYieldMs >= kLongestSliceMs) {
-        web.replaying = false;   // the ordinary pacing takes over, moving the clock on if need be
-        return false;
-    }
-    return true;
-}
+const front::IdleHost kPageIdleHost = {PageUs, MachineUsNow, PageUsAtMachine, SleepWhileIdle};
 
 // Held still by the inspector: the screen shows the moment and the machine sleeps until
 // woken; once it goes on, the wall clock takes up from the machine's time.
 void HoldStill() {
-    NoteActivity(emscripten_get_now());
+    front::TakeIdleChanges();
     ResumeFrames();
     web.idle = true;
     while (InspectorTurn() == InspectTurn::Hold && !web.restartPending) SleepUntilWoken(-1);
@@ -117,14 +86,14 @@ void HoldStill() {
     if (web.restartPending) throw pc::MachineStopped{};
     const double now = emscripten_get_now();
     RebaseClock(now);
-    web.lastYieldMs = web.lastActivityMs = now;
+    web.lastYieldMs = now;
+    front::NoteIdleActivity();
 }
 
 // A step runs as fast as the machine goes, without the page's input, giving the browser a turn now and then.
 void StepOn() {
-    const double now = emscripten_get_now();
-    NoteActivity(now);
-    if (now - web.lastYieldMs >= kLongestSliceMs) Yield(0);
+    if (front::TakeIdleChanges()) ResumeFrames();
+    if (emscripten_get_now() - web.lastYieldMs >= kLongestSliceMs) Yield(0);
     if (web.restartPending) throw pc::MachineStopped{};
 }
 
@@ -155,17 +124,19 @@ void WebTurn() {
             TellGifEnded();
         }
     }
-    if (Replaying()) return;
+    if (front::Replaying(pc::M().timeUs)) return;
     front::DeliverDueInput();
     front::HandOverPageCommands(AnswerCommand);
     pc::Machine& m = pc::M();
+    // Input, a change on the screen or a beep is activity, and the page's frames go on.
+    if (front::TakeIdleChanges()) ResumeFrames();
     double now = emscripten_get_now();
-    NoteActivity(now);
-    if (now - web.lastActivityMs >= kIdleAfterMs && !front::InputPending()) {
-        SleepWhileIdle();
-        if (web.restartPending) throw pc::MachineStopped{};
-        return;
-    }
+    front::IdleHold hold;
+    hold.busy = front::InputPending();
+    front::IdleSleep slept = front::SleepIfIdle(m.timeUs, static_cast<int64_t>(now * 1000.0), hold);
+    if (slept != front::IdleSleep::None && web.restartPending) throw pc::MachineStopped{};
+    if (slept == front::IdleSleep::Replay) return;
+    if (slept == front::IdleSleep::Woken) now = emscripten_get_now();
     int64_t wallUs = WallUs(now);
     int64_t aheadUs = m.timeUs - wallUs;
     if (aheadUs < -kMostBehindUs) front::GiveTime(-aheadUs);   // given as input, so that a saved state replays it
@@ -231,9 +202,9 @@ void RunShellOnce() {
     }
     front::ResetInputQueue(x, y, buttons);
     web.state = RunState::Running;
-    web.wallStartMs = web.lastYieldMs = web.lastActivityMs = emscripten_get_now();
-    web.replaying = false;
+    web.wallStartMs = web.lastYieldMs = emscripten_get_now();
     web.rebaseClock = resumed;
+    front::StartIdle(kPageIdleHost);
     TellRunChanged();
     front::RunShell(WebTurn);
     web.state = RunState::Ended;

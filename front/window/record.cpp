@@ -56,6 +56,8 @@ void FlushRecordingWhenDue(int64_t nowUs) {
     rec.flushedUs = nowUs;
 }
 
+int64_t RecordingFlushDueUs() { return rec.open && !rec.lines.empty() ? rec.flushedUs + kRecordFlushUs : 0; }
+
 bool Recording() { return rec.open; }
 
 void RecordClock(double secondsOfDay) { WriteLine("clock " + FormatClock(secondsOfDay)); }

@@ -26,6 +26,8 @@ int64_t ReplayedAtMs(int64_t timeUs, int64_t previousUs);
 // more, by the wall clock nowUs; called at every turn of the window.
 constexpr int64_t kRecordFlushUs = 1000000;
 void FlushRecordingWhenDue(int64_t nowUs);
+// The wall clock time of the next hand-over while lines wait for it; 0 when none wait.
+int64_t RecordingFlushDueUs();
 // The shell ended itself (SHUTDOWN) after its last service call at timeUs: a quit
 // just after it, which a replay never reaches, lets the replay run to that end.
 void RecordShellEnd(int64_t timeUs);

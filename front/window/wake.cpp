@@ -15,11 +15,15 @@ namespace front {
 
 namespace {
 
+// Without an X connection, SDL's wait sees neither the command input nor the stop signal:
+// it waits this long at most, so that they are looked at this often.
+constexpr int64_t kSdlWaitSliceUs = 250000;
+
 // Without an X connection to wait on: SDL's wait, in whole milliseconds, leaving the event
 // queued. The command lines and the signal may have come meanwhile, so with a command
 // input open the caller is told to look.
 bool WaitThroughSdl(int64_t untilUs) {
-    int64_t waitUs = untilUs - WallUs();
+    int64_t waitUs = std::min(untilUs - WallUs(), kSdlWaitSliceUs);
     bool event = waitUs > 0 ? SDL_WaitEventTimeout(nullptr, static_cast<int>((waitUs + 999) / 1000)) == 1
                             : SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
     return event || CommandInputFd() >= 0 || StopSignalled();

@@ -8,9 +8,9 @@ namespace front {
 // something to read or has ended, a stop signal came, or the wall clock (WallUs) reaches
 // untilUs. Takes nothing itself: the caller reads what woke it. True when something other
 // than the deadline did. Where the display is no X server, only host events and the
-// deadline wake it (SDL's own wait, in whole milliseconds), and it is true whenever a
-// command input is open or a stop signal came: the window's sleeps are short enough
-// for the command lines and the signals to be looked at on waking.
+// deadline wake it (SDL's own wait, in whole milliseconds, a quarter second at most), and
+// it is true whenever a command input is open or a stop signal came, so that the command
+// lines and the signals are looked at on waking.
 bool WaitForWake(int64_t untilUs);
 
 }  // namespace front

@@ -11,18 +11,19 @@
 #include <utility>
 #include <vector>
 
-#include "front/host/gif.h"
+#include "front/core/idle.h"
 #include "front/core/message_text.h"
+#include "front/core/run.h"
+#include "front/host/gif.h"
+#include "front/host/line_ends.h"
 #include "front/host/output_file.h"
 #include "front/host/outputs.h"
-#include "front/core/run.h"
 #include "front/core/state_keeper.h"
 #include "front/host/stop_signal.h"
 #include "front/window/clock.h"
 #include "front/window/command_input.h"
 #include "front/window/drop.h"
 #include "front/window/host_x11.h"
-#include "front/window/idle.h"
 #include "front/window/input.h"
 #include "front/window/machine_keys.h"
 #include "front/window/record.h"
@@ -46,6 +47,10 @@ struct Turn {
     int64_t previousUs = -1;      // machine time of the service call before this one
     int64_t lastPumpUs = 0;       // wall clock
     int beepsPlayed = 0;
+    // The shell draws its first picture at the run's first machine time: nothing is shown
+    // before the time first moves on, unless that takes kStallFrames from the start.
+    bool pictured = false;
+    int64_t startUs = 0;          // wall clock
 };
 Turn turn;
 
@@ -73,7 +78,7 @@ void SleepUntilCaughtUp(int64_t timeUs) {
         int64_t ahead = MachineAheadUs(timeUs);
         if (ahead <= 0 || QuitRequested()) return;
         int64_t now = WallUs();
-        if (PresentDue(now, 1)) PresentView();
+        if (turn.pictured && PresentDue(now, 1)) PresentView();
         int64_t untilUs = now + ahead;
         if (ViewNeedsPresent()) untilUs = std::min(untilUs, LastPresentUs() + FrameUs());
         // A wait that ends with nothing has just looked at everything, so nothing is asked
@@ -83,12 +88,14 @@ void SleepUntilCaughtUp(int64_t timeUs) {
     }
 }
 
-// Paused, the machine stands still: the window only shows, takes host events and waits;
-// the pace then goes on from where the machine stood.
+// Paused, the machine stands still: the window only shows, takes host events and waits
+// (a host event wakes it at once; a lost window is noticed within this time); the pace
+// then goes on from where the machine stood.
+constexpr int64_t kPausedWakeUs = 1000000;
 void StayPaused(int64_t timeUs) {
     while (Paused() && !QuitRequested()) {
         if (ViewNeedsPresent()) PresentView();
-        int64_t until = WallUs() + kIdleWakeUs;
+        int64_t until = WallUs() + kPausedWakeUs;
         if (int64_t noteEnd = TitleNoteEndUs()) until = std::min(until, noteEnd);
         if (WaitForWake(until)) TakeHostEvents();
         else if (HostWindowLost()) RequestQuit();
@@ -96,6 +103,19 @@ void StayPaused(int64_t timeUs) {
     }
     StartPaceAt(timeUs);
 }
+
+// What keeps the window from sleeping, and the times of its own it must wake at: the end
+// of the title's note, the recording's next flush and the sound device's going.
+IdleHold IdleHoldNow() {
+    IdleHold hold;
+    hold.active = InputWaiting();
+    hold.busy = ViewNeedsPresent() || QuitRequested();
+    for (int64_t at : {TitleNoteEndUs(), RecordingFlushDueUs(), SoundGoesAtUs()})
+        if (at > 0 && (hold.untilUs == 0 || at < hold.untilUs)) hold.untilUs = at;
+    return hold;
+}
+
+const IdleHost kWindowIdleHost = {WallUs, MachineUsNow, WallAtMachineUs, [](int64_t untilUs) { WaitForWake(untilUs); }};
 
 // The front end's turn, at the start of every service call the shell makes.
 void WindowTurn() {
@@ -111,13 +131,15 @@ void WindowTurn() {
     turn.previousUs = t;   // every call counts, those of a replay too: a replay of the recording meets them all
     if (Replaying(t)) return;
     int64_t now = WallUs();
+    if (!turn.pictured) turn.pictured = (advanced && before >= 0) || now - turn.startUs >= kStallFrames * FrameUs();
     FlushRecordingWhenDue(now);
     if (now - turn.lastPumpUs >= kPumpIntervalUs) TakeHostEvents();
     if (Paused()) StayPaused(t);
     UpdateTitle(now);
-    for (; turn.beepsPlayed < m.beeps; turn.beepsPlayed++) PlayBeep();
+    for (; turn.beepsPlayed < m.beeps; turn.beepsPlayed++) PlayBeep(now);
+    LetSoundGoWhenDue(now);
     if (!QuitRequested() && advanced) {
-        IdleSleep slept = SleepIfIdle(t, now);
+        IdleSleep slept = SleepIfIdle(t, now, IdleHoldNow());
         if (slept == IdleSleep::Replay) {
             turn.lastPumpUs = 0;   // the host's events are taken at the first turn after the replay
             return;
@@ -125,7 +147,7 @@ void WindowTurn() {
         if (slept == IdleSleep::Woken) TakeHostEvents();
         if (MachineAheadUs(t) >= kPaceChunkUs) SleepUntilCaughtUp(t);
     }
-    if (!QuitRequested() && PresentDue(WallUs(), advanced ? 1 : kStallFrames)) PresentView();
+    if (!QuitRequested() && turn.pictured && PresentDue(WallUs(), advanced ? 1 : kStallFrames)) PresentView();
     DeliverInput(t, before);
     if (QuitIsDue(t)) throw pc::MachineStopped{};
 }
@@ -223,6 +245,15 @@ bool FinishRecordingsForRestart(const WindowOptions& options, RequestedOutputs& 
     return ok;
 }
 
+constexpr int64_t kLineEndNoteUs = 6000000;   // long enough to read the command it names
+
+// A script whose lines a line feed alone ends runs as one long line: said once for each
+// file on standard error, and a few seconds in the title.
+void SayLineEnds(const std::string& file) {
+    std::fprintf(stderr, "tivora: %s\n", LineEndWarning(file).c_str());
+    ShowTitleNote(LineEndTitleNote(file), kLineEndNoteUs);
+}
+
 }  // namespace
 
 int RunWindow(const WindowOptions& options) {
@@ -248,6 +279,7 @@ int RunWindow(const WindowOptions& options) {
     bool written = true;
     std::vector<std::string> failures;
     StartPlace place = options.start;
+    WatchLineEnds(SayLineEnds);
     StartMachineKeys();
     std::unique_ptr<SavedState> resume;
     if (options.resume) resume = std::make_unique<SavedState>(*options.resume);
@@ -273,7 +305,8 @@ int RunWindow(const WindowOptions& options) {
             StartPace();
         }
         turn = Turn{};
-        StartIdle();
+        turn.startUs = WallUs();
+        StartIdle(kWindowIdleHost);
         if (first && resumed) turn.startOutputs = &options;
         else if (first) StartOutputs(options);
         RunShell(WindowTurn);

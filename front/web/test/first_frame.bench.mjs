@@ -2,8 +2,9 @@
 // Usage: WEB_ROOT=build-web node first_frame.bench.mjs [rounds]   (make bench-web runs it)
 // Each round opens the tivora page and the plain page (test/plain/) once each, in a fresh
 // browser context (nothing cached, no service worker), the order changing every round, and
-// takes each one's first frame: performance.now() in the animation frame that first drew a
-// picture (for the tivora page, its running shell's first picture), from navigation start.
+// takes each one's first frame: performance.now() when it first drew a picture (the plain
+// page in its first script; the tivora page when its running shell's first picture is
+// drawn, at the machine's first turn), from navigation start.
 import { spawn } from "node:child_process";
 import { once } from "node:events";
 import { readdirSync, readFileSync } from "node:fs";
@@ -16,7 +17,7 @@ import { kCheckerFiles, LaunchBrowser } from "./helpers.mjs";
 const kRounds = Number(process.argv[2] || 21);
 const kWarmRounds = 2;      // a fresh browser's first pages are slower; they are not counted
 const kLimitMs = 600000;
-const kGoalRatio = 1.5;
+const kGoalRatio = 1.3;
 const kGoalMs = 100;
 const kGoalBytes = 120 * 1024;   // every script and the WebAssembly the page loads to show, gzipped
 const kWebRoot = process.env.WEB_ROOT || new URL("../../../build-web", import.meta.url).pathname;

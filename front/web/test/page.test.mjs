@@ -144,9 +144,17 @@ describe("the tivora page", { timeout: 4 * 60 * 1000 }, () => {
     await CloseShell(shell);
   });
 
-  test("BEEP plays an 800 Hz square wave for a quarter second, once sound is allowed", async () => {
+  test("BEEP plays an 800 Hz square wave for a quarter second, once sound is allowed; the audio rests between beeps", async () => {
     const shell = await OpenShell(browser, server.url, { prepare: (page) => page.addInitScript(() => {
       window.beepLog = [];
+      window.audioContexts = [];
+      const Plain = window.AudioContext;
+      window.AudioContext = class extends Plain {
+        constructor(...args) {
+          super(...args);
+          window.audioContexts.push(this);
+        }
+      };
       const start = OscillatorNode.prototype.start;
       const stop = OscillatorNode.prototype.stop;
       OscillatorNode.prototype.start = function (when) {
@@ -169,6 +177,12 @@ describe("the tivora page", { timeout: 4 * 60 * 1000 }, () => {
       assert.equal(beep.hz, 800);
       assert.ok(Math.abs(beep.seconds - 0.25) < 1e-6, `a beep of ${beep.seconds} s`);
     }
+    // Once the beeps have played the one context is suspended; the next beep wakes it.
+    await page.waitForFunction(() => window.audioContexts.length === 1 && window.audioContexts[0].state === "suspended",
+                               null, { timeout: kWaitMs });
+    await RestartWith(page, "BEEP");
+    await page.waitForFunction(() => window.beepLog.length === 3 && window.audioContexts[0].state === "running",
+                               null, { timeout: kWaitMs });
     await CloseShell(shell);
   });
 

@@ -53,6 +53,28 @@ int StopWithSignal(WindowRun& run) {
 
 // The script named is the start script: the folder's own start.app is not read, the files
 // it reads are found beside it, and relative outputs stay in the folder it was started in.
+// The first frame the window presents already shows the desktop the shell drew at its
+// start (blue, the pointer at its place), never a black screen before it.
+TEST(HostWindowStart, TheFirstFramePresentedIsTheDesktop) {
+    REQUIRE_X_TOOLS();
+    WindowRun run;
+    const std::string frame = run.dir.File("first.ppm");
+    ASSERT_TRUE(run.Start({"--scale", "1"}, "", true,
+                          {std::string("LD_PRELOAD=") + TIVORA_FIRST_FRAME_PROBE, "TIVORA_FIRST_FRAME=" + frame,
+                           "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0"}));
+    ASSERT_TRUE(run.WaitForDesktop());
+    EXPECT_EQ(run.Close(), 0);
+    const std::string ppm = ReadText(frame);
+    const std::string header = "P6\n640 480\n255\n";
+    ASSERT_EQ(ppm.substr(0, header.size()), header) << "a frame of the picture's own size was presented";
+    const pc::Rgb blue = pc::kPalette[kBlue];
+    int notBlue = 0;
+    for (size_t i = header.size(); i + 2 < ppm.size(); i += 3)
+        notBlue += static_cast<unsigned char>(ppm[i]) != blue.r || static_cast<unsigned char>(ppm[i + 1]) != blue.g ||
+                   static_cast<unsigned char>(ppm[i + 2]) != blue.b;
+    EXPECT_LT(notBlue, 200) << "the first frame is the blue desktop with the pointer";
+}
+
 TEST(HostWindowStart, TheScriptNamedIsTheStartScriptAndReadsTheFilesBesideIt) {
     REQUIRE_X_TOOLS();
     WindowRun run;
@@ -82,6 +104,21 @@ TEST(HostWindowStart, AFolderWithoutAStartScriptSaysWhereTheExamplesAre) {
         << ReadText(run.dir.File("stderr.txt"));
     ASSERT_EQ(StopWithSignal(run), 0);
     EXPECT_EQ(WindowTitles(run.dir.File("end.json")).count("Notes"), 0u) << "the folder's start.app was not read";
+}
+
+// A start script saved with line feeds alone runs as one long line: the window names it
+// on standard error and, for a few seconds, in its title, with the command that mends it.
+TEST(HostWindowStart, AScriptWithLineFeedsAloneIsNamedWithItsFix) {
+    REQUIRE_X_TOOLS();
+    WindowRun run;
+    ASSERT_TRUE(run.Start({"--scale", "1"}, "CREATEWINDOW Notes\nSAYIN 2 x\n"));
+    ASSERT_TRUE(run.WaitForDesktop());
+    EXPECT_TRUE(StderrHas(run, "tivora: start.app has line feeds without carriage returns: the shell ends a line "
+                               "only at a carriage return, so it runs these lines together as one command; mend it "
+                               "with: tivora --fix start.app\n"))
+        << ReadText(run.dir.File("stderr.txt"));
+    EXPECT_TRUE(TitleBecomes(run, "TIVORa III - LF line ends in start.app: tivora --fix start.app")) << run.Title();
+    ASSERT_EQ(StopWithSignal(run), 0);
 }
 
 // A file that is no script is declined, and so is a script that READs a file the window

@@ -1,5 +1,5 @@
-// Writes the state dump's JSON key for key and byte for byte as the headless runner's dump does.
-#include "front/web/state_json.h"
+// Writes the state dump's JSON, for the dump files and the page alike, through the one JSON writer.
+#include "front/core/state_json.h"
 
 #include <cstdint>
 #include <cstddef>

@@ -1,14 +1,9 @@
 // Sleeps while nothing happens, then replays the slept stretch so that the machine meets every time it would have met awake.
-#include "front/window/idle.h"
+#include "front/core/idle.h"
 
 #include <algorithm>
 
 #include "front/core/quiet.h"
-#include "front/window/clock.h"
-#include "front/window/input.h"
-#include "front/window/title.h"
-#include "front/window/view.h"
-#include "front/window/wake.h"
 #include "pc/machine.h"
 
 namespace front {
@@ -18,6 +13,7 @@ namespace {
 constexpr int kReplayCheckCalls = 1024;   // a replay looks at the wall clock only this often
 
 struct Idle {
+    IdleHost host{};
     int64_t lastActivityUs = 0;     // wall clock
     uint64_t seenScreenVersion = 0;
     int seenPointerCounter = 0;
@@ -29,8 +25,7 @@ struct Idle {
 };
 Idle idle;
 
-// True when the screen, the pointer's showing or the speaker changed since the last look.
-bool TakeChanges() {
+bool Changed() {
     const pc::Machine& m = pc::M();
     if (m.screenVersion == idle.seenScreenVersion && m.pointerCounter == idle.seenPointerCounter &&
         m.beeps == idle.seenBeeps)
@@ -43,35 +38,44 @@ bool TakeChanges() {
 
 }  // namespace
 
-void StartIdle() {
+void StartIdle(const IdleHost& host) {
     idle = Idle{};
-    TakeChanges();
-    idle.lastActivityUs = WallUs();
+    idle.host = host;
+    Changed();
+    idle.lastActivityUs = host.wallUs();
+}
+
+void NoteIdleActivity() {
+    if (idle.host.wallUs) idle.lastActivityUs = idle.host.wallUs();
+}
+
+bool TakeIdleChanges() {
+    if (!Changed()) return false;
+    idle.lastActivityUs = idle.host.wallUs();
+    return true;
 }
 
 bool Replaying(int64_t timeUs) {
     if (!idle.replaying) return false;
-    bool changed = TakeChanges();
-    if (changed) idle.lastActivityUs = WallUs();
-    bool over = changed || timeUs >= idle.replayEndUs ||
-                (++idle.replayCalls % kReplayCheckCalls == 0 && WallUs() - idle.wokeUs >= kLongestReplayUs);
+    bool over = TakeIdleChanges() || timeUs >= idle.replayEndUs ||
+                (++idle.replayCalls % kReplayCheckCalls == 0 && idle.host.wallUs() - idle.wokeUs >= kLongestReplayUs);
     if (over) idle.replaying = false;
     return !over;
 }
 
-IdleSleep SleepIfIdle(int64_t timeUs, int64_t nowUs) {
-    if (TakeChanges() || InputWaiting()) idle.lastActivityUs = nowUs;
-    if (nowUs - idle.lastActivityUs < kIdleAfterUs || ViewNeedsPresent() || QuitRequested()) return IdleSleep::None;
-    int64_t untilUs = std::min(nowUs + kIdleWakeUs, WallAtMachineUs(ShellQuietUntilUs()));
-    if (int64_t noteEndUs = TitleNoteEndUs()) untilUs = std::min(untilUs, noteEndUs);
+IdleSleep SleepIfIdle(int64_t timeUs, int64_t nowUs, const IdleHold& hold) {
+    if (Changed() || hold.active) idle.lastActivityUs = nowUs;
+    if (nowUs - idle.lastActivityUs < kIdleAfterUs || hold.busy) return IdleSleep::None;
+    int64_t untilUs = idle.host.wallAtMachineUs(ShellQuietUntilUs());
+    if (hold.untilUs > 0) untilUs = std::min(untilUs, hold.untilUs);
     if (untilUs - nowUs < kShortestSleepUs) return IdleSleep::None;
-    WaitForWake(untilUs);
-    int64_t endUs = MachineUsNow();
+    idle.host.waitUntil(untilUs);
+    int64_t endUs = idle.host.machineUsNow();
     if (endUs <= timeUs) return IdleSleep::Woken;
     // What woke it is taken once the machine has caught up with the wall clock.
     idle.replaying = true;
     idle.replayEndUs = endUs;
-    idle.wokeUs = WallUs();
+    idle.wokeUs = idle.host.wallUs();
     idle.replayCalls = 0;
     return IdleSleep::Replay;
 }

@@ -1,5 +1,5 @@
-// Chooses a recording's frames: the changed rectangle of each (gif_frame.h), delays from the machine clock.
-#include "front/core/gif_frames.h"
+// Chooses a recording's frames: the changed rectangle of each (gif_frame_coder.h), delays from the machine clock.
+#include "front/core/gif_capture.h"
 
 #include <algorithm>
 #include <vector>
@@ -21,7 +21,12 @@ struct Frames {
     bool pointer = false, ok = true;
     std::vector<uint8_t> shown;      // the picture as the GIF shows it so far
     std::vector<uint8_t> pending;    // the newest picture, written once its delay is known
-    GifFrame frame;                  // the frame being written, its buffers kept for the next
+    GifFrame frame;                  // the frame being coded, its buffers kept for the next
+    // The last frame coded, written once the next picture is known to differ: a picture
+    // that changes nothing only lengthens it.
+    GifFrame held;
+    int64_t heldDelay = 0;
+    bool hasHeld = false;
     int64_t pendingUs = 0, shownUs = 0;
     bool hasPending = false;
     uint64_t lastVersion = 0;
@@ -52,22 +57,38 @@ GifFrame Unchanged() {
     return f;
 }
 
-// Writes the pending picture as a frame lasting until `untilUs`: the rectangle that
-// differs from what is shown, laid over it.
-void WritePending(int64_t untilUs) {
-    if (!rec.hasPending || !rec.ok) return;
+// Writes the held frame for its delay. A stretch longer than one delay can hold goes on
+// as repeats of a frame that changes nothing, so that the GIF lasts exactly as long as
+// the run did.
+void WriteHeld() {
+    if (!rec.hasHeld) return;
     static const GifFrame unchanged = Unchanged();
-    const GifFrame* first = &rec.frame;
-    if (rec.shownUs == 0) WholeGifFrame(rec.pending.data(), rec.frame);
-    else if (!ChooseGifFrame(rec.shown.data(), rec.pending.data(), rec.frame)) first = &unchanged;
-    // Delays in hundredths, taken from the clock's whole hundredths so they never drift.
-    int64_t delay = std::max<int64_t>(untilUs / 10000 - rec.pendingUs / 10000, kMinDelay);
-    // A stretch longer than one delay can hold goes on as repeats of a frame that changes
-    // nothing, so that the GIF lasts exactly as long as the run did.
-    for (const GifFrame* f = first; rec.ok && delay > 0; f = &unchanged) {
+    int64_t delay = rec.heldDelay;
+    for (const GifFrame* f = &rec.held; rec.ok && delay > 0; f = &unchanged) {
         int64_t part = delay <= kMaxDelay ? delay : delay - kMaxDelay >= kMinDelay ? kMaxDelay : kMaxDelay - kMinDelay;
         PutFrame(*f, static_cast<int>(part));
         delay -= part;
+    }
+    rec.hasHeld = false;
+}
+
+// Codes the pending picture as a frame lasting until `untilUs`: the rectangle that
+// differs from what is shown, laid over it. It is held until the next one is known;
+// a picture that is the same as the one shown lengthens the held frame instead.
+void WritePending(int64_t untilUs) {
+    if (!rec.hasPending || !rec.ok) return;
+    // Delays in hundredths, taken from the clock's whole hundredths so they never drift.
+    int64_t delay = std::max<int64_t>(untilUs / 10000 - rec.pendingUs / 10000, kMinDelay);
+    bool changed = true;
+    if (rec.shownUs == 0) WholeGifFrame(rec.pending.data(), rec.frame);
+    else changed = ChooseGifFrame(rec.shown.data(), rec.pending.data(), rec.frame);
+    if (changed) {
+        WriteHeld();
+        std::swap(rec.held, rec.frame);
+        rec.heldDelay = delay;
+        rec.hasHeld = true;
+    } else {
+        rec.heldDelay += delay;
     }
     rec.shown.swap(rec.pending);   // the next picture is composed into the old one's place
     rec.shownUs = std::max<int64_t>(rec.pendingUs, 1);
@@ -115,6 +136,7 @@ void FinishGifFrames() {
     int64_t now = pc::M().timeUs;
     if (Changed()) Take(std::max(now, rec.pendingUs + kGifFrameUs));
     WritePending(std::max(now, rec.pendingUs + kGifFrameUs));
+    WriteHeld();
     bool ok = rec.ok;
     rec = Frames{};   // the buffers go with the recording
     rec.ok = ok;

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "front/core/gif_frame.h"
+#include "front/core/gif_frame_coder.h"
 
 namespace front {
 

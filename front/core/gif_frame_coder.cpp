@@ -1,5 +1,5 @@
 // Chooses a GIF frame's rectangle, colour indices and transparency for the fewest coded bytes.
-#include "front/core/gif_frame.h"
+#include "front/core/gif_frame_coder.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,0 +1,30 @@
+// Places in a script as the protocol counts them (lines from 0, UTF-16 units) and as the checker does (bytes).
+#pragma once
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "checker/items.h"
+
+namespace front::lsp {
+
+// A document's text with its lines, ended as the shell's reader ends them (CR, LF, CR LF),
+// which is how the protocol ends them too.
+struct Lines {
+    explicit Lines(std::string_view text) : text(text), map(text) {}
+    std::string_view text;
+    check::LineMap map;
+    // The text of a line (from 0), without its end; empty past the last.
+    std::string_view Line(int line) const;
+    // {"line", "character"} of a line and byte column, both from 1 as findings count.
+    nlohmann::json Position(int line, int column) const;
+    // The byte offset of a protocol position, clamped to its line.
+    size_t Offset(const nlohmann::json& position) const;
+};
+
+// file:// addresses and the paths they stand for ("" when the address is no file).
+std::string PathOfUri(const std::string& uri);
+std::string UriOfPath(const std::string& path);
+
+}  // namespace front::lsp
