@@ -49,14 +49,18 @@ async function Load(page, bytes, padding = 0) {
   }, { list: Array.from(bytes), zeros: padding });
 }
 
-// Machine time over wall time while the shell runs for wallMs.
+// Machine time over wall time while the shell runs for wallMs, the mouse moving all the
+// while: an idle shell's clock is brought level only as it wakes, an active one's always.
 async function Rate(page, wallMs) {
-  return page.evaluate(async (ms) => {
-    const s = window.tivora.shell;
-    const wall = performance.now(), machine = s.time;
-    await new Promise((resolve) => setTimeout(resolve, ms));
-    return (s.time - machine) / (performance.now() - wall);
-  }, wallMs);
+  const box = await page.locator("#screen").boundingBox();
+  const Now = () => page.evaluate(() => ({ wall: performance.now(), machine: window.tivora.shell.time }));
+  const start = await Now();
+  for (let i = 0, end = Date.now() + wallMs; Date.now() < end; i++) {
+    await page.mouse.move(box.x + 100 + (i % 2) * 20, box.y + box.height - 100);
+    await page.waitForTimeout(20);
+  }
+  const stop = await Now();
+  return (stop.machine - start.machine) / (stop.wall - start.wall);
 }
 
 const Titles = (state) => state.windows.filter((w) => w.shown).map((w) => w.title);
@@ -195,6 +199,20 @@ describe("saved states in the page", { timeout: 4 * 60 * 1000 }, () => {
     await page.waitForFunction(() => document.getElementById("status").textContent.startsWith("Resumed again.tivstate"),
       null, { timeout: kWaitMs });
     assert.ok(!(await page.evaluate(() => window.tivora.shell.tree().windows.some((w) => w.title === "Later"))));
+    // Rewind held: each step shows its moment, held still; let go, the run goes on from the last.
+    await page.waitForFunction(() => window.tivora.shell.time > 6000, null, { timeout: kWaitMs });
+    const before = await page.evaluate(() => window.tivora.shell.time);
+    await page.hover("#rewind");
+    await page.mouse.down();
+    await page.waitForFunction(() => document.getElementById("status").textContent.startsWith("Rewinding: "));
+    await page.waitForTimeout(600);
+    assert.equal(await page.evaluate(() => window.tivora.shell.paused), true);
+    await page.mouse.up();
+    await page.waitForFunction(() => document.getElementById("status").textContent.startsWith("Rewound to "),
+      null, { timeout: kWaitMs });
+    const after = await page.evaluate(() => ({ time: window.tivora.shell.time, paused: window.tivora.shell.paused }));
+    assert.ok(after.time < before - 2000, `${before} rewound to ${after.time}`);
+    assert.equal(after.paused, false);
     await CloseShell(shell);
   });
 
