@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <iostream>
 #include <sstream>
@@ -93,9 +92,12 @@ int ExitAfterPrinting(const CLI::App& app, const CLI::Error& e, const char* opti
 
 // The options' outputs, checked before the shell starts against each other and the run's
 // inputs; "" when all can be written. The check goes on with the event file's outputs.
-std::string CheckRunOutputs(const front::Options& o, front::OutputCheck& check) {
+// windowState: a state the window resumes, named where a script goes; it is read as the
+// run starts, so no output may replace it either.
+std::string CheckRunOutputs(const front::Options& o, front::OutputCheck& check, const std::string& windowState = "") {
     std::vector<front::NamedInput> inputs = front::RunInputs(o.eventsFile, o.commandsFile);
     if (!o.loadState.empty()) inputs.push_back({"--load-state " + front::ShownValue(o.loadState), o.loadState});
+    if (!windowState.empty()) inputs.push_back({"the state " + front::ShownValue(windowState), windowState});
     front::StartOutputCheck(check, inputs);
     return front::CheckOutputs(check, front::RequestedOutputList(o, o.recordFile, {}));
 }
@@ -245,15 +247,6 @@ int RunFixOption(const CLI::App& app, const std::vector<std::string>& files, boo
 // A script whose lines a line feed alone ends runs as one long line: said once for each file.
 void SayLineEnds(const std::string& file) { std::cerr << "tivora: " << front::LineEndWarning(file) << "\n"; }
 
-// A saved state's name: ".tivstate" at its end, in any case.
-bool IsStateName(const std::string& name) {
-    const std::string ext = ".tivstate";
-    if (name.size() <= ext.size()) return false;
-    for (size_t i = 0; i < ext.size(); i++)
-        if (std::tolower(static_cast<unsigned char>(name[name.size() - ext.size() + i])) != ext[i]) return false;
-    return true;
-}
-
 bool WindowOptionsGiven(const front::Options& o) {
     return o.scale != 0 || o.fullscreen || o.windowed || !o.fit.empty() || !o.recordFile.empty();
 }
@@ -368,7 +361,7 @@ int main(int argc, char** argv) {
     if (o.fullscreen && o.windowed) return Fail("--fullscreen and --windowed exclude each other");
     // A state named where a script or folder goes is resumed, in either front end.
     std::string windowState;
-    if (IsStateName(o.start)) {
+    if (front::IsStateName(o.start)) {
         if (!o.loadState.empty()) return Fail("a state is named twice: --load-state and " + front::ShownValue(o.start));
         (o.headless ? o.loadState : windowState) = o.start;
         o.start.clear();
@@ -393,7 +386,7 @@ int main(int argc, char** argv) {
         return Fail("--events, --clock and --until work only with --headless (the window follows the wall clock)");
     front::UseStartPlace(start);   // so the check finds the start script where the shell will
     front::OutputCheck check;
-    if (std::string problem = CheckRunOutputs(o, check); !problem.empty()) return Fail(problem);
+    if (std::string problem = CheckRunOutputs(o, check, windowState); !problem.empty()) return Fail(problem);
     front::WindowOptions w;
     w.scale = o.scale;
     if (o.fullscreen || o.windowed) w.fullscreen = o.fullscreen;

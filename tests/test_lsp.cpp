@@ -250,6 +250,23 @@ TEST(LanguageServer, BoundedAndRobustInput) {
     EXPECT_EQ(bad["error"]["code"], -32600) << bad.dump();
     bad = c.Request("textDocument/codeAction", {{"textDocument", Doc("file:///x.app")}});
     EXPECT_EQ(bad["error"]["code"], -32600) << bad.dump();
+    // However many documents an editor opens, the server keeps a bounded number: the one
+    // past them is not checked and says so, until another is closed.
+    constexpr int kKept = 256;
+    for (int i = 1; i < kKept; i++) {
+        c.Notify("textDocument/didOpen", {{"textDocument", {{"uri", "file:///d" + std::to_string(i) + ".app"}, {"text", "BEEP\r\n"}}}});
+        ASSERT_TRUE(c.Diagnostics().empty()) << i;
+    }
+    auto openOneMore = [&c]() {
+        c.Notify("textDocument/didOpen", {{"textDocument", {{"uri", "file:///more.app"}, {"text", "BEEP\r\n"}}}});
+        return c.Diagnostics();
+    };
+    json refused = openOneMore();
+    ASSERT_EQ(refused.size(), 1u) << refused.dump();
+    EXPECT_EQ(refused[0]["message"], "not checked: more than 256 documents are open; close some");
+    EXPECT_TRUE(c.Request("textDocument/documentSymbol", {{"textDocument", Doc("file:///more.app")}})["result"].empty());
+    c.Notify("textDocument/didClose", {{"textDocument", Doc("file:///d1.app")}});
+    EXPECT_TRUE(openOneMore().empty());
     json unknown = c.Request("workspace/noSuchThing", json::object());
     EXPECT_EQ(unknown["error"]["code"], -32601) << unknown.dump();
     EXPECT_EQ(c.Request("initialize", {{"capabilities", json::object()}})["result"]["serverInfo"]["name"], "tivora");

@@ -267,6 +267,14 @@ TEST(SavedStates, ResumedEventsAndOptionsFollowTheMoment) {
     ExeResult own = RunExe({"--headless", "--events", "e.txt", "--save-state", "e.txt"}, dir.path());
     EXPECT_EQ(own.exitCode, 2);
     EXPECT_NE(own.err.find("--save-state e.txt: is a file the run reads"), std::string::npos) << own.err;
+    // So is a state the window resumes, named where a script goes.
+    const std::string before = ReadFile(dir.File("good.tivstate"));
+    ExeResult window = RunShellLine("cd '" + dir.path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" TIVORA_EXE
+                                    "' good.tivstate --screenshot good.tivstate </dev/null 2>'" + dir.File("err") + "'",
+                                    dir.File("err"));
+    EXPECT_EQ(window.exitCode, 2);
+    EXPECT_NE(window.err.find("--screenshot good.tivstate: is a file the run reads ("), std::string::npos) << window.err;
+    EXPECT_EQ(ReadFile(dir.File("good.tivstate")), before);
     dir.Write("end.txt", "100 command SHUTDOWN\n");
     ExeResult ended = RunExe({"--headless", "--events", "end.txt", "--until", "3000", "--save-state", "end.tivstate"}, dir.path());
     EXPECT_EQ(ended.exitCode, 1);

@@ -9,6 +9,7 @@
 
 #include "front/core/message_text.h"
 #include "front/host/run_inputs.h"
+#include "front/host/state_io.h"
 #include "front/window/input.h"
 #include "front/window/machine_keys.h"
 #include "front/window/title.h"

@@ -32,8 +32,6 @@ void ResumeLastState();
 // the key is let go.
 void Rewind();
 
-// True for a name ending in ".tivstate", in any case.
-bool IsStateName(const std::string& path);
 // A state file dropped on the window or named on its command line: read and checked, and
 // the run ended to resume it; a bad one is only reported.
 void TakeStateFile(const std::string& path);
