@@ -276,6 +276,8 @@ void KeepHistory() {
 
 bool KeepingHistory() { return history.on; }
 
+void BeginHistoryAnew() { StartAnew(); }
+
 void NoteHistoryEvent(const ShellEvent& e) {
     if (!history.on || ReplayingToMoment()) return;   // a replay says again what was said
     JsonWriter j;

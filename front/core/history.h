@@ -22,6 +22,8 @@ constexpr int kHistoryGroup = 32;
 // A fresh run (power-on) begins a new history.
 void KeepHistory();
 bool KeepingHistory();
+// Another run's state is resumed (a file the user loaded): its history begins anew there.
+void BeginHistoryAnew();
 
 // The front end hands every shell event here as its sink gets it, and calls
 // NoteHistoryTurn first thing at each of its turns, where the events since have their

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "front/core/events.h"
 #include "front/core/state_shell.h"
@@ -312,7 +313,8 @@ std::string PackStateContent(std::string_view content) {
     return std::move(w.bytes);
 }
 
-bool DecodeState(std::string_view bytes, SavedState& state, std::string& why) {
+bool CheckStateFrame(std::string_view bytes, const std::function<uint32_t(std::string_view)>& checksum,
+                     StateFrame& frame, std::string& why) {
     const std::string_view notAState = "it is no tivora state (a state file begins with TIVSTATE)";
     if (bytes.empty()) return why = "it is empty", false;
     if (bytes.size() > kMostStateBytes) return why = "it is larger than a state can be (16 MiB)", false;
@@ -333,12 +335,25 @@ bool DecodeState(std::string_view bytes, SavedState& state, std::string& why) {
     if (bytes.size() - kHeaderBytes > uint64_t{packedSize} + kChecksumBytes)
         return why = "it is damaged (it goes on past its end)", false;
     Reader tail(bytes.substr(bytes.size() - kChecksumBytes));
-    if (tail.U32() != Crc(bytes.substr(0, bytes.size() - kChecksumBytes)))
+    if (tail.U32() != checksum(bytes.substr(0, bytes.size() - kChecksumBytes)))
         return why = "it is damaged (its checksum does not match)", false;
     if (contentSize > kMostStateContent) return why = "it is damaged (its length)", false;
+    frame.contentSize = contentSize;
+    frame.packedAt = kHeaderBytes;
+    frame.packedSize = packedSize;
+    return true;
+}
+
+bool DecodeStateContent(std::string_view content, SavedState& state, std::string& why) {
+    return GetContent(content, state, why);
+}
+
+bool DecodeState(std::string_view bytes, SavedState& state, std::string& why) {
+    StateFrame frame;
+    if (!CheckStateFrame(bytes, Crc, frame, why)) return false;
     std::string content;
-    std::string_view packed = bytes.substr(kHeaderBytes, bytes.size() - kHeaderBytes - kChecksumBytes);
-    if (!UnpackStateBytes(packed, contentSize, content)) return why = "it is damaged (its content does not unpack)", false;
+    if (!UnpackStateBytes(bytes.substr(frame.packedAt, frame.packedSize), frame.contentSize, content))
+        return why = kStateUnpackFailed, false;
     return GetContent(content, state, why);
 }
 

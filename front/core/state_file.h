@@ -1,6 +1,7 @@
 // The saved state of a run (.tivstate): a quiet moment's machine and shell, the inputs since, the files read.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -77,5 +78,20 @@ std::string StateContent(const SavedState& state);
 // are no state this build can resume: not a state at all, damaged, made by a newer version,
 // or holding a value the machine or the shell could not have had.
 bool DecodeState(std::string_view bytes, SavedState& state, std::string& why);
+
+// The same in two halves, for a front end whose checksum and unpacking come later (the
+// page's browser gives both as promises): the header, the lengths and the checksum checked
+// as DecodeState checks them (checksum gives the CRC-32 of the bytes it is handed), and
+// where the packed content lies; then the content once unpacked (to exactly contentSize
+// bytes, or the reason is kStateUnpackFailed).
+struct StateFrame {
+    size_t contentSize = 0;
+    size_t packedAt = 0;
+    size_t packedSize = 0;
+};
+constexpr const char* kStateUnpackFailed = "it is damaged (its content does not unpack)";
+bool CheckStateFrame(std::string_view bytes, const std::function<uint32_t(std::string_view)>& checksum,
+                     StateFrame& frame, std::string& why);
+bool DecodeStateContent(std::string_view content, SavedState& state, std::string& why);
 
 }  // namespace front

@@ -114,6 +114,20 @@ const kShellCalls = {
   StateContentLength: Numbers,
   StateHeader: Numbers,
   StateHeaderLength: Numbers,
+  // A state file resumed (web_state.cpp): its frame checked (1, or 0 refused: StateWhy says
+  // why), where its packed content lies and what it unpacks to; the content loaded (1 or 0),
+  // and what became of it (0 none, 1 on its way, 2 at its moment, 3 failed: LoadWhy).
+  CheckStateFrame: BytesIn,    // (file's bytes, CRC-32 of all but its last four)
+  StateFrameContentSize: Numbers,
+  StateFramePackedAt: Numbers,
+  StateFramePackedSize: Numbers,
+  StateWhy: Utf8Out,
+  LoadState: BytesIn,          // (content, held: 1 stays held still at its moment)
+  LoadOutcome: Numbers,
+  LoadWhy: Utf8Out,
+  // The machine's speed against the wall clock: 1 taken, 0 outside 1/4 to 8.
+  SetSpeed: Numbers,           // (factor)
+  Speed: Numbers,
 };
 
 // The shell's calls into the page, each Module.tivoraName in web_run.cpp.

@@ -3,16 +3,29 @@
 const kStepKinds = { command: 0, event: 1, time: 2 };
 
 // The browser's own zlib, through its compression streams.
-async function Compressed(bytes, format) {
+export async function Compressed(bytes, format) {
   const stream = new Blob([bytes]).stream().pipeThrough(new CompressionStream(format));
   return new Uint8Array(await new Response(stream).arrayBuffer());
 }
 
 // CRC-32 of bytes, as the gzip trailer the browser's zlib writes for them holds it (its last
 // eight bytes: the CRC-32, then the length, each the lowest byte first).
-async function Crc32(bytes) {
+export async function Crc32(bytes) {
   const gzip = await Compressed(bytes, "gzip");
   return new DataView(gzip.buffer, gzip.byteOffset).getUint32(gzip.length - 8, true);
+}
+
+// A state's content (as the module gives it) as a .tivstate's bytes: packed with deflate,
+// framed by the module, and checked with CRC-32.
+export async function FrameState(bridge, content) {
+  const packed = await Compressed(content, "deflate");
+  const at = bridge.StateHeader(content.length, packed.length);
+  const framed = new Uint8Array(bridge.StateHeaderLength() + packed.length + 4);
+  framed.set(bridge.heap.subarray(at, at + bridge.StateHeaderLength()));
+  framed.set(packed, bridge.StateHeaderLength());
+  const crc = await Crc32(framed.subarray(0, framed.length - 4));
+  new DataView(framed.buffer).setUint32(framed.length - 4, crc, true);
+  return framed;
 }
 
 // What a refused call says, as an error.
@@ -100,14 +113,7 @@ export function CreateHistory(bridge) {
     async save() {
       if (bridge.TakeStateContent() !== 1) throw Refused(bridge, "save");
       const content = bridge.heap.slice(bridge.StateContent(), bridge.StateContent() + bridge.StateContentLength());
-      const packed = await Compressed(content, "deflate");
-      const at = bridge.StateHeader(content.length, packed.length);
-      const framed = new Uint8Array(bridge.StateHeaderLength() + packed.length + 4);
-      framed.set(bridge.heap.subarray(at, at + bridge.StateHeaderLength()));
-      framed.set(packed, bridge.StateHeaderLength());
-      const crc = await Crc32(framed.subarray(0, framed.length - 4));
-      new DataView(framed.buffer).setUint32(framed.length - 4, crc, true);
-      return new Blob([framed], { type: "application/octet-stream" });
+      return new Blob([await FrameState(bridge, content)], { type: "application/octet-stream" });
     },
     // The events kept as JSON Lines, the trace's own form.
     trace() {

@@ -5,6 +5,7 @@ import { CreateCommandLine } from "./command.mjs";
 import { CreateFindings } from "./findings.mjs";
 import { CreateInspector } from "./inspector.mjs";
 import * as share from "./share.mjs";
+import { BytesText } from "./bytes.mjs";
 
 const kStatus = {
   waiting: "Starting the shell…",
@@ -17,6 +18,16 @@ const kDroppedStatus = "Input came faster than the shell could take it; some cli
 const kFitNames = { pixel: "Pixel-exact", sharp: "Sharp", stretch: "Stretch to fill" };
 const kFullScreenBarMs = 3000;   // how long the full-screen bar stays after the pointer moved
 const kFirstFrameLatestMs = 500;   // the controls' set-up waits no longer for the first frame
+// Holding Rewind steps back this much machine time each kRewindEveryMs; a click, once.
+const kRewindStepMs = 1000;
+const kRewindEveryMs = 100;
+// The run kept in this browser when the tab closes: its content, unpacked (a closing tab
+// waits for no promise, and the browser's packing is one), as one byte a character, and
+// what the offer says of it; a content larger than this is not kept.
+const kKeptStateKey = "tivora.state";
+const kKeptStateAboutKey = "tivora.state-about";
+const kMostKeptStateBytes = 2 << 20;
+const kUnkeptState = "This browser would not keep the run for your next visit (its storage is full or switched off).";
 
 const params = new URLSearchParams(location.search);
 const embed = params.get("embed") === "1";
@@ -24,6 +35,7 @@ const $ = (id) => document.getElementById(id);
 const page = {
   shell: null, ready: false, notice: "", failed: false, touch: false, builtIn: "",
   unkept: "",         // why the edited script is not kept, as the status said it once
+  unkeptRun: "",      // why the run is not kept for the next visit, as the status said it once
   linkNumber: 0,      // the address's latest #script=, so that only the latest one starts
   findings: null,     // the checker under the editor, once the page runs
 };
@@ -153,6 +165,161 @@ function WatchFullScreen() {
   $("fs-leave").addEventListener("click", () => document.exitFullscreen().catch(() => {}));
 }
 
+function Seconds(ms) {
+  return `${(ms / 1000).toFixed(1)} s`;
+}
+
+// Goes on from a saved state's file (chosen, dropped); a state refused leaves the shell as it was, and says why.
+async function LoadState(file) {
+  const name = file.name || "the state";
+  try {
+    await page.shell.load(file);
+  } catch (error) {
+    ShowStatus(`${name} was not resumed: ${error.message.replace(/^the state was not resumed: /, "")}. The shell is as it was.`);
+    return;
+  }
+  page.notice = `Resumed ${name} at ${Seconds(page.shell.time)} of machine time.`;
+  ShowRunState();
+  page.shell.focus();
+}
+
+// Pause, speed and rewind: the buttons follow the shell, whoever paused it.
+function StartMachineControls(shell) {
+  const pause = $("pause");
+  const ShowPaused = () => Toggle("pause", shell.paused);
+  pause.addEventListener("click", () => {
+    try {
+      if (shell.paused) shell.resume();
+      else shell.pause();
+      page.notice = shell.paused ? "Paused: the machine and its clock stand still." : "";
+      ShowRunState();
+    } catch (error) {
+      ShowStatus(error.message);
+    }
+    ShowPaused();
+  });
+  shell.history().onChange(ShowPaused);
+  $("speed").addEventListener("change", () => {
+    shell.speed(Number($("speed").value));
+    page.notice = shell.speed() === 1 ? "" : `The machine runs at ${$("speed").selectedOptions[0].text}.`;
+    ShowRunState();
+  });
+  // Held: the run is taken back a step at a time, each moment shown; let go, it goes on from there.
+  const rewind = $("rewind");
+  const history = shell.history();
+  let scrub = null;
+  const StepBack = () => {
+    if (!scrub || !history.settled) return;
+    if (scrub.target <= history.oldestMs) return;
+    scrub.target = Math.max(history.oldestMs, scrub.target - kRewindStepMs);
+    try {
+      history.goToTime(scrub.target);
+      ShowStatus(`Rewinding: ${Seconds(scrub.target)} (let go to go on from there).`);
+    } catch (error) {
+      ShowStatus(error.message);
+    }
+  };
+  rewind.addEventListener("pointerdown", (event) => {
+    if (event.button !== 0 || scrub) return;
+    rewind.setPointerCapture(event.pointerId);
+    scrub = { held: shell.paused, target: shell.time - kRewindStepMs, timer: 0 };
+    try {
+      history.goToTime(Math.max(0, scrub.target));
+    } catch (error) {
+      ShowStatus(error.message);
+      scrub = null;
+      return;
+    }
+    ShowStatus(`Rewinding: ${Seconds(Math.max(0, scrub.target))} (let go to go on from there).`);
+    scrub.timer = setInterval(StepBack, kRewindEveryMs);
+  });
+  const LetGo = () => {
+    if (!scrub) return;
+    const was = scrub;
+    scrub = null;
+    clearInterval(was.timer);
+    const goOn = () => {
+      if (!history.settled) return setTimeout(goOn, 10);
+      history.resumeHere();
+      if (was.held) history.hold();
+      page.notice = `Rewound to ${Seconds(shell.time)} of machine time.`;
+      ShowRunState();
+      ShowPaused();
+    };
+    setTimeout(goOn, 0);
+  };
+  for (const name of ["pointerup", "pointercancel", "lostpointercapture"]) rewind.addEventListener(name, LetGo);
+  // A click from the keyboard steps back once.
+  rewind.addEventListener("click", async (event) => {
+    if (event.detail !== 0) return;
+    try {
+      await shell.rewind(kRewindStepMs);
+      page.notice = `Rewound to ${Seconds(shell.time)} of machine time.`;
+      ShowRunState();
+    } catch (error) {
+      ShowStatus(error.message);
+    }
+  });
+}
+
+// The run kept for the next visit when the tab closes or goes to the background; said once
+// when the browser will not keep it, until it does again.
+function KeepRun(shell) {
+  const kept = shell._stateNow();
+  let why = "";
+  try {
+    if (!kept) {
+      localStorage.removeItem(kKeptStateKey);
+      localStorage.removeItem(kKeptStateAboutKey);
+    } else if (kept.content.length > kMostKeptStateBytes) {
+      why = "This run is too large to keep for your next visit.";
+    } else {
+      const about = JSON.stringify({ version: kept.version, ms: kept.ms, at: Date.now() });
+      localStorage.setItem(kKeptStateKey, BytesText(kept.content));
+      localStorage.setItem(kKeptStateAboutKey, about);
+    }
+  } catch {
+    why = kUnkeptState;
+    try {
+      localStorage.removeItem(kKeptStateKey);
+    } catch {
+      // storage is off altogether
+    }
+  }
+  if (why && why !== page.unkeptRun) ShowStatus(why);
+  page.unkeptRun = why;
+}
+
+// The run kept by the last visit, if any: offered once, beside the status.
+function OfferKeptRun(shell) {
+  let kept = null;
+  try {
+    const about = JSON.parse(localStorage.getItem(kKeptStateAboutKey) || "null");
+    const text = localStorage.getItem(kKeptStateKey);
+    if (about && text) kept = { ...about, content: Uint8Array.from(text, (c) => c.charCodeAt(0)) };
+  } catch {
+    kept = null;
+  }
+  if (!kept) return;
+  const minutes = Math.max(0, Math.round((Date.now() - kept.at) / 60000));
+  $("pick-up-text").textContent = `Your last visit's run was kept at ${Seconds(kept.ms)} of machine time` +
+    (minutes ? `, ${minutes} minute${minutes === 1 ? "" : "s"} ago.` : ", moments ago.");
+  $("pick-up").hidden = false;
+  const Done = () => { $("pick-up").hidden = true; };
+  $("pick-up-yes").addEventListener("click", async () => {
+    Done();
+    try {
+      await shell._resumeState(kept);
+      page.notice = `Picked up where you left off, at ${Seconds(shell.time)} of machine time.`;
+      ShowRunState();
+      shell.focus();
+    } catch (error) {
+      ShowStatus(`The kept run was not resumed: ${error.message.replace(/^the state was not resumed: /, "")}.`);
+    }
+  }, { once: true });
+  $("pick-up-no").addEventListener("click", Done, { once: true });
+}
+
 function StartControls(shell) {
   const Listen = (id, handler) => $(id).addEventListener("click", handler);
   const fits = [$("fit"), $("fs-fit")];
@@ -209,7 +376,28 @@ function StartControls(shell) {
       "The link to this script is in the address bar: copy it from there.";
     ShowRunState();
   });
-  CreateInspector((panel) => $("status").after(panel), $("toolbar"), shell);
+  CreateInspector((panel) => $("pick-up").after(panel), $("toolbar"), shell);
+  StartMachineControls(shell);
+  Listen("save-state", async () => {
+    try {
+      const blob = await shell.save();
+      Download(blob, "tivora.tivstate");
+      ShowStatus(`Saved this moment (${Seconds(shell.time)} of machine time) as tivora.tivstate (${Math.ceil(blob.size / 1024)} KB).`);
+    } catch (error) {
+      ShowStatus(`No state was saved: ${error.message.replace(/^save: /, "")}.`);
+    }
+  });
+  Listen("load-state", () => $("state-file").click());
+  $("state-file").addEventListener("change", () => {
+    const file = $("state-file").files[0];
+    $("state-file").value = "";
+    if (file) LoadState(file);
+  });
+  OfferKeptRun(shell);
+  window.addEventListener("pagehide", () => KeepRun(shell));
+  document.addEventListener("visibilitychange", () => {
+    if (document.visibilityState === "hidden") KeepRun(shell);
+  });
   Listen("help-open", () => $("help").showModal());
   Listen("restart", () => RestartWith($("script").value, "editor", ""));
   Listen("reset", () => RestartWith(page.builtIn, "example", "Back to the example script."));
@@ -225,7 +413,7 @@ function StartControls(shell) {
   // waits for it and a visitor who only watches never loads it.
   editor.addEventListener("focus", () => page.findings.Check(editor.value), { once: true });
   share.WatchDrops((name, text) => RestartWith(text, "drop", "Started with " + name + "."),
-    (name, why) => ShowStatus(`${name} was not loaded: ${why}. The script is as it was.`));
+    (name, why) => ShowStatus(`${name} was not loaded: ${why}. The script is as it was.`), LoadState);
   window.addEventListener("hashchange", () => StartLinkScript());
   CreateCommandLine($("commandbar"), $("command"), $("run"), shell, (line, answer) => {
     ShowStatus(answer.queued ? "Command queued: " + answer.command : "Command not run: " + answer.reason + ".");
@@ -237,13 +425,31 @@ function StartControls(shell) {
 }
 
 // In a frame, the page around it may send { tivora: "command", text }, { tivora:
-// "restart", script }, { tivora: "state" }, { tivora: "tree" }, or { tivora: "subscribe",
-// events } and { tivora: "unsubscribe", events } with a list of the shell's event names;
+// "restart", script }, { tivora: "state" }, { tivora: "tree" }, { tivora: "pause" },
+// { tivora: "resume" }, { tivora: "speed", factor }, { tivora: "save" } (answered with the
+// .tivstate Blob as saved), { tivora: "load", state } (a Blob), { tivora: "rewind", ms },
+// or { tivora: "subscribe", events } and { tivora: "unsubscribe", events } with a list of the shell's event names;
+// a call the shell refuses is answered with its reason;
 // each is answered to the sender with { tivora: "answer", to, ...result }, where to is the
 // message's own id (any value), and each subscribed event comes as { tivora: "event",
 // event }. Only the frame's parent is heard, and only from the origin ?origin= names, when
 // it names one.
 function ListenToParent(shell) {
+  // A call that throws is answered with its reason.
+  const Try = (call, failed = {}) => {
+    try {
+      return call();
+    } catch (error) {
+      return { ...failed, reason: error.message };
+    }
+  };
+  const TryAsync = async (call, failed = {}) => {
+    try {
+      return await call();
+    } catch (error) {
+      return { ...failed, reason: error.message };
+    }
+  };
   const allowed = params.get("origin");
   const target = allowed || "*";
   const Tell = (message) => { if (window.parent !== window) window.parent.postMessage(message, target); };
@@ -271,6 +477,26 @@ function ListenToParent(shell) {
       Answer({ state: shell.state() });
     } else if (data.tivora === "tree") {
       Answer({ tree: shell.tree() });
+    } else if (data.tivora === "pause" || data.tivora === "resume") {
+      Answer(Try(() => {
+        if (data.tivora === "pause") shell.pause();
+        else shell.resume();
+        return { paused: shell.paused };
+      }));
+    } else if (data.tivora === "speed") {
+      Answer(Try(() => ({ speed: shell.speed(data.factor) })));
+    } else if (data.tivora === "save") {
+      Answer(await TryAsync(async () => ({ saved: await shell.save() })));
+    } else if (data.tivora === "load") {
+      Answer(await TryAsync(async () => {
+        await shell.load(data.state);
+        return { loaded: true };
+      }, { loaded: false }));
+    } else if (data.tivora === "rewind") {
+      Answer(await TryAsync(async () => {
+        await shell.rewind(data.ms);
+        return { rewound: true, time: shell.time };
+      }, { rewound: false }));
     } else if (data.tivora === "subscribe") {
       for (const name of Names(data.events)) {
         if (!subscribed.has(name)) subscribed.set(name, shell.on(name, (shellEvent) => Tell({ tivora: "event", event: shellEvent })));

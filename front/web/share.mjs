@@ -39,7 +39,7 @@ export async function PackScript(text) {
 
 // The deflate's bytes inflated, at most `most` of them as `measure` counts each part (its
 // bytes, unless told otherwise): more throws a RangeError as soon as the inflating passes that.
-async function Inflate(bytes, most, measure = (part) => part.length) {
+export async function Inflate(bytes, most, measure = (part) => part.length) {
   const stream = new DecompressionStream("deflate");
   const writer = stream.writable.getWriter();
   const reader = stream.readable.getReader();
@@ -179,9 +179,15 @@ async function ReadDropped(file) {
   return BytesText(new Uint8Array(await file.arrayBuffer())).replace(/\r\n?/g, "\n");
 }
 
-// Calls onFile(name, text) for a script file dropped anywhere on the page, or
-// onRefused(name, why) for another file.
-export function WatchDrops(onFile, onRefused) {
+// Whether a file is a saved state (.tivstate), which the shell's load() takes; it refuses
+// one too large for a state before reading a byte of it.
+export function IsStateFile(file) {
+  return /\.tivstate$/i.test(file.name);
+}
+
+// Calls onFile(name, text) for a script file dropped anywhere on the page, onState(file)
+// for a saved state, or onRefused(name, why) for another file.
+export function WatchDrops(onFile, onRefused, onState = null) {
   const body = document.body;
   const hasFiles = (event) => event.dataTransfer && Array.from(event.dataTransfer.types).includes("Files");
   document.addEventListener("dragover", (event) => {
@@ -198,6 +204,7 @@ export function WatchDrops(onFile, onRefused) {
     const file = event.dataTransfer && event.dataTransfer.files[0];
     if (!file) return;
     event.preventDefault();
+    if (onState && IsStateFile(file)) return onState(file);
     const refused = DroppedFileRefused(file);
     if (refused) onRefused(file.name, refused);
     else onFile(file.name, await ReadDropped(file));

@@ -173,6 +173,19 @@ export interface Shell {
   state(): any;
   tree(): Tree;
   history(): History;
+  /** The machine stands still, its clock too, until resume(); input and commands wait. */
+  pause(): void;
+  /** The machine goes on (from the moment it stands at, when taken into its past). */
+  resume(): void;
+  readonly paused: boolean;
+  /** Sets the machine's speed against the wall clock, 1/4 to 8 (a RangeError beyond); without a factor, gives it. */
+  speed(factor?: number): number;
+  /** The moment the run stands at, as a .tivstate that load(), the window and the headless runner resume. */
+  save(): Promise<Blob>;
+  /** Goes on from a .tivstate (saved by any front end); resolves once the shell stands at its moment (still paused when paused), rejects with an Error saying why for a state it cannot resume, the running shell untouched. */
+  load(state: Blob): Promise<void>;
+  /** Goes back ms of machine time (to the latest moment kept at or before then) and on from there. */
+  rewind(ms: number): Promise<void>;
   on<K extends ShellEventName>(name: K, fn: (event: ShellEvents[K]) => void): () => void;
   on<K extends keyof PageEvents>(name: K, fn: (value: PageEvents[K]) => void): () => void;
   waitFor<K extends ShellEventName>(name: K, match?: Partial<ShellEvents[K]>, options?: WaitOptions): Promise<ShellEvents[K]>;
@@ -205,6 +218,12 @@ export type FrameMessage =
   | { tivora: "restart"; script: string; id?: unknown }
   | { tivora: "state"; id?: unknown }
   | { tivora: "tree"; id?: unknown }
+  | { tivora: "pause"; id?: unknown }
+  | { tivora: "resume"; id?: unknown }
+  | { tivora: "speed"; factor: number; id?: unknown }
+  | { tivora: "save"; id?: unknown }
+  | { tivora: "load"; state: Blob; id?: unknown }
+  | { tivora: "rewind"; ms: number; id?: unknown }
   | { tivora: "subscribe"; events: ShellEventName[]; id?: unknown }
   | { tivora: "unsubscribe"; events: ShellEventName[]; id?: unknown };
 
@@ -219,4 +238,10 @@ export type FrameReply =
     | { restarted: boolean; reason?: string }
     | { state: any }
     | { tree: Tree }
-    | { subscribed: ShellEventName[] }));
+    | { subscribed: ShellEventName[] }
+    | { paused: boolean }
+    | { speed: number }
+    | { saved: Blob }
+    | { loaded: boolean }
+    | { rewound: boolean; time?: number }
+    | { reason: string }));

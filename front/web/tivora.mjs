@@ -6,6 +6,7 @@ import { ShellBridge, ShellEvents } from "./bridge.mjs";
 import { CreateInput } from "./input.mjs";
 import { CreateScreen } from "./screen.mjs";
 import { CreateHistory } from "./history.mjs";
+import { ResumeContent, StateContent } from "./saved_state.mjs";
 import { CreateShellData, kShellEvents } from "./shell_data.mjs";
 import { CreateSound } from "./sound.mjs";
 import { CreateAccessibleDesktop } from "./accessible.mjs";
@@ -23,6 +24,8 @@ const kQueued = 0;   // the shell's command queue took the line
 const kNotRunning = { queued: false, result: 4, reason: "the shell is not running" };
 const kLabel = "The tivora desktop: use the mouse, and the keyboard while it has focus";
 const kPlaceDesktopLatestMs = 1000;
+// How often a rewind looks whether the shell stands at the moment it went back to.
+const kSettlePollMs = 5;
 
 // The shell's own styles, once for every shell on the page.
 const kStyle = `
@@ -209,6 +212,12 @@ export async function mount(element, options = {}) {
     return blob;
   }
 
+  // The state version this build writes: the header's, after its magic.
+  function StateVersion() {
+    const at = bridge.StateHeader(0, 0);
+    return new DataView(bridge.heap.buffer, at + 8, 4).getUint32(0, true);
+  }
+
   // A shell that cannot start (its WebAssembly not to be had, an abort) fails the mount.
   let Fail = null;
   const failed = new Promise((resolve, reject) => { Fail = reject; });
@@ -373,6 +382,72 @@ export async function mount(element, options = {}) {
     history() {
       if (live.destroyed) throw new Error("the shell was destroyed");
       return runHistory;
+    },
+    // The machine stands still, its clock too, until resume(); input and commands wait.
+    pause() {
+      if (live.destroyed) throw new Error("the shell was destroyed");
+      runHistory.hold();
+    },
+    // The machine goes on (from the moment it stands at, when the inspector took it into
+    // its past: what came after that moment is dropped).
+    resume() {
+      if (live.destroyed) throw new Error("the shell was destroyed");
+      if (runHistory.away) runHistory.resumeHere();
+      else if (bridge.InspectHold(0) !== 1) throw new Error(`resume: ${bridge.InspectWhy()}`);
+    },
+    get paused() { return !live.destroyed && runHistory.held; },
+    // The machine's speed against the wall clock, from 1/4 to 8 (1 as usual); without a
+    // factor, the speed it runs at.
+    speed(factor) {
+      if (factor === undefined) return bridge.Speed();
+      if (live.destroyed) throw new Error("the shell was destroyed");
+      if (bridge.SetSpeed(Number(factor)) !== 1) throw new RangeError(`speed: ${factor} is not from 1/4 to 8`);
+      return bridge.Speed();
+    },
+    // Resolves to the moment the run stands at as a .tivstate Blob, which load() here, the
+    // window and the headless runner (--load-state) resume exactly there.
+    save() {
+      if (live.destroyed) return Promise.reject(new Error("the shell was destroyed"));
+      return runHistory.save();
+    },
+    // Goes on from a .tivstate (a Blob or a File) saved here or by any front end, as a run of
+    // its own; resolves once the shell stands at its moment (still paused there when paused).
+    // A state this build cannot resume is refused with an Error saying why, and the running
+    // shell goes on untouched.
+    async load(blob) {
+      if (live.destroyed) throw new Error("the shell was destroyed");
+      const content = await StateContent(bridge, blob);
+      await ResumeContent(bridge, content, runHistory.held, () => !live.destroyed);
+    },
+    // Goes back ms of machine time (to the latest moment kept at or before then: the
+    // history's) and on from there; what came after is dropped. Still paused when paused.
+    async rewind(ms) {
+      if (live.destroyed) throw new Error("the shell was destroyed");
+      if (!(Number(ms) >= 0)) throw new RangeError(`rewind: ${ms} is not a number of milliseconds`);
+      const held = runHistory.held;
+      runHistory.goToTime(Math.max(0, bridge.TimeMs() - Number(ms)));
+      await new Promise((resolve, reject) => {
+        const look = () => {
+          if (live.destroyed) reject(new Error("the shell was destroyed"));
+          else if (runHistory.settled) resolve();
+          else setTimeout(look, kSettlePollMs);
+        };
+        setTimeout(look, 0);
+      });
+      runHistory.resumeHere();
+      if (held) runHistory.hold();
+    },
+    // For the tivora page, which keeps the run when its tab closes, where no promise can
+    // wait: the moment's content at once (null when there is none to keep), and back.
+    _stateNow() {
+      if (live.destroyed || bridge.TakeStateContent() !== 1) return null;
+      const at = bridge.StateContent();
+      return { content: bridge.heap.slice(at, at + bridge.StateContentLength()), version: StateVersion(), ms: bridge.TimeMs() };
+    },
+    _resumeState(kept) {
+      if (live.destroyed) return Promise.reject(new Error("the shell was destroyed"));
+      if (kept.version !== StateVersion()) return Promise.reject(new Error("the state was kept by another version"));
+      return ResumeContent(bridge, kept.content, runHistory.held, () => !live.destroyed);
     },
     get accessible() { return Boolean(o.accessible) && !live.destroyed; },
     // Ends the shell and removes it from the element.

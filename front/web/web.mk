@@ -34,7 +34,7 @@ test-web:
 	@if command -v chromium >/dev/null 2>&1; then \
 	  cd front/web/test && npm ci --no-audit --no-fund --loglevel=error && \
 	  WEB_ROOT=$(abspath $(WEB_OUT)) node --test page.test.mjs devices.test.mjs command.test.mjs mount.test.mjs sources.test.mjs findings.test.mjs \
-	    shell_data.test.mjs types.test.mjs inspector.test.mjs; \
+	    shell_data.test.mjs types.test.mjs inspector.test.mjs saved_state.test.mjs; \
 	else \
 	  echo "test-web: chromium is not installed; the browser tests are skipped"; \
 	fi

@@ -76,6 +76,11 @@ InspectTurn InspectorTurn() {
 
 void StopInspecting() { inspector = Inspector{}; }
 
+void StartInspecting(bool held) {
+    inspector = Inspector{};
+    inspector.paused = held;
+}
+
 }  // namespace front::page
 
 extern "C" {

@@ -10,5 +10,7 @@ InspectTurn InspectorTurn();
 
 // A fresh run (a new script): nothing is held or stepped.
 void StopInspecting();
+// A run of another's state (a file loaded): nothing stepped, and held still from its moment when held.
+void StartInspecting(bool held);
 
 }  // namespace front::page

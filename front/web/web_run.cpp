@@ -5,6 +5,7 @@
 
 #include "front/core/gif_capture.h"
 #include "front/web/gif_encoder.h"
+#include "pc/machine.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ EM_JS(void, JsTellCommandAnswer, (int id, int result, const char* reason), {
 namespace front::page {
 
 WebRun web;
+
+void RebaseClock(double now) { web.wallStartMs = now - static_cast<double>(pc::M().timeUs) / 1000.0 / web.speed; }
 
 void Wake() { JsWake(); }
 void ResumeFrames() { JsResumeFrames(); }

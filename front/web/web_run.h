@@ -27,8 +27,23 @@ struct WebRun {
     bool startQueued = false;      // and has queued all of it: the page's lines come after it
     std::string gif;               // the last GIF finished, until the page takes it
     std::unique_ptr<SavedState> jump;   // the state the next run goes on from (the inspector's), not power-on
+    double speed = 1;              // machine time for each unit of the wall clock's
+    bool rebaseClock = false;      // the wall clock takes up from the machine's time at the next turn
+    // A state the page loaded (web_state.cpp): the next run goes on from jump as a run of
+    // its own, reading its files only from the state; until it stands at its moment the
+    // load is pending, and a state that does not lead there gives way to fallback (the
+    // moment the shell stood at before), with the reason in loadWhy.
+    enum class Load { None, Pending, Resumed, Failed };
+    Load load = Load::None;
+    bool diskFromState = false;
+    std::unique_ptr<SavedState> fallback;
+    bool fallbackDiskFromState = false;
+    std::string loadWhy;
 };
 extern WebRun web;
+
+// The wall clock takes up from where the machine's clock stands now, at web.speed.
+void RebaseClock(double now);
 
 // Ends the turn's sleep, for an input, a command line, a restart or the shell's end.
 void Wake();

@@ -53,13 +53,16 @@ void Yield(int64_t ms) {
     web.lastYieldMs = emscripten_get_now();
 }
 
-int64_t WallUs(double now) { return static_cast<int64_t>((now - web.wallStartMs) * 1000.0); }
+// The machine time the wall clock stands for now, at the machine's speed.
+int64_t WallUs(double now) { return static_cast<int64_t>((now - web.wallStartMs) * 1000.0 * web.speed); }
 
 // The idle piece's clocks: the page's own in microseconds, and the machine time that the
 // pacing holds level with it (machine time 0 at wallStartMs, no lag forgiven).
 int64_t PageUs() { return static_cast<int64_t>(emscripten_get_now() * 1000.0); }
 int64_t MachineUsNow() { return WallUs(emscripten_get_now()); }
-int64_t PageUsAtMachine(int64_t timeUs) { return timeUs + static_cast<int64_t>(web.wallStartMs * 1000.0); }
+int64_t PageUsAtMachine(int64_t timeUs) {
+    return static_cast<int64_t>(static_cast<double>(timeUs) / web.speed + web.wallStartMs * 1000.0);
+}
 
 // Sleeps until an input or a restart wakes it, or the page's clock reaches untilUs; the
 // machine then replays the time up to now before it takes that input.
@@ -82,7 +85,7 @@ void HoldStill() {
     web.idle = false;
     if (web.restartPending) throw pc::MachineStopped{};
     const double now = emscripten_get_now();
-    web.wallStartMs = now - static_cast<double>(pc::M().timeUs) / 1000.0;
+    RebaseClock(now);
     web.lastYieldMs = now;
     front::NoteIdleActivity();
 }
@@ -109,6 +112,12 @@ bool StartScriptQueued() {
 // browser run while the machine is ahead, and sleep while the shell only polls.
 void WebTurn() {
     if (web.restartPending) throw pc::MachineStopped{};
+    if (web.rebaseClock) {
+        // The first turn at a resumed moment: the machine's clock goes on from there.
+        web.rebaseClock = false;
+        RebaseClock(emscripten_get_now());
+        if (web.load == WebRun::Load::Pending) web.load = WebRun::Load::Resumed;
+    }
     front::NoteHistoryTurn();
     switch (InspectorTurn()) {
         case InspectTurn::Hold:
@@ -169,8 +178,9 @@ bool IsStartScriptPath(std::string_view path) {
     return depth == 1 && top == kStartScriptName;
 }
 
+// A loaded state's run reads its files as the state kept them, and nothing else.
 FILE* OpenPageFile(const char* path) {
-    if (!IsStartScriptPath(path)) return nullptr;
+    if (!IsStartScriptPath(path) || web.diskFromState) return nullptr;
     web.startOpened = true;
     return front::OpenMemoryFile(web.runScript);
 }
@@ -182,14 +192,22 @@ void RunShellOnce() {
     web.startOpened = web.startQueued = jump != nullptr;
     pc::SetDiskHook(OpenPageFile);
     int x, y, buttons;
+    const bool resumed = jump != nullptr, loaded = resumed && web.load == WebRun::Load::Pending;
     if (jump) {
-        // A moment of this run (the inspector's): the same run goes on from there.
+        // A moment of this run (the inspector's), or of another (a state loaded): the run goes on from there.
+        if (loaded) {
+            front::BeginHistoryAnew();
+            web.runNumber++;
+        }
         front::ResumeState(std::move(jump));
         x = pc::M().hwMouseX;
         y = pc::M().hwMouseY;
         buttons = pc::M().hwButtons;
     } else {
         StopInspecting();
+        web.diskFromState = false;
+        web.load = WebRun::Load::None;
+        web.fallback.reset();
         front::KeepStatesAfresh();   // nothing of the runs before: their files, their checkpoints
         front::StartShell(web.clockSeconds >= 0 ? web.clockSeconds : LocalSecondsOfDay());
         // The mouse stays where the user left it; a fresh machine must not jump it to the centre.
@@ -199,10 +217,21 @@ void RunShellOnce() {
     front::ResetInputQueue(x, y, buttons);
     web.state = RunState::Running;
     web.wallStartMs = web.lastYieldMs = emscripten_get_now();
+    web.rebaseClock = resumed;
     front::StartIdle(kPageIdleHost);
     TellRunChanged();
     front::RunShell(WebTurn);
     web.state = RunState::Ended;
+    if (loaded && front::ReplayFailed()) {
+        // The state did not lead back to its own moment: the shell goes back to where it stood.
+        web.load = WebRun::Load::Failed;
+        web.loadWhy = front::kReplayFailedReason;
+        web.diskFromState = web.fallbackDiskFromState;
+        if (web.fallback && !web.restartPending) {
+            web.jump = std::move(web.fallback);
+            web.restartPending = true;
+        }
+    }
     if (web.recording) {
         FinishGif();
         TellGifEnded();
