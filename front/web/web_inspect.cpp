@@ -51,6 +51,17 @@ std::string& Text(std::string text) {
     return kept;
 }
 
+// A number from the page's script as a whole count of at most `most`: NaN, a negative and
+// one too large are none, since casting them to an integer is undefined.
+bool CountFrom(double v, double most, uint64_t& out) {
+    if (!(v >= 0 && v <= most)) return false;
+    out = static_cast<uint64_t>(v);
+    return true;
+}
+// The longest stretch of machine time the page may name, in milliseconds: about 285 years,
+// well inside what microseconds in 64 bits hold.
+constexpr double kMostMs = 9e12;
+
 }  // namespace
 
 namespace front::page {
@@ -89,14 +100,18 @@ extern "C" {
 // until the next call; numbers go up from the run's first event, and a new generation
 // (a history begun anew or cut short) gives numbers again.
 EMSCRIPTEN_KEEPALIVE const char* WebHistoryEvents(double from) {
-    return Text(front::HistoryEventLines(static_cast<uint64_t>(from))).c_str();
+    uint64_t first = 0;
+    if (!CountFrom(from, 9e15, first)) return Text("").c_str();
+    return Text(front::HistoryEventLines(first)).c_str();
 }
 EMSCRIPTEN_KEEPALIVE double WebHistoryFirstEvent() { return static_cast<double>(front::HistoryFirstEvent()); }
 EMSCRIPTEN_KEEPALIVE double WebHistoryEventEnd() { return static_cast<double>(front::HistoryEventEnd()); }
 EMSCRIPTEN_KEEPALIVE double WebHistoryGeneration() { return static_cast<double>(front::HistoryGeneration()); }
 // Event n's moment, where choosing it takes the run, in machine milliseconds; -1 when not kept.
 EMSCRIPTEN_KEEPALIVE double WebHistoryEventMs(double n) {
-    const int64_t us = front::HistoryEventMomentUs(static_cast<uint64_t>(n));
+    uint64_t event = 0;
+    if (!CountFrom(n, 9e15, event)) return -1;
+    const int64_t us = front::HistoryEventMomentUs(event);
     return us < 0 ? -1 : static_cast<double>(us) / 1000.0;
 }
 // The machine time the history covers, from its oldest checkpoint to the present.
@@ -109,14 +124,18 @@ EMSCRIPTEN_KEEPALIVE double WebHistoryCheckpoints() { return static_cast<double>
 // cannot go (WebInspectWhy says why).
 EMSCRIPTEN_KEEPALIVE int WebInspectEvent(double n) {
     if (!ShellRuns()) return Refuse("the shell is not running");
+    uint64_t event = 0;
+    if (!CountFrom(n, 9e15, event)) return Refuse("there is no such event");
     std::string why;
-    auto state = front::HistoryStateAtEvent(static_cast<uint64_t>(n), why);
+    auto state = front::HistoryStateAtEvent(event, why);
     return state ? GoTo(std::move(state), true) : Refuse(why);
 }
 
 // Takes the run to its latest moment kept (a checkpoint, an event's) at or before machine time ms, held still there.
 EMSCRIPTEN_KEEPALIVE int WebInspectTime(double ms) {
     if (!ShellRuns()) return Refuse("the shell is not running");
+    uint64_t at = 0;
+    if (!CountFrom(ms, kMostMs, at)) return Refuse("there is no such time");
     std::string why;
     auto state = front::HistoryStateAtTime(static_cast<int64_t>(ms * 1000.0), why);
     return state ? GoTo(std::move(state), true) : Refuse(why);
@@ -139,6 +158,8 @@ EMSCRIPTEN_KEEPALIVE int WebInspectHold(int on) {
 EMSCRIPTEN_KEEPALIVE int WebInspectStep(int kind, double ms) {
     if (!ShellRuns()) return Refuse("the shell is not running");
     if (!inspector.paused) return Refuse("the shell is not held still");
+    uint64_t stretch = 0;
+    if (!CountFrom(ms > 0 ? ms : 0, kMostMs, stretch)) return Refuse("there is no such stretch of time");
     front::HistoryEventCame(false);   // only those from now on count
     inspector.step = kind == 0 ? StepKind::Command : kind == 1 ? StepKind::Event : StepKind::Time;
     inspector.stepUntilUs = pc::M().timeUs + static_cast<int64_t>((ms > 0 ? ms : 0) * 1000.0);
@@ -179,7 +200,13 @@ EMSCRIPTEN_KEEPALIVE int WebTakeStateContent() {
 EMSCRIPTEN_KEEPALIVE const char* WebStateContent() { return stateContent.data(); }
 EMSCRIPTEN_KEEPALIVE double WebStateContentLength() { return static_cast<double>(stateContent.size()); }
 EMSCRIPTEN_KEEPALIVE const char* WebStateHeader(double contentSize, double packedSize) {
-    stateHeader = front::StateHeader(static_cast<size_t>(contentSize), static_cast<size_t>(packedSize));
+    uint64_t content = 0, packed = 0;
+    // Sizes no state has make no header: an empty one, which no reader takes.
+    if (!CountFrom(contentSize, 4294967295.0, content) || !CountFrom(packedSize, 4294967295.0, packed)) {
+        stateHeader.clear();
+        return stateHeader.data();
+    }
+    stateHeader = front::StateHeader(static_cast<size_t>(content), static_cast<size_t>(packed));
     return stateHeader.data();
 }
 EMSCRIPTEN_KEEPALIVE double WebStateHeaderLength() { return static_cast<double>(stateHeader.size()); }

@@ -116,6 +116,20 @@ describe("the inspector", { timeout: 4 * 60 * 1000 }, () => {
     await Held(page);
     const stepped = await page.evaluate(() => window.tivora.shell.tree());
     assert.ok(stepped.t > notesAt, `${stepped.t} after ${notesAt}`);
+    // Numbers no moment has are refused in words, the held moment untouched.
+    const refusals = await page.evaluate(() => {
+      const h = window.tivora.shell.history();
+      const said = (f) => { try { f(); return "went"; } catch (e) { return e.message; } };
+      return [said(() => h.goToTime(NaN)), said(() => h.goToTime(-5)), said(() => h.goToEvent(-1)),
+        said(() => h.goToEvent(2 ** 70)), said(() => h.step("time", Infinity)), h.momentOf(-1), h.momentOf(NaN)];
+    });
+    assert.match(refusals[0], /no such time/);
+    assert.match(refusals[1], /no such time/);
+    assert.match(refusals[2], /no such event/);
+    assert.match(refusals[3], /no such event/);
+    assert.match(refusals[4], /no such stretch/);
+    assert.deepEqual(refusals.slice(5), [-1, -1]);
+    assert.equal((await page.evaluate(() => window.tivora.shell.tree())).t, stepped.t);
     await page.fill("#inspect-ms", "250");
     const before = stepped.t;
     await page.click("#inspect-step-ms");
