@@ -148,10 +148,14 @@ void ResumeLastState() {
     }
     fs::path newest;
     fs::file_time_type newestTime{};
-    for (const auto& entry : fs::directory_iterator(".", ec)) {
+    // Stepped with an error code: a folder that fails part way ends the search, never the window.
+    for (fs::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::directory_entry& entry = *it;
+        std::error_code entryError;   // one entry that cannot be looked at is passed over
         std::string name = entry.path().filename().string();
-        if (name.rfind("tivora-", 0) != 0 || !IsStateName(name) || !entry.is_regular_file(ec)) continue;
-        fs::file_time_type t = entry.last_write_time(ec);
+        if (name.rfind("tivora-", 0) != 0 || !IsStateName(name) || !entry.is_regular_file(entryError)) continue;
+        fs::file_time_type t = entry.last_write_time(entryError);
+        if (entryError) continue;
         if (newest.empty() || t > newestTime || (t == newestTime && name > newest.filename().string())) {
             newest = entry.path();
             newestTime = t;

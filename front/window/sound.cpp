@@ -46,8 +46,9 @@ bool SoundDeviceMayExist() {
         if (Exists(std::string(home) + "/.asoundrc")) return true;
     if (Exists("/etc/asound.conf")) return true;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec))
-        if (entry.path().filename().string().rfind("pcm", 0) == 0) return true;
+    // Stepped with an error code, so that a folder failing part way is no exception.
+    for (std::filesystem::directory_iterator it("/dev/snd", ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().rfind("pcm", 0) == 0) return true;
     return false;
 }
 
