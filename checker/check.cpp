@@ -28,6 +28,8 @@ std::string Reading(int reading) {
     return reading > 1 ? " (when this script is read for the " + Ordinal(reading) + " time)" : "";
 }
 
+const std::string kNoText;
+
 std::string IdOf(const ScriptFile& f) { return f.id.empty() ? f.shown : f.id; }
 
 struct Raw {
@@ -44,13 +46,6 @@ public:
         for (size_t s = 0; s < scripts_.size(); s++) CheckStatic(static_cast<int>(s));
         CheckLoops();
         CheckDryRun();
-    }
-
-    void ReachAll(const ScriptFile& start) {
-        Add(start);
-        for (size_t s = 0; s < scripts_.size(); s++)
-            for (const Item& item : scripts_[s]->items)
-                if (std::optional<std::string_view> name = ReadName(item)) Open(*name);
     }
 
     std::vector<std::string> Ids() const {
@@ -115,11 +110,11 @@ private:
     // The line a finding points into, cut around its column when it is long.
     static void SourceOf(const Script& s, Finding& f) {
         constexpr size_t kBefore = 100, kAfter = 140;
-        size_t start = s.lines.LineStart(f.line), end = std::min(s.lines.LineEnd(f.line), s.file.text.size());
+        size_t start = s.lines.LineStart(f.line), end = std::min(s.lines.LineEnd(f.line), s.file.Text().size());
         size_t from = f.offset - start > kBefore ? f.offset - kBefore : start;
         size_t to = std::min(end, std::max(f.offset, from) + kAfter);
         if (from > to) from = to;
-        f.source = s.file.text.substr(from, to - from);
+        f.source = s.file.Text().substr(from, to - from);
         f.caret = f.offset >= from ? f.offset - from : 0;
     }
 
@@ -174,10 +169,15 @@ private:
         return it->second;
     }
 
-    // The script a READ of the name opens, -1 when the shell finds none.
+    // A file the shell reads: whole, or up to a failure, whose items before it are queued.
+    static bool Opens(const ScriptFile& f) {
+        return f.status == ScriptFile::Status::Read || f.status == ScriptFile::Status::ReadFails;
+    }
+
+    // The script a READ of the name opens, as the dry run's disk serves it.
     int Open(std::string_view name) {
         const ScriptFile& f = Find(name);
-        return f.status == ScriptFile::Status::Read ? Add(f) : -1;
+        return Opens(f) ? Add(f) : kNoScript;
     }
 
     void CheckStatic(int s) {
@@ -211,6 +211,15 @@ private:
                 return Report(s, at, Severity::Warning, Code::ReadNotFile, shown + " is no regular file: the shell reads only files, so when this runs it shows " + message);
             case S::Unreadable:
                 return Report(s, at, Severity::Warning, Code::ReadUnreadable, shown + " cannot be read (" + f.reason + "): when this runs, the shell shows " + message);
+            case S::ReadFails:
+                Report(s, at, Severity::Warning, Code::ReadFails,
+                       f.Text().empty() ? shown + " opens but cannot be read (" + f.reason +
+                                              "): when this runs, the shell counts an error and queues nothing from it"
+                                        : shown + " cannot be read past byte " + std::to_string(f.Text().size()) + " (" +
+                                              f.reason + "): when this runs, the shell counts an error there, and "
+                                                         "queues only the lines before it");
+                if (f.Text().empty()) return;   // nothing of it is queued, behind this script or anywhere
+                break;
             case S::TooLarge:
                 return;
         }
@@ -247,8 +256,9 @@ private:
                 std::optional<std::string_view> name = ReadName(item);
                 if (!name) continue;
                 const ScriptFile& f = Find(*name);
-                if (f.status != ScriptFile::Status::Read) continue;
-                int t = byId_.at(IdOf(f));
+                auto found = byId_.find(IdOf(f));
+                if (!Opens(f) || found == byId_.end()) continue;   // a file that queues nothing leads nowhere
+                int t = found->second;
                 if (!reported.insert(t).second) continue;   // the first READ of each script says it
                 size_t at = script.Place(item, 0);
                 if (t == self)
@@ -306,7 +316,8 @@ private:
 
     void CheckDryRun() {
         DryRunResult run = RunDry([this](std::string_view name) { return Open(name); },
-                                  [this](int s) -> const std::string& { return scripts_[static_cast<size_t>(s)]->file.text; },
+                                  [this](int s) -> const std::string& { return scripts_[static_cast<size_t>(s)]->file.Text(); },
+                                  [this](int s) { return scripts_[static_cast<size_t>(s)]->file.status == ScriptFile::Status::ReadFails; },
                                   [this](const ItemRef& from, std::string_view line) { CommandStarted(from, line); });
         dryRunWhole_ = run.end == DryRunEnd::Done || run.end == DryRunEnd::ProgramEnded;
         dryRunMs_ = run.endMs;
@@ -339,16 +350,25 @@ private:
 
 }  // namespace
 
+const std::string& ScriptFile::Text() const { return content ? *content : kNoText; }
+
 CheckResult CheckScript(const ScriptFile& start, const ScriptReader& read) {
     Checker checker(read);
     checker.CheckAll(start);
     return checker.Result();
 }
 
-std::vector<std::string> ReachedScripts(const ScriptFile& start, const ScriptReader& read) {
-    Checker checker(read);
-    checker.ReachAll(start);
-    return checker.Ids();
+std::vector<std::string> ReadTargets(const ScriptFile& script, const ScriptReader& read) {
+    std::vector<std::string> ids;
+    const Script s(script);
+    for (const Item& item : s.items) {
+        std::string_view line = TrimTrailingBlanks(item.text);
+        if (MatchKeyword(line) != kRead) continue;
+        ScriptFile target = read(line.substr(ArgumentStart(kRead) - 1));
+        if (target.status != ScriptFile::Status::Read && target.status != ScriptFile::Status::ReadFails) continue;
+        if (std::find(ids.begin(), ids.end(), IdOf(target)) == ids.end()) ids.push_back(IdOf(target));
+    }
+    return ids;
 }
 
 bool HasWarnings(const std::vector<Finding>& findings) {

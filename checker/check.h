@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,12 +39,18 @@ struct Finding {
 
 // A script as the checker gets it, from the caller or from a reader.
 struct ScriptFile {
-    enum class Status { Read, Missing, Folder, NotRegular, Unreadable, TooLarge };
+    // ReadFails: it opens as a regular file, but reading it fails after the text it holds
+    // (the shell queues that text's items, then counts an error).
+    enum class Status { Read, Missing, Folder, NotRegular, Unreadable, ReadFails, TooLarge };
     Status status = Status::Read;
     std::string shown;       // the name findings give, e.g. "examples/chained.app"
     std::string id;          // one file has one id under every name; empty: the shown name
-    std::string text;        // when Read
-    std::string reason;      // when Unreadable: the system's words
+    std::string reason;      // when Unreadable or ReadFails: the system's words
+    // The bytes when Read (or ReadFails: those before the failure), one copy however many
+    // names and scripts hold the file.
+    std::shared_ptr<const std::string> content;
+    const std::string& Text() const;
+    void SetText(std::string text) { content = std::make_shared<const std::string>(std::move(text)); }
 };
 
 // The script that a READ of this name opens, the name exactly as the shell has it (leading
@@ -74,8 +81,8 @@ struct CheckResult {
 // that run ended.
 CheckResult CheckScript(const ScriptFile& start, const ScriptReader& read);
 
-// The ids of the scripts a start script reaches through its READ lines, itself first.
-std::vector<std::string> ReachedScripts(const ScriptFile& start, const ScriptReader& read);
+// The ids of the scripts that the script's own READ lines open, each once, in order.
+std::vector<std::string> ReadTargets(const ScriptFile& script, const ScriptReader& read);
 
 bool HasWarnings(const std::vector<Finding>& findings);
 

@@ -38,6 +38,7 @@ const CodeEntry kCodes[] = {
     {Code::ReadMissing, "read-missing"},
     {Code::ReadNotFile, "read-not-file"},
     {Code::ReadUnreadable, "read-unreadable"},
+    {Code::ReadFails, "read-fails"},
     {Code::ReadQueued, "read-queued"},
     {Code::ReadLoop, "read-loop"},
     {Code::WindowTableFull, "window-table-full"},

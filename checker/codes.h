@@ -45,6 +45,7 @@ enum class Code {
     ReadMissing,
     ReadNotFile,
     ReadUnreadable,
+    ReadFails,
     ReadQueued,
     ReadLoop,
     // what the dry run finds

@@ -28,6 +28,7 @@ struct Waiting {
 struct Trace {
     const OpenScript* open = nullptr;
     const ScriptText* text = nullptr;
+    const ScriptFails* fails = nullptr;
     const CommandStarted* started = nullptr;
     DryRunResult result;
     bool startOpened = false;
@@ -57,6 +58,7 @@ FILE* OpenScriptFile(const char* name) {
     // nothing running: one reading more, and the run stops wherever it is.
     if (reading > kMostReadings + 1) t.hardCut = true;
     t.reading = ItemRef{script, reading, 0};
+    if ((*t.fails)(script)) return OpenFailingFile((*t.text)(script));
     return OpenMemoryFile((*t.text)(script));
 }
 
@@ -135,10 +137,11 @@ struct Hooks {
 
 }  // namespace
 
-DryRunResult RunDry(const OpenScript& open, const ScriptText& text, const CommandStarted& started) {
+DryRunResult RunDry(const OpenScript& open, const ScriptText& text, const ScriptFails& fails, const CommandStarted& started) {
     Trace t;
     t.open = &open;
     t.text = &text;
+    t.fails = &fails;
     t.started = &started;
     {
         Hooks hooks(t);

@@ -24,10 +24,13 @@ struct Dropped {
     int count = 0;
 };
 
-// A script the reader opens: its index, or -1 when the shell finds no such file. The text
-// of an index must stay in place for the whole run.
+// A script the reader opens: its index, or kNoScript when the shell finds no such file.
+// The text of an index must stay in place for the whole run.
+constexpr int kNoScript = -1;
 using OpenScript = std::function<int(std::string_view name)>;
 using ScriptText = std::function<const std::string&(int script)>;
+// Whether reading the script fails after its text (an error instead of its end).
+using ScriptFails = std::function<bool(int script)>;
 // Called as each command starts, with the live state of the shell at that moment.
 using CommandStarted = std::function<void(const ItemRef& from, std::string_view line)>;
 
@@ -51,6 +54,6 @@ struct DryRunResult {
 };
 
 // Script 0 is the start script: start-up's READ opens it, whatever its name.
-DryRunResult RunDry(const OpenScript& open, const ScriptText& text, const CommandStarted& started);
+DryRunResult RunDry(const OpenScript& open, const ScriptText& text, const ScriptFails& fails, const CommandStarted& started);
 
 }  // namespace front::check

@@ -89,9 +89,9 @@ size_t EndOfLine(std::string_view s, size_t from) {
 
 Script::Script(ScriptFile f)
     : file(std::move(f)),
-      items(SplitItems(file.text, kItemsThatMatter, &itemCount)),
-      checkedBytes(items.size() < itemCount ? EndOfLine(file.text, items.back().end) : file.text.size()),
-      lines(std::string_view(file.text).substr(0, checkedBytes)) {}
+      items(SplitItems(file.Text(), kItemsThatMatter, &itemCount)),
+      checkedBytes(items.size() < itemCount ? EndOfLine(file.Text(), items.back().end) : file.Text().size()),
+      lines(std::string_view(file.Text()).substr(0, checkedBytes)) {}
 
 LineMap::LineMap(std::string_view script) {
     starts_.push_back(0);

@@ -89,7 +89,7 @@ bool CheckReading(const Script& s, const Item& item, std::vector<ScriptFinding>&
         // The one fix is the file's, so the first such finding carries it; it would touch
         // every later one's.
         bool carries = std::none_of(out.begin(), out.end(), [](const ScriptFinding& f) { return f.code == Code::LfLineEnd; });
-        std::vector<Edit> fix = carries ? LineEndFix(s.file.text) : std::vector<Edit>{};
+        std::vector<Edit> fix = carries ? LineEndFix(s.file.Text()) : std::vector<Edit>{};
         out.push_back({item.firstLoneLineFeed, Severity::Warning, Code::LfLineEnd,
                        "this line ends with a line feed alone: the shell does not end a command there, so lines " +
                            std::to_string(first) + " to " + std::to_string(last) + " run together as one, " +
@@ -172,7 +172,7 @@ void CheckLine(const Script& s, size_t first, size_t last, const std::vector<boo
                            rest + " after the closing quote is a line of its own, ignored; put it inside the quotes", {}});
         } else if (TakesText(keyword)) {
             int line = s.lines.Line(items[i].start);
-            std::string_view whole = std::string_view(s.file.text).substr(
+            std::string_view whole = std::string_view(s.file.Text()).substr(
                 items[i].start, s.lines.LineEnd(line) - items[i].start);
             whole = TrimTrailingBlanks(whole);
             bool quotable = whole.find('"') == std::string_view::npos;
@@ -197,7 +197,7 @@ void CheckLine(const Script& s, size_t first, size_t last, const std::vector<boo
 }  // namespace
 
 void CheckItems(const Script& s, std::vector<ScriptFinding>& out) {
-    if (!CheckBytes(std::string_view(s.file.text).substr(0, s.checkedBytes), out)) return;
+    if (!CheckBytes(std::string_view(s.file.Text()).substr(0, s.checkedBytes), out)) return;
     const std::vector<Item>& items = s.items;
     std::vector<bool> joined(items.size(), false);
     for (size_t i = 0; i < items.size(); i++) {

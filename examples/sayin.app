@@ -5,4 +5,4 @@ SAYIN 2 - milk
 SAYIN 2 - apples
 SAYIN 2 - 3 tins of beans
 SAYIN 2 Each line goes 20 pixels lower.
-SAYIN 1 SAYIN 1 wrote this line here.
+SAYIN 2 The 2 names the window: slot 2.

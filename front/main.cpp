@@ -1,12 +1,15 @@
 // The tivora executable: reads the options and starts the chosen front end.
 #include <CLI/CLI.hpp>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
+#include <algorithm>
 #include <cerrno>
 #include <iostream>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "checker/check_cli.h"
 #include "front/fix_cli.h"
@@ -85,17 +88,21 @@ int ExitAfterPrinting(const CLI::App& app, const CLI::Error& e, const char* opti
     int code = app.exit(e, text);
     front::OutputFile out;
     out.fd = STDOUT_FILENO;
-    std::string reason;
-    if (front::WriteAllBytes(out, text.str(), reason) || errno == EPIPE) return code;
+    std::string reason = "standard output is not open";
+    if (!front::StandardStreamWasClosed(STDOUT_FILENO) && (front::WriteAllBytes(out, text.str(), reason) || errno == EPIPE))
+        return code;
     std::cerr << "tivora: " << option << ": the text could not be written to standard output: " << reason << "\n";
     return front::kOutputFailedExitCode;
 }
 
 // The options' outputs, checked before the shell starts against each other and the run's
 // inputs; "" when all can be written. The check goes on with the event file's outputs.
-std::string CheckRunOutputs(const front::Options& o, front::OutputCheck& check) {
+// windowState: a state the window resumes, named where a script goes; it is read as the
+// run starts, so no output may replace it either.
+std::string CheckRunOutputs(const front::Options& o, front::OutputCheck& check, const std::string& windowState = "") {
     std::vector<front::NamedInput> inputs = front::RunInputs(o.eventsFile, o.commandsFile);
     if (!o.loadState.empty()) inputs.push_back({"--load-state " + front::ShownValue(o.loadState), o.loadState});
+    if (!windowState.empty()) inputs.push_back({"the state " + front::ShownValue(windowState), windowState});
     front::StartOutputCheck(check, inputs);
     return front::CheckOutputs(check, front::RequestedOutputList(o, o.recordFile, {}));
 }
@@ -229,7 +236,17 @@ int RunCheckOption(const CLI::App& app, const std::vector<std::string>& files, c
     front::check::ReportOptions report;
     report.format = format == "json" ? front::check::Format::Json : front::check::Format::Text;
     report.verbose = app.count("--verbose") > 0;
-    return front::check::RunCheck(files, std::cin, std::cout, std::cerr, report);
+    front::check::CheckHost host;
+    // READ names are found as a run of the first file finds them.
+    if (front::StartPlace place; !files.empty() && files.front() != "-") {
+        std::string error;
+        if (front::FindStartPlace(files.front(), place, error)) host.firstDisk = front::DiskSetupFor(place);
+    }
+    host.inputClosed = front::StandardStreamWasClosed(STDIN_FILENO);
+    host.outputClosed = front::StandardStreamWasClosed(STDOUT_FILENO);
+    struct stat st;
+    host.inputFolder = ::fstat(STDIN_FILENO, &st) == 0 && S_ISDIR(st.st_mode);
+    return front::check::RunCheck(files, std::cin, std::cout, std::cerr, report, host);
 }
 
 // --fix, like --check, takes the script files alone, and --diff.
@@ -239,26 +256,43 @@ int RunFixOption(const CLI::App& app, const std::vector<std::string>& files, boo
         if (name != "--fix" && name != "--diff" && option->count() > 0)
             return Fail("--fix takes script files and --diff only, no other option");
     }
+    // Its report, or its diff, would go nowhere: nothing is mended unsaid.
+    if (front::StandardStreamWasClosed(STDOUT_FILENO))
+        return Fail("--fix: standard output is not open, so what it mends would go unsaid");
     return front::check::RunFix(files, diff, std::cout, std::cerr);
 }
 
 // A script whose lines a line feed alone ends runs as one long line: said once for each file.
 void SayLineEnds(const std::string& file) { std::cerr << "tivora: " << front::LineEndWarning(file) << "\n"; }
 
-// A saved state's name: ".tivstate" at its end, in any case.
-bool IsStateName(const std::string& name) {
-    const std::string ext = ".tivstate";
-    if (name.size() <= ext.size()) return false;
-    for (size_t i = 0; i < ext.size(); i++)
-        if (std::tolower(static_cast<unsigned char>(name[name.size() - ext.size() + i])) != ext[i]) return false;
-    return true;
-}
-
 bool WindowOptionsGiven(const front::Options& o) {
     return o.scale != 0 || o.fullscreen || o.windowed || !o.fit.empty() || !o.recordFile.empty();
 }
 
 }  // namespace
+
+// CLI11 takes the word right after --check or --fix as their first file, whatever it is, so
+// that `--fix --diff FILE` would write FILE and then fail to read "--diff". The options that
+// go with them, met right after them, are moved before them, where they are read as options.
+static std::vector<char*> CompanionsFirst(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    for (size_t i = 1; i < args.size(); i++) {
+        const std::string_view at = args[i];
+        if (at != "--check" && at != "--fix") continue;
+        for (size_t next = i + 1; next < args.size();) {
+            const std::string_view word = args[next];
+            size_t words = word == "--diff" || word == "--verbose" || word.rfind("--format=", 0) == 0 ? 1
+                           : word == "--format" && next + 1 < args.size()                            ? 2
+                                                                                                     : 0;
+            if (words == 0) break;
+            std::rotate(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(next),
+                        args.begin() + static_cast<std::ptrdiff_t>(next + words));
+            i += words;
+            next = i + 1;
+        }
+    }
+    return args;
+}
 
 int main(int argc, char** argv) {
     front::GuardStandardStreams();
@@ -271,16 +305,20 @@ int main(int argc, char** argv) {
     std::string clock;
     std::string until;
     app.add_flag("--headless", o.headless, "Run without a window, on a virtual clock that never waits");
-    app.add_option("--events", o.eventsFile, "Headless: event file of timed mouse, key, screenshot, dump and quit events");
-    app.add_option("--clock", clock, "Headless: start time of the virtual clock, HH:MM:SS[.hh] (default 12:00:00.00)");
+    app.add_option("--events", o.eventsFile, "Headless: event file of timed mouse, key, screenshot, dump and quit events")
+        ->type_name("FILE");
+    app.add_option("--clock", clock, "Headless: start time of the virtual clock, HH:MM:SS[.hh] (default 12:00:00.00)")
+        ->type_name("TIME");
     app.add_option("--until", until,
                    "Headless: end the run when the virtual clock reaches MS milliseconds (default 10000, or "
                    "none when the event file has a quit event)")
         ->type_name("MS");
     app.add_option("--screenshot", o.screenshot,
-                   "Write the screen as a 16-colour PNG at the end of the run (- for standard output)");
+                   "Write the screen as a 16-colour PNG at the end of the run (- for standard output)")
+        ->type_name("FILE");
     app.add_option("--dump", o.dump,
-                   "Write the shell's whole state as JSON at the end of the run (- for standard output)");
+                   "Write the shell's whole state as JSON at the end of the run (- for standard output)")
+        ->type_name("FILE");
     app.add_option("--gif", o.gif,
                    "Record the run as an animated 16-colour GIF: a frame whenever the screen changed, at most one "
                    "per 20 ms of the machine's time")
@@ -307,6 +345,7 @@ int main(int argc, char** argv) {
     app.add_option("--fit", o.fit,
                    "Window: integer (default) scales by a whole number; sharp fills the window at 4:3 from the "
                    "largest whole-number enlargement, smoothed once (Ctrl+F6 switches)")
+        ->type_name("FIT")
         ->check(CLI::IsMember({"integer", "sharp"}));
     app.add_option("--record", o.recordFile,
                    "Window: write the run's mouse and key input as an event file for --headless --events")
@@ -324,6 +363,7 @@ int main(int argc, char** argv) {
     std::string checkFormat = "text";
     app.add_option("--format", checkFormat,
                    "--check: text (each finding, its line and a caret, as compilers print them) or json")
+        ->type_name("FORMAT")
         ->check(CLI::IsMember({"text", "json"}));
     bool checkVerbose = false;
     std::vector<std::string> fixFiles;
@@ -340,7 +380,8 @@ int main(int argc, char** argv) {
     app.add_flag("--diff", fixDiff, "--fix: print a unified diff of the changes instead of writing them");
     app.add_flag("--verbose", checkVerbose, "--check: also the notes on lines that are surely meant (prose, a READ queued behind)");
     try {
-        app.parse(argc, argv);
+        std::vector<char*> args = CompanionsFirst(argc, argv);
+        app.parse(argc, args.data());
     } catch (const CLI::CallForHelp& e) {
         app.footer(HelpFooter());
         return ExitAfterPrinting(app, e, "--help");
@@ -354,6 +395,8 @@ int main(int argc, char** argv) {
     if (lsp) {
         for (const CLI::Option* option : app.get_options())
             if (option->get_name() != "--lsp" && option->count() > 0) return Fail("--lsp takes no other option");
+        if (front::StandardStreamWasClosed(STDOUT_FILENO))
+            return Fail("--lsp: standard output is not open, so the editor would get no answer");
         return front::lsp::RunLanguageServer(std::cin, std::cout, std::cerr);
     }
     if (fixDiff) return Fail("--diff is for --fix");
@@ -368,7 +411,7 @@ int main(int argc, char** argv) {
     if (o.fullscreen && o.windowed) return Fail("--fullscreen and --windowed exclude each other");
     // A state named where a script or folder goes is resumed, in either front end.
     std::string windowState;
-    if (IsStateName(o.start)) {
+    if (front::IsStateName(o.start)) {
         if (!o.loadState.empty()) return Fail("a state is named twice: --load-state and " + front::ShownValue(o.start));
         (o.headless ? o.loadState : windowState) = o.start;
         o.start.clear();
@@ -393,7 +436,7 @@ int main(int argc, char** argv) {
         return Fail("--events, --clock and --until work only with --headless (the window follows the wall clock)");
     front::UseStartPlace(start);   // so the check finds the start script where the shell will
     front::OutputCheck check;
-    if (std::string problem = CheckRunOutputs(o, check); !problem.empty()) return Fail(problem);
+    if (std::string problem = CheckRunOutputs(o, check, windowState); !problem.empty()) return Fail(problem);
     front::WindowOptions w;
     w.scale = o.scale;
     if (o.fullscreen || o.windowed) w.fullscreen = o.fullscreen;

@@ -38,7 +38,7 @@ ScriptFile ReadRunFile(std::string_view name) {
     }
     f.id = fs::canonical(path, ec).string();
     std::ifstream in(path, std::ios::binary);
-    f.text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    f.SetText(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
     return f;
 }
 

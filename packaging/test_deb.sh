@@ -43,6 +43,20 @@ for file in usr/bin/tivora usr/lib/tivora/tivora-window.so; do
   file "$scratch/$file" | grep -q 'not stripped' && fail "/$file is not stripped"
 done
 
+# No maintainer scripts: removed, the package is gone, not left as "config-files" (rc).
+scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E '(pre|post)(inst|rm)$' || true)
+[[ -z $scripts ]] || fail "maintainer scripts in the package: $scripts"
+db="$scratch/root/var/lib/dpkg"
+mkdir -p "$db/updates" "$db/info" "$scratch/root/var/log"
+touch "$db/status" "$db/available"
+if dpkg --root="$scratch/root" --force-not-root --force-depends --force-script-chrootless -i "$deb" >/dev/null 2>&1 &&
+   dpkg --root="$scratch/root" --force-not-root --force-script-chrootless -r tivora >/dev/null 2>&1; then
+  state=$(dpkg-query --admindir="$db" -W -f='${db:Status-Abbrev}' tivora 2>/dev/null || true)
+  [[ -z $state || $state == un* ]] || fail "after removal the package is left as '$state'"
+else
+  fail "the package does not install and remove in a scratch root"
+fi
+
 if command -v lintian >/dev/null 2>&1; then
   errors=$(lintian --no-tag-display-limit "$deb" 2>/dev/null | grep '^E:' || true)
   [[ -z $errors ]] || fail "lintian: $errors"

@@ -8,11 +8,7 @@
 namespace pc {
 
 namespace {
-struct Disk {
-    std::string folder;                 // "" : the process's current folder
-    std::string mappedName, mappedPath; // opening mappedName opens mappedPath
-};
-Disk disk;
+DiskSetup disk;
 }  // namespace
 
 void SetDiskFolder(const std::string& folder) { disk.folder = folder; }
@@ -26,13 +22,15 @@ void MapDiskName(const std::string& name, const std::string& path) {
 const std::string& MappedDiskName() { return disk.mappedName; }
 const std::string& MappedDiskPath() { return disk.mappedPath; }
 
-std::string DiskPath(std::string_view name) {
+std::string DiskPathOn(const DiskSetup& disk, std::string_view name) {
     if (!disk.mappedName.empty() && name == disk.mappedName) return disk.mappedPath;
     if (disk.folder.empty() || name.empty() || name.front() == '/') return std::string(name);
     std::string path = disk.folder;
     if (path.back() != '/') path += '/';
     return path.append(name);
 }
+
+std::string DiskPath(std::string_view name) { return DiskPathOn(disk, name); }
 
 FILE* OpenRegularFile(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -47,6 +45,6 @@ FILE* OpenRegularFile(const std::string& path) {
     return f;
 }
 
-void ResetDisk() { disk = Disk{}; }
+void ResetDisk() { disk = DiskSetup{}; }
 
 }  // namespace pc

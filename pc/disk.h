@@ -16,6 +16,16 @@ const std::string& DiskFolder();
 // always reads the same name first, is none the wiser.
 void MapDiskName(const std::string& name, const std::string& path);
 
+// A disk as a front end sets it up: its folder and its one mapped name.
+struct DiskSetup {
+    std::string folder;                  // "" : the process's current folder
+    std::string mappedName, mappedPath;  // opening mappedName opens mappedPath
+};
+
+// The host path a name opens on that disk; the machine's own disk and the script checker,
+// which must find every name exactly as a run does, both find names so.
+std::string DiskPathOn(const DiskSetup& disk, std::string_view name);
+
 const std::string& MappedDiskName();
 const std::string& MappedDiskPath();
 

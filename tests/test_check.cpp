@@ -16,10 +16,13 @@
 #include "checker/items.h"
 #include "front/host/snapshot.h"
 #include "front/headless/headless.h"
+#include "pc/disk.h"
 #include "pc/machine.h"
+#include "pc/sanitized.h"
 #include "support/expect.h"
 #include "support/settled.h"
 #include "support/support.h"
+#include "windows/windows.h"
 
 namespace {
 
@@ -49,10 +52,11 @@ std::string Repeat(const std::string& line, int n) {
     return text;
 }
 
-// A name ending in "/" is a folder.
+// A name ending in "/" is a folder; a content "-> TARGET" makes a symbolic link.
 void WriteFiles(const TempDir& dir, const std::map<std::string, std::string>& files) {
     for (const auto& [name, content] : files) {
         if (name.back() == '/') fs::create_directory(dir.File(name));
+        else if (content.rfind("-> ", 0) == 0) fs::create_symlink(content.substr(3), dir.File(name));
         else dir.Write(name, content);
     }
 }
@@ -274,6 +278,13 @@ const Trap kTraps[] = {
       "start.app:3:1: warning: slot 3, which the new window takes, already holds a line written to it while it had no "
       "window: it shows in this window, where it was put"},
      1, "lines \"B\" \"early\"\nlines.6.dy = 0"},
+    // It opens as a regular file, so the error comes while it is open, and the READ that
+    // the error's pass runs finds the channel busy.
+    {"a file that opens but cannot be read", {{"start.app", Lines({"READ mem.app", "READ b.app"})},
+                                              {"mem.app", "-> /proc/self/mem"}, {"b.app", Lines({"CREATEWINDOW B"})}},
+     {"start.app:1:6: warning: \"mem.app\" opens but cannot be read (Input/output error): when this runs, the shell "
+      "counts an error"},
+     1, "state.errorCount = 2\nwindows 2\nbox \"File not found: b.app\""},
     {"the hundredth error", {{"start.app", Lines({"SAYIN 2", "READ start.app"})}},
      {"start.app:1:1: warning: there is no window in slot 2 when this runs",
       "start.app:1:1: warning: the text-line table is full (50 lines) when this runs: the line is not added (when this "
@@ -380,6 +391,33 @@ TEST(CheckCommandLine, ExitCodesAPipelineCanTrust) {
     EXPECT_NE(mixed.err.find("--check takes script files, --format and --verbose only"), std::string::npos) << mixed.err;
 }
 
+// The options that go with --check and --fix are options wherever they stand, right after
+// them too: `--fix --diff FILE` shows the diff and leaves FILE as it was.
+TEST(CheckCommandLine, CompanionOptionsRightAfterCheckOrFix) {
+    TempDir dir;
+    const std::string bad = Lines({"beep"});
+    dir.Write("bad.app", bad);
+    struct Case {
+        std::vector<std::string> args;
+        int exit;
+        const char* out;   // a piece of standard output
+    };
+    const Case cases[] = {
+        {{"--fix", "--diff", "bad.app"}, 0, "+BEEP\r\n"},
+        {{"--check", "--verbose", "bad.app"}, 1, "bad.app:1:1: warning:"},
+        {{"--check", "--format", "json", "bad.app"}, 1, "\"code\": \"keyword-case\""},
+        {{"--check", "--format=json", "--verbose", "bad.app"}, 1, "\"code\": \"keyword-case\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        testing_support::ExeResult r = testing_support::RunExe(c.args, dir.path());
+        EXPECT_EQ(r.exitCode, c.exit) << r.err;
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(ReadFile(dir.File("bad.app")), bad);
+    }
+}
+
 TEST(CheckCommandLine, StandardInputAndTheFirstFilesFolder) {
     TempDir dir;
     WriteFiles(dir, {{"sub/", ""}, {"sub/a.app", Lines({"READ b.app"})}, {"sub/b.app", Lines({"SAYIN 3 x"})},
@@ -455,6 +493,204 @@ TEST(CheckCommandLine, AScriptReadByAnotherIsCheckedWhereItIsRead) {
     EXPECT_EQ(run.exit, 0) << run.out;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(Check({"b.app"}).exit, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// READ names found as `tivora NAMED` finds them: start.app stands for the named script,
+// and a script named through a link reads the files beside the link's target. Each case
+// holds the checker's findings and a real run of the same argument side by side.
+TEST(CheckCommandLine, ReadNamesAreFoundAsTheRunFindsThem) {
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> files;
+        std::string named;
+        std::vector<std::string> findings;   // each line's beginning
+        std::string real;                    // check lines on the real run's dump
+    };
+    const Case cases[] = {
+        {"start.app is the named script, not the folder's",
+         {{"start.app", Lines({"BEEP"})}, {"demo.app", Lines({"CREATEWINDOW A", "READ start.app"})}},
+         "demo.app",
+         {"demo.app:1:1: warning: the window table is full (10 windows)", "demo.app:2:1: note: a loop: this script reads itself"},
+         "windows 10\nbeeps = 0"},
+        {"start.app is the named script where there is none",
+         {{"demo.app", Lines({"CREATEWINDOW A", "READ start.app"})}},
+         "demo.app",
+         {"demo.app:1:1: warning: the window table is full (10 windows)", "demo.app:2:1: note: a loop: this script reads itself"},
+         "windows 10"},
+        {"beside a link's target",
+         {{"sub/", ""}, {"sub/x.app", Lines({"READ y.app"})}, {"sub/y.app", Lines({"BEEP"})}, {"y.app", Lines({"beep"})},
+          {"link.app", "-> sub/x.app"}},
+         "link.app", {}, "beeps = 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        WriteFiles(dir, c.files);
+        testing_support::ExeResult run = testing_support::RunExe({"--check", c.named}, dir.path());
+        std::vector<std::string> printed = OutputLines(run.out);
+        EXPECT_EQ(printed.size(), c.findings.size()) << run.out << run.err;
+        for (size_t i = 0; i < printed.size() && i < c.findings.size(); i++)
+            EXPECT_EQ(printed[i].substr(0, c.findings[i].size()), c.findings[i]) << "finding " << i + 1;
+        EXPECT_EQ(run.exitCode, c.findings.empty() || c.findings[0].find("warning") == std::string::npos ? 0 : 1);
+        testing_support::ExeResult real =
+            testing_support::RunExe({"--headless", "--until", "20000", "--dump", "-", c.named}, dir.path());
+        ASSERT_EQ(real.exitCode, 0) << real.err;
+        expect::Outcome o;
+        o.dump = expect::Json::parse(real.out);
+        std::istringstream checks(c.real);
+        for (std::string line; std::getline(checks, line);) EXPECT_EQ(expect::Check(line, o), "") << "real run: " << line;
+    }
+}
+
+// A file whose reading fails part way (a failing disk): the run queues the lines read
+// before the failure, drops the item it was in, and counts one error; so does the dry run.
+TEST(Check, AReadThatFailsPartWayQueuesWhatCameBefore) {
+    front::check::ScriptFile start;
+    start.shown = start.id = "start.app";
+    start.SetText(Lines({"READ part.app"}));
+    front::check::CheckResult r = front::check::CheckScript(start, [](std::string_view name) {
+        front::check::ScriptFile f;
+        f.shown = f.id = std::string(name);
+        f.status = front::check::ScriptFile::Status::ReadFails;
+        f.reason = "Input/output error";
+        f.SetText("CREATEWINDOW A\r\nBEEP");
+        return f;
+    });
+    ASSERT_FALSE(r.findings.empty());
+    EXPECT_EQ(r.findings[0].text, "\"part.app\" cannot be read past byte 20 (Input/output error): when this runs, the "
+                                  "shell counts an error there, and queues only the lines before it");
+    EXPECT_EQ(WindowSlot(2)->title.Get(), "A");
+    EXPECT_EQ(pc::M().beeps, 0) << "the item the failure cut is not queued";
+    EXPECT_EQ(desk.errorCount, 1);
+}
+
+// One file is read and held once, by device and inode, whatever names reach it: spellings
+// of one name, links, and READ lines naming it.
+TEST(CheckCommandLine, OneFileIsHeldOnceUnderEveryName) {
+    TempDir dir;
+    WriteFiles(dir, {{"big.app", Lines({"BEEP"})}, {"sub/", ""}, {"link.app", "-> big.app"}, {"sub/up.app", "-> ../big.app"}});
+    front::check::HostScripts host;
+    host.UseDisk(pc::DiskSetup{dir.path(), "", ""}, "", "");
+    const front::check::ScriptFile first = host.Named(dir.File("big.app"));
+    ASSERT_TRUE(first.content);
+    for (const char* name : {"./big.app", ".//big.app", "sub/../big.app", "link.app", "sub/up.app"}) {
+        SCOPED_TRACE(name);
+        front::check::ScriptFile again = host.Read(name);
+        EXPECT_EQ(again.content.get(), first.content.get()) << "read and held again";
+        EXPECT_EQ(again.id, first.id);
+        EXPECT_EQ(again.shown, name);
+    }
+}
+
+#ifndef TIVORA_ASAN
+// Sixty names of one 16 MiB script take what one does: under a memory limit that holds a few
+// copies, not sixty, the check ends with its findings rather than an abort.
+TEST(CheckCommandLine, ManyNamesOfALargeScriptFitInTheMemoryOfOne) {
+    TempDir dir;
+    dir.Write("big.app", Repeat("BEEP\r\n", (16 << 20) / 6 - 1));
+    std::string names;
+    for (int i = 0; i < 30; i++) {
+        fs::create_symlink("big.app", dir.File("l" + std::to_string(i) + ".app"));
+        names += " l" + std::to_string(i) + ".app ./" + std::string(static_cast<size_t>(i), '/') + "big.app";
+    }
+    const std::string errFile = dir.File(".err");
+    testing_support::ExeResult r = testing_support::RunShellLine(
+        "cd '" + dir.path() + "' && ulimit -v 600000 && '" TIVORA_EXE "' --check" + names + " >/dev/null 2>'" + errFile + "'",
+        errFile);
+    EXPECT_EQ(r.exitCode, 1) << r.err;   // the queue's full: a warning, not an abort
+    EXPECT_EQ(r.err, "");
+}
+#endif
+
+// A chain of named scripts, each reading the next: each script's READ lines are read once,
+// not once for every named script that reaches them.
+TEST(CheckCommandLine, AChainOfNamedScriptsIsFollowedOnce) {
+    constexpr int kLength = 300;
+    TempDir dir;
+    std::vector<std::string> files;
+    for (int i = 0; i < kLength; i++) {
+        const std::string name = "f" + std::to_string(i) + ".app";
+        dir.Write(name, i + 1 < kLength ? Lines({"READ f" + std::to_string(i + 1) + ".app"}) : Lines({"BEEP"}));
+        files.push_back(name);
+    }
+    front::check::HostScripts host;
+    host.UseDisk(pc::DiskSetup{dir.path(), "", ""}, "", "");
+    std::vector<front::check::ScriptFile> named;
+    for (const std::string& f : files) named.push_back(host.Named(dir.File(f)));
+    int reads = 0;
+    std::vector<size_t> starts = front::check::StartScripts(named, [&](std::string_view name) {
+        reads++;
+        return host.Read(name);
+    });
+    EXPECT_EQ(starts, std::vector<size_t>{0});
+    EXPECT_LE(reads, kLength);
+    // Named from the end, in a ring, and twice: the first named of a ring starts it.
+    std::reverse(named.begin(), named.end());
+    EXPECT_EQ(front::check::StartScripts(named, [&](std::string_view name) { return host.Read(name); }),
+              std::vector<size_t>{kLength - 1});
+    dir.Write("f299.app", Lines({"READ f0.app"}));
+    front::check::HostScripts ring;
+    ring.UseDisk(pc::DiskSetup{dir.path(), "", ""}, "", "");
+    std::vector<front::check::ScriptFile> ringNamed{ring.Named(dir.File("f5.app")), ring.Named(dir.File("f5.app")),
+                                                    ring.Named(dir.File("f2.app"))};
+    EXPECT_EQ(front::check::StartScripts(ringNamed, [&](std::string_view name) { return ring.Read(name); }),
+              std::vector<size_t>{0});
+}
+
+// Standard input that is closed or a folder is no empty clean script, standard output that
+// is closed takes no findings, and "-" named twice is read once.
+TEST(CheckCommandLine, StandardStreamsThatAreNoScriptOrTakeNoFindings) {
+    TempDir dir;
+    WriteFiles(dir, {{"bad.app", Lines({"beep"})}});
+    struct Case {
+        const char* what;
+        std::string line;   // after "cd DIR && tivora --check "
+        int exit;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"standard input closed", "- <&-", 2, "tivora: --check: cannot read <stdin>: standard input is not open\n"},
+        {"a folder as standard input", "- <.", 2, "tivora: --check: cannot read <stdin>: it is a folder\n"},
+        {"standard output closed", "bad.app >&-", 2, "tivora: --check: the findings could not be written to standard output\n"},
+        {"standard input twice", "- - <bad.app", 1, ""},
+    };
+    const std::string errFile = dir.File(".err");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::ExeResult r =
+            testing_support::RunShellLine("cd '" + dir.path() + "' && '" TIVORA_EXE "' --check " + c.line + " 2>'" + errFile + "'", errFile);
+        EXPECT_EQ(r.exitCode, c.exit);
+        EXPECT_EQ(r.err, c.err);
+        if (c.exit == 1) {
+            EXPECT_EQ(OutputLines(r.out).size(), 1u) << r.out;
+        }
+    }
+}
+
+// --fix and --lsp with standard output closed: what was mended, the diff, or the editor's
+// answers would go nowhere, so nothing is done and the code is 2; the file stays as it was.
+TEST(CheckCommandLine, FixAndLanguageServerRefuseAClosedStandardOutput) {
+    TempDir dir;
+    const std::string bad = Lines({"beep"});
+    WriteFiles(dir, {{"bad.app", bad}});
+    const std::pair<std::string, std::string> cases[] = {
+        {"--fix bad.app", "tivora: --fix: standard output is not open"},
+        {"--fix --diff bad.app", "tivora: --fix: standard output is not open"},
+        {"--lsp </dev/null", "tivora: --lsp: standard output is not open"},
+    };
+    const std::string errFile = dir.File(".err");
+    for (const auto& [line, message] : cases) {
+        SCOPED_TRACE(line);
+        testing_support::ExeResult r = testing_support::RunShellLine(
+            "cd '" + dir.path() + "' && '" TIVORA_EXE "' " + line + " >&- 2>'" + errFile + "'", errFile);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err.rfind(message, 0), 0u) << r.err;
+        EXPECT_EQ(ReadFile(dir.File("bad.app")), bad);
+    }
 }
 
 }  // namespace

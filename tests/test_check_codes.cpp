@@ -41,7 +41,7 @@ CliRun Check(const std::vector<std::string>& files, ReportOptions o = {}) {
 std::vector<std::string> Codes(const std::string& script) {
     ScriptFile f;
     f.shown = "s.app";
-    f.text = script;
+    f.SetText(script);
     std::vector<std::string> codes;
     for (const auto& finding : CheckScript(f, [](std::string_view) {
              ScriptFile none;

@@ -134,6 +134,42 @@ TEST(Fix, WritesThroughTheSafeReplaceOrShowsADiff) {
     EXPECT_EQ(gone.err, "tivora: --fix: cannot read gone.app: no such file\n");
 }
 
+// A file --fix may not replace whole is left as it was, with its names, and code 2; no fix is
+// said to be made. A read-only file in a folder that takes new files would otherwise be swapped
+// for a writable one, and a file with a second name parted from it, the second keeping the old text.
+TEST(Fix, LeavesReadOnlyAndManyNamedFilesAsTheyWere) {
+    const std::string broken = "beep\n";
+    struct Case {
+        const char* what;
+        void (*make)(TempDir&);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"read-only", [](TempDir& d) { ::chmod(d.File("s.app").c_str(), 0444); }, "it is read-only"},
+        {"hard-linked", [](TempDir& d) { std::filesystem::create_hard_link(d.File("s.app"), d.File("other.app")); },
+         "it has 2 names (hard links)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.Write("s.app", broken);
+        c.make(dir);
+        struct stat before {};
+        ::stat(dir.File("s.app").c_str(), &before);
+        FixRun r = Fix({"s.app"});
+        EXPECT_EQ(r.exit, front::check::kCheckUnreadable);
+        EXPECT_EQ(r.out.find("fixed"), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find("tivora: --fix: cannot write s.app: " + std::string(c.reason)), std::string::npos) << r.err;
+        struct stat after {};
+        ::stat(dir.File("s.app").c_str(), &after);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(ReadFile(dir.File("s.app")), broken);
+        // --diff still shows what the fix would be.
+        EXPECT_NE(Fix({"s.app"}, true).out.find("+BEEP"), std::string::npos);
+    }
+}
+
 // A script of many lines ended by line feeds alone is mended whole, however many there are,
 // with one edit of bounded size rather than one for every line.
 TEST(Fix, AScriptOfManyLineFeedsIsMendedWhole) {

@@ -140,6 +140,11 @@ TEST(EventStream, StandardInputIsReadAsItComesAndABadLineEndsTheRun) {
     EXPECT_EQ(run("100 command SAY Hi\\n3000 jump\\n"), 2);
     EXPECT_NE(ReadFile(dir.File("err.txt")).find("-:2: unknown event 'jump'"), std::string::npos);
     EXPECT_LT(ReadDump(dir, "d.json")["time"], 3000);
+    // An endless line (/dev/zero) is refused once it is too long, not read to an end that never comes.
+    std::string endless = "cd '" + dir.path() + "' && timeout 20 '" TIVORA_EXE "' --headless --events - </dev/zero 2>err.txt";
+    int status = std::system(endless.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
+    EXPECT_NE(ReadFile(dir.File("err.txt")).find("-:1: line longer than 65536 characters"), std::string::npos);
 }
 
 // Like a script's line, a command event cannot hold a line break; a CR before the line

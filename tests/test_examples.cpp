@@ -40,8 +40,8 @@ lines 6 "In double quotes a comma stays: one, two, three"
 windows.6.layer = 1)x"},
     {"sayin.app", R"x(windows 2
 window "Shopping list" layer 1
-lines "Shopping list" "- bread" "- milk" "- apples" "- 3 tins of beans" "Each line goes 20 pixels lower."
-lines 1 "This is TIVORa III" "====================" " - Lightning fast text display" " - 3d look and feel" " - Fast and reliable" "SAYIN 1 wrote this line here.")x"},
+lines "Shopping list" "- bread" "- milk" "- apples" "- 3 tins of beans" "Each line goes 20 pixels lower." "The 2 names the window: slot 2."
+lines 1 "This is TIVORa III" "====================" " - Lightning fast text display" " - 3d look and feel" " - Fast and reliable")x"},
     {"taskbar.app", R"x(windows 2
 window "Notes" shown 0
 lines "Notes" "The taskbar has a button per window." "Click a button to raise its window."

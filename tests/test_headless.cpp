@@ -4,8 +4,10 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <set>
 
 #include "base/state.h"
@@ -173,12 +175,46 @@ TEST(Headless, AScriptOrFolderNamedIsWhereTheShellStarts) {
     }
 }
 
+// A working folder whose full name is longer than the system opens (PATH_MAX) is still
+// where the shell starts, named or not: its names stay relative to it.
+TEST(Headless, AWorkingFolderDeeperThanPathMaxIsWhereTheShellStarts) {
+    TempDir dir;
+    const std::string part(250, 'd');
+    std::string into = "cd '" + dir.path() + "'";
+    for (int i = 0; i < 20; i++) into += " && mkdir -p " + part + " && cd -P " + part;   // 5,000 bytes deep
+    ExeResult made = RunShellLine(into + " && printf 'CREATEWINDOW Deep\\r\\nREAD other.app\\r\\n' >demo.app"
+                                         " && printf 'SAY Hi\\r\\n' >other.app && cp demo.app start.app"
+                                         " && ln -s demo.app link.app && pwd | wc -c", dir.File(".err"));
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    ASSERT_GT(std::stoi(made.out), PATH_MAX);
+    for (const char* argument : {"", ".", "start.app", "demo.app", "link.app"}) {
+        SCOPED_TRACE(argument);
+        ExeResult r = RunShellLine(into + " && '" TIVORA_EXE "' --headless --until 2000 --dump - " + argument + " 2>'" +
+                                       dir.File(".err") + "'",
+                                   dir.File(".err"));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        std::set<std::string> titles;
+        const json dump = json::parse(r.out);
+        for (const auto& w : dump["windows"])
+            if (!w["title"].get<std::string>().empty()) titles.insert(w["title"]);
+        EXPECT_EQ(titles, (std::set<std::string>{"Information", "Deep", "Message Box"}));
+    }
+    // The tree is deeper than a path can name, so only a walk from folder to folder removes it.
+    RunShellLine("cd '" + dir.path() + "' && rm -rf " + part, dir.File(".err"));
+}
+
 TEST(Headless, HelpAndVersion) {
     TempDir dir;
     ExeResult help = RunExe({"--help"}, dir.path());
     EXPECT_EQ(help.exitCode, 0);
     for (const char* o : {"--headless", "--events", "--clock", "--until", "--screenshot", "--dump", "--version"})
         EXPECT_NE(help.out.find(o), std::string::npos) << o;
+    // Each argument says what it is: every file is a FILE, and no option takes a bare TEXT.
+    for (const char* o : {"--events FILE", "--screenshot FILE", "--dump FILE", "--gif FILE", "--record FILE",
+                          "--commands FILE", "--check FILE", "--clock TIME"})
+        EXPECT_NE(help.out.find(o), std::string::npos) << o;
+    EXPECT_FALSE(std::regex_search(help.out, std::regex("\n  --[a-z-]+ TEXT"))) << help.out;
     ExeResult version = RunExe({"--version"}, dir.path());
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_NE(version.out.find("tivora"), std::string::npos);
@@ -200,6 +236,10 @@ TEST(Headless, HelpAndVersionThatCannotBeWrittenAreAFailure) {
                                         errFile);
         EXPECT_EQ(closed.exitCode, 0) << option;
         EXPECT_EQ(closed.err, "") << option;
+        // Closed before the start, it took nothing at all.
+        ExeResult none = RunShellLine("'" TIVORA_EXE "' " + option + " >&- 2>'" + errFile + "'", errFile);
+        EXPECT_EQ(none.exitCode, 1) << option;
+        EXPECT_EQ(none.err, "tivora: " + option + ": the text could not be written to standard output: standard output is not open\n");
     }
 }
 

@@ -35,6 +35,7 @@ TEST(InputFile, ItemsFollowTheReaderRules) {
         {"\"SAY a, b\"\r\nBEEP\r\n", {"SAY a, b", "BEEP"}},
         {"\"SAY a\"  ,BEEP", {"SAY a", "BEEP"}},          // blanks then a comma after the quote
         {"\"SAY a\"BEEP\r\n", {"SAY a", "BEEP"}},           // any other character starts the next item
+        {"\"SAY hi\"\rBEEP", {"SAY hi", "BEEP"}},           // a bare CR after the quote, then the next item whole
         {"\"two\r\nlines\"\r\n", {"two\r\nlines"}},          // quotes keep line ends and commas
         {"\"unterminated, to the end", {"unterminated, to the end"}},
         {"BEEP\nSAY x\nHIDEBAR\n", {"BEEPSAY xHIDEBAR"}},    // lone line feeds run lines together

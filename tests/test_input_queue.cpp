@@ -184,6 +184,9 @@ TEST_F(InputQueueTest, AButtonPressedDuringAnOverflowAndStillHeldIsPressedOnceTh
 }
 
 TEST_F(InputQueueTest, AFullQueueOfKeysRefusesButKeepsWhatItHolds) {
+    // A malformed key is refused on an empty queue too, and takes no place there.
+    for (int length : {0, 3}) EXPECT_FALSE(front::QueueKeyInput("abc", length)) << length;
+    EXPECT_FALSE(front::InputPending());
     int accepted = 0;
     for (int i = 0; i < front::kInputQueueCapacity + 10; i++) accepted += front::QueueKeyInput("k", 1) ? 1 : 0;
     EXPECT_EQ(accepted, front::kInputQueueCapacity);
@@ -192,6 +195,22 @@ TEST_F(InputQueueTest, AFullQueueOfKeysRefusesButKeepsWhatItHolds) {
     front::ResetInputQueue(5, 6, 2);
     EXPECT_FALSE(front::InputPending());
     EXPECT_EQ(Hardware(), (Mouse{5, 6, 2}));
+}
+
+// A full queue whose last entry is a move keeps that move when a key comes: the key finds
+// no room, and the pointer still ends where the host put it.
+TEST_F(InputQueueTest, AFullQueueEndingInAMoveKeepsThatMoveAndRefusesTheKey) {
+    for (int i = 0; i < front::kInputQueueCapacity - 1; i++) ASSERT_TRUE(front::QueueKeyInput("k", 1));
+    ASSERT_TRUE(front::QueueMouseInput(300, 300, 0));
+    EXPECT_FALSE(front::QueueKeyInput("z", 1));
+    std::string typed;
+    for (int i = 0; i < 100000 && front::InputPending(); i++) {
+        typed += TypedKeys();
+        Reading();
+    }
+    typed += TypedKeys();
+    EXPECT_EQ(typed, std::string(front::kInputQueueCapacity - 1, 'k'));
+    EXPECT_EQ(Reading(), (Mouse{300, 300, 0}));
 }
 
 }  // namespace

@@ -124,6 +124,10 @@ TEST(ExecuteCommand, LinesAndTheirEffects) {
         // DEL: closes the window and frees its lines
         {kTwoWindows, "DEL 1", "line1: gone; w1: gone; w1.layer: 2 -> 0"},
         {kTwoWindows, "DEL  2", "active: 2 -> 0; w1.layer: 2 -> 3; w2: gone; w2.layer: 1 -> 0"},
+        // a number that is not whole is rounded, for the window and for its lines alike
+        {kTwoWindows, "DEL 0.6", "line1: gone; w1: gone; w1.layer: 2 -> 0"},
+        {{"CREATEWINDOW One", "CREATEWINDOW Two", "SAYIN 2 second"}, "DEL 2.5",
+         "active: 2 -> 0; line1: gone; w1.layer: 2 -> 3; w2: gone; w2.layer: 1 -> 0"},
         {kTwoWindows, "DEL 0", ""},
         {kTwoWindows, "DEL 11", ""},
         {kTwoWindows, "DEL ", ""},
@@ -150,6 +154,9 @@ TEST(ExecuteCommand, LinesAndTheirEffects) {
         // a namesake in a lower slot: the new window is the highest of the name
         {kTwoWindows, "CREATEWINDOW One",
          "active: 2 -> 3; w1.layer: 2 -> 3; w2.layer: 1 -> 2; w3: 'One' 0,0 320x200; w3.layer: 0 -> 1; w3.shown: 0 -> 1"},
+        // a lower free slot under a window of another name: the new window itself is active
+        {{"CREATEWINDOW A", "CREATEWINDOW B", "DEL 1"}, "CREATEWINDOW C",
+         "active: 2 -> 1; w1: 'C' 0,0 320x200; w1.layer: 0 -> 1; w2.layer: 1 -> 2"},
         {{}, "CREATEWINDOW", ""},
         {{}, "CREATEWINDOWNotes", ""},
     };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -200,6 +201,12 @@ TEST(LanguageServer, HoverCompletionDefinitionAndSymbols) {
     EXPECT_EQ(hover["contents"]["value"], "window slot 2: \"Notes\" when this line runs");
     hover = c.Request("textDocument/hover", {{"textDocument", Doc(uri)}, {"position", At(3, 4)}})["result"];
     EXPECT_EQ(hover["contents"]["value"], "window slot 2: no window there when this line runs");
+    // A line past the end, however far (beyond what an int holds, or as a float), is the
+    // last line, which is empty here: nothing to say. It is never wrapped round to another.
+    for (const json& line : {json(4294967298ULL), json(1e300), json(9.5e18)}) {
+        hover = c.Request("textDocument/hover", {{"textDocument", Doc(uri)}, {"position", {{"line", line}, {"character", 4}}}});
+        EXPECT_EQ(hover["result"], nullptr) << line << ": " << hover.dump();
+    }
     // Completion: keywords at a line's start, slots of the windows made, files after READ.
     auto labels = [&](int line, int character) {
         std::set<std::string> got;
@@ -250,10 +257,48 @@ TEST(LanguageServer, BoundedAndRobustInput) {
     EXPECT_EQ(bad["error"]["code"], -32600) << bad.dump();
     bad = c.Request("textDocument/codeAction", {{"textDocument", Doc("file:///x.app")}});
     EXPECT_EQ(bad["error"]["code"], -32600) << bad.dump();
+    // However many documents an editor opens, the server keeps a bounded number: the one
+    // past them is not checked and says so, until another is closed.
+    constexpr int kKept = 256;
+    for (int i = 1; i < kKept; i++) {
+        c.Notify("textDocument/didOpen", {{"textDocument", {{"uri", "file:///d" + std::to_string(i) + ".app"}, {"text", "BEEP\r\n"}}}});
+        ASSERT_TRUE(c.Diagnostics().empty()) << i;
+    }
+    auto openOneMore = [&c]() {
+        c.Notify("textDocument/didOpen", {{"textDocument", {{"uri", "file:///more.app"}, {"text", "BEEP\r\n"}}}});
+        return c.Diagnostics();
+    };
+    json refused = openOneMore();
+    ASSERT_EQ(refused.size(), 1u) << refused.dump();
+    EXPECT_EQ(refused[0]["message"], "not checked: more than 256 documents are open; close some");
+    EXPECT_TRUE(c.Request("textDocument/documentSymbol", {{"textDocument", Doc("file:///more.app")}})["result"].empty());
+    c.Notify("textDocument/didClose", {{"textDocument", Doc("file:///d1.app")}});
+    EXPECT_TRUE(openOneMore().empty());
     json unknown = c.Request("workspace/noSuchThing", json::object());
     EXPECT_EQ(unknown["error"]["code"], -32601) << unknown.dump();
     EXPECT_EQ(c.Request("initialize", {{"capabilities", json::object()}})["result"]["serverInfo"]["name"], "tivora");
     EXPECT_EQ(c.Exit(), 1);
+}
+
+// Garbage in any amount is said once a stretch, not once a piece: a stream of unreadable
+// headers, NUL bytes or blank lines cannot fill the log. A readable message after the
+// garbage is still answered, and a message cut short by the end of the input is named.
+TEST(LanguageServer, GarbageIsSaidOnceAStretchAndACutMessageIsNamed) {
+    TempDir dir;
+    const std::string shutdown = R"({"jsonrpc":"2.0","id":1,"method":"shutdown"})";
+    std::string in;
+    for (int i = 0; i < 2000; i++) in += "garbage\r\n\r\n";
+    in += std::string(100000, '\0') + "\n\n";
+    in += "Content-Length: " + std::to_string(shutdown.size()) + "\r\n\r\n" + shutdown;
+    for (int i = 0; i < 2000; i++) in += "X-Nothing: here\r\n\r\n";
+    in += "Content-Length: 100\r\n\r\n{\"jsonrpc\":";
+    dir.Write("in", in);
+    std::string command = std::string("cd '") + dir.path() + "' && '" TIVORA_EXE "' --lsp <in >out 2>err";
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);   // no exit message came
+    EXPECT_NE(testing_support::ReadFile(dir.File("out")).find("\"id\":1"), std::string::npos) << "shutdown unanswered";
+    std::string err = testing_support::ReadFile(dir.File("err"));
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3) << err.substr(0, 2000);
+    EXPECT_NE(err.find("tivora: --lsp: the input ended inside a message\n"), std::string::npos) << err.substr(0, 2000);
 }
 
 }  // namespace

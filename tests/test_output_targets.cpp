@@ -129,11 +129,15 @@ TEST(OutputTargets, ALinkIsFollowedAndStaysALink) {
     fs::create_symlink("link.json", dir.File("chain.json"));
     fs::create_symlink("made.png", dir.File("data/new.png"));   // relative to its own folder
     fs::create_symlink("data/new.png", dir.File("shot.png"));
-    ExeResult r = RunExe({"--headless", "--until", "500", "--dump", "chain.json", "--screenshot", "shot.png"}, dir.path());
+    fs::create_symlink(dir.File("data/far.gif"), dir.File("abs.gif"));   // an absolute target
+    ExeResult r = RunExe({"--headless", "--until", "500", "--dump", "chain.json", "--screenshot", "shot.png", "--gif",
+                          "abs.gif"},
+                         dir.path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(IsDump(dir.File("data/real.json")));
     EXPECT_EQ(ReadPng(dir.File("data/made.png")).width, 640);
-    for (const char* link : {"link.json", "chain.json", "shot.png", "data/new.png"})
+    EXPECT_TRUE(fs::is_regular_file(dir.File("data/far.gif")));
+    for (const char* link : {"link.json", "chain.json", "shot.png", "data/new.png", "abs.gif"})
         EXPECT_TRUE(fs::is_symlink(dir.File(link))) << link;
     EXPECT_TRUE(Temporaries(dir.path()).empty());
     EXPECT_TRUE(Temporaries(dir.File("data")).empty());

@@ -10,10 +10,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "front/host/output_file.h"
 #include "support/child.h"
 #include "support/gif_reading.h"
 #include "support/support.h"
@@ -48,6 +50,38 @@ TEST(Outputs, AFailedWriteLeavesThePreviousFilesAndNoTemporary) {
     EXPECT_EQ(ReadFile(dir.File("s.png")), png);
     EXPECT_EQ(ReadFile(dir.File("g.gif")), gif);
     EXPECT_TRUE(Temporaries(dir.path()).empty());
+}
+
+// The steps after the writes fail too (the flush to disk, the close, the rename over the
+// target): each leaves the target as it was and no temporary beside it.
+TEST(Outputs, AFailedCommitLeavesTheTargetAndNoTemporary) {
+    struct Case {
+        const char* what;
+        std::function<void(front::OutputFile& f, const std::string& target)> spoil;
+    };
+    const Case cases[] = {
+        {"the flush and the close fail", [](front::OutputFile& f, const std::string&) { ::close(f.fd); }},
+        {"the rename fails", [](front::OutputFile&, const std::string& target) {
+             fs::remove(target);
+             fs::create_directories(target + "/inside");   // a folder that is not empty takes no file's name
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.Write("out.json", "old");
+        front::OutputFile f;
+        std::string error;
+        ASSERT_TRUE(front::OpenOutputFile(dir.File("out.json"), f, error)) << error;
+        ASSERT_TRUE(front::WriteAllBytes(f, "new", error)) << error;
+        c.spoil(f, dir.File("out.json"));
+        EXPECT_FALSE(front::CommitOutputFile(f, error));
+        EXPECT_NE(error, "");
+        EXPECT_TRUE(Temporaries(dir.path()).empty());
+        if (fs::is_regular_file(dir.File("out.json"))) {
+            EXPECT_EQ(ReadFile(dir.File("out.json")), "old");
+        }
+    }
 }
 
 TEST(Outputs, AKilledRunLeavesThePreviousGifAndAStoppedOneWritesEverything) {

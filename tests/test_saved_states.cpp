@@ -182,6 +182,21 @@ TEST(SavedStates, ResumedAnywhereGivesWhatTheUnstoppedRunGives) {
     }
 }
 
+// Keeping states changes nothing the shell meets: a file that fails as it is read
+// (/proc/self/mem, a regular file whose first byte cannot be read) fails as in a run that
+// keeps none, one counted error, not an empty file read to its end.
+TEST(SavedStates, AFileThatFailsAsItIsReadFailsAsWithoutThem) {
+    TempDir dir;
+    dir.Write("start.app", "READ /proc/self/mem\r\nCREATEWINDOW after\r\n");
+    ExeResult plain = RunExe({"--headless", "--until", "1500", "--dump", "plain.json"}, dir.path());
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    ExeResult kept = RunExe({"--headless", "--until", "1500", "--dump", "kept.json", "--save-state", "s.tivstate"}, dir.path());
+    ASSERT_EQ(kept.exitCode, 0) << kept.err;
+    const std::string want = ReadFile(dir.File("plain.json"));
+    ASSERT_NE(want.find("\"errorCount\":1"), std::string::npos) << want;
+    EXPECT_EQ(ReadFile(dir.File("kept.json")), want);
+}
+
 }  // namespace
 
 namespace {
@@ -267,6 +282,14 @@ TEST(SavedStates, ResumedEventsAndOptionsFollowTheMoment) {
     ExeResult own = RunExe({"--headless", "--events", "e.txt", "--save-state", "e.txt"}, dir.path());
     EXPECT_EQ(own.exitCode, 2);
     EXPECT_NE(own.err.find("--save-state e.txt: is a file the run reads"), std::string::npos) << own.err;
+    // So is a state the window resumes, named where a script goes.
+    const std::string before = ReadFile(dir.File("good.tivstate"));
+    ExeResult window = RunShellLine("cd '" + dir.path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" TIVORA_EXE
+                                    "' good.tivstate --screenshot good.tivstate </dev/null 2>'" + dir.File("err") + "'",
+                                    dir.File("err"));
+    EXPECT_EQ(window.exitCode, 2);
+    EXPECT_NE(window.err.find("--screenshot good.tivstate: is a file the run reads ("), std::string::npos) << window.err;
+    EXPECT_EQ(ReadFile(dir.File("good.tivstate")), before);
     dir.Write("end.txt", "100 command SHUTDOWN\n");
     ExeResult ended = RunExe({"--headless", "--events", "end.txt", "--until", "3000", "--save-state", "end.tivstate"}, dir.path());
     EXPECT_EQ(ended.exitCode, 1);

@@ -51,6 +51,7 @@ TEST_F(WindowPaint, WindowLooksTheSameAtEveryPixelTheLayoutNames) {
         PlaceLine(1, 1, 23, "Body line");
         PlaceLine(2, 1, 140, "Below");   // past the bottom edge, on the desktop
         PlaceLine(3, 2, 60, "Not mine");
+        PlaceLine(kLineSlots, 1, 43, "Last slot");   // the table's last slot is painted too
         PaintWindow(1);
         SCOPED_TRACE("layer " + std::to_string(c.layer));
         struct Point { int x, y, colour; const char* what; };
@@ -78,6 +79,7 @@ TEST_F(WindowPaint, WindowLooksTheSameAtEveryPixelTheLayoutNames) {
         // Text cells are 8 x 16 at (L + 3, T + 3) for the title and (L + 3, T + dy) for lines.
         EXPECT_EQ(ColoursIn(103, 53, 103 + 5 * 8 - 1, 68), (std::set<int>{c.bar, c.title})) << "title";
         EXPECT_EQ(ColoursIn(103, 73, 103 + 9 * 8 - 1, 88), (std::set<int>{15, 9})) << "line on the body";
+        EXPECT_EQ(ColoursIn(103, 93, 103 + 9 * 8 - 1, 108), (std::set<int>{15, 9})) << "line in the last slot";
         EXPECT_EQ(ColoursIn(103, 190, 103 + 5 * 8 - 1, 205), (std::set<int>{1, 7})) << "line below the window";
         EXPECT_EQ(ColoursIn(103, 113, 200, 128), (std::set<int>{15})) << "another window's line";
     }

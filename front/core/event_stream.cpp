@@ -61,7 +61,7 @@ bool Fill(EventStream& s) {
 // Reads one line without its line end; false at the end of the file, on a failure or at
 // the stop. A last line without its line end is a line. A line longer than kMaxEventLine
 // is kept only that far and two characters more (a CR, which the parser does not count,
-// and one that it refuses).
+// and one that it refuses), and returned there.
 bool ReadLine(EventStream& s) {
     s.line.clear();
     for (bool any = false;; any = true) {
@@ -73,7 +73,9 @@ bool ReadLine(EventStream& s) {
         const size_t room = kLineKept - std::min(s.line.size(), kLineKept);
         s.line.append(from, std::min(length, room));
         s.begin += length + (lineEnd ? 1 : 0);
-        if (lineEnd) return true;
+        // A line already too long is the parser's to refuse now: an endless one
+        // (/dev/zero) would otherwise be read for ever.
+        if (lineEnd || s.line.size() >= kLineKept) return true;
     }
 }
 

@@ -7,10 +7,6 @@
 
 namespace front {
 
-namespace {
-
-// The length of the valid UTF-8 sequence at s[i], or 0 when none starts there; `valid`
-// then counts the bytes of it that were right before one was wrong or the text ended.
 size_t Utf8Length(std::string_view s, size_t i, size_t& valid) {
     auto b = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
     uint8_t lead = b(i);
@@ -40,8 +36,6 @@ size_t Utf8Length(std::string_view s, size_t i, size_t& valid) {
     }
     return length;
 }
-
-}  // namespace
 
 void PutJsonString(std::string& out, std::string_view s) {
     out += '"';

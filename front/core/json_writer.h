@@ -25,6 +25,11 @@ struct JsonWriter {
     void Bool(bool v);
 };
 
+// The length of the valid UTF-8 sequence at s[i] (no overlong forms, surrogates or code
+// points past U+10FFFF), or 0 when none starts there; `valid` then counts the bytes of it
+// that were right before one was wrong or the text ended.
+size_t Utf8Length(std::string_view s, size_t i, size_t& valid);
+
 // A text as a JSON string: quotes, backslashes and control characters escaped, and each
 // broken UTF-8 sequence (its valid start, or one bad byte alone) one U+FFFD.
 void PutJsonString(std::string& out, std::string_view s);

@@ -294,13 +294,19 @@ bool GetContent(std::string_view content, SavedState& s, std::string& why) {
 
 std::string EncodeState(const SavedState& state) { return PackStateContent(StateContent(state)); }
 
-std::string PackStateContent(std::string_view content) {
-    std::string packed = PackStateBytes(content);
+std::string StateHeader(size_t contentSize, size_t packedSize) {
     Writer w;
     w.bytes.append(kStateMagic);
     w.U32(kStateVersion);
-    w.U32(static_cast<uint32_t>(content.size()));
-    w.U32(static_cast<uint32_t>(packed.size()));
+    w.U32(static_cast<uint32_t>(contentSize));
+    w.U32(static_cast<uint32_t>(packedSize));
+    return std::move(w.bytes);
+}
+
+std::string PackStateContent(std::string_view content) {
+    std::string packed = PackStateBytes(content);
+    Writer w;
+    w.bytes = StateHeader(content.size(), packed.size());
     w.bytes.append(packed);
     w.U32(Crc(w.bytes));
     return std::move(w.bytes);

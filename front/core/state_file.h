@@ -66,6 +66,10 @@ uint32_t StateChecksum(std::string_view bytes);
 
 // The framing alone: content bytes (as EncodeState lays them out) packed and checked.
 std::string PackStateContent(std::string_view content);
+// The header alone, for a front end whose packing and checksum come later (the page's
+// browser gives both as promises): a state file is this header, the content packed to
+// packedSize bytes, and the checksum of all before it, four bytes, the lowest first.
+std::string StateHeader(size_t contentSize, size_t packedSize);
 // What EncodeState packs: the state's content bytes.
 std::string StateContent(const SavedState& state);
 

@@ -39,11 +39,13 @@ struct Keeper {
     bool resuming = false;                  // the next run goes on from a state
     bool replayFailed = false;
     CheckpointNote note;
+    SpanNote spanNote = nullptr;
 };
 Keeper keeper;
 
 void TakeCheckpoint(bool atPowerOn) {
     Checkpoint& c = keeper.checkpoint;
+    if (keeper.spanNote) keeper.spanNote(keeper.calls, keeper.inputs);
     if (!c.machine) c.machine = std::make_unique<pc::Machine>();
     *c.machine = pc::M();
     c.machine->input = nullptr;
@@ -99,7 +101,8 @@ const std::string* KeptFile(const std::string& path) {
 
 // Reads the whole stream into the kept files and serves that copy; a file that would
 // take the kept files past their limit is read from its own stream, and the run can no
-// longer be saved.
+// longer be saved. A file that fails as it is read is not kept either: the shell reads
+// it from its own stream and meets the failure itself, as it would keeping no states.
 FILE* KeepFile(const std::string& path, FILE* f) {
     const std::string* old = KeptFile(path);
     size_t room = kMostStateFileBytes - (keeper.fileBytes - (old ? old->size() : 0));
@@ -107,6 +110,10 @@ FILE* KeepFile(const std::string& path, FILE* f) {
     char buffer[65536];
     size_t n;
     while (bytes.size() <= room && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+    if (std::ferror(f)) {
+        std::rewind(f);
+        return f;
+    }
     if (bytes.size() > room) {
         keeper.tooManyFileBytes = true;
         std::rewind(f);
@@ -137,7 +144,12 @@ void KeepStates() {
 }
 
 void StopKeepingStates() {
+    CheckpointNote note = std::move(keeper.note);
+    SpanNote spanNote = keeper.spanNote;
     keeper = Keeper{};
+    // The listeners are the front end's, for every run it makes: a resume keeps them.
+    keeper.note = std::move(note);
+    keeper.spanNote = spanNote;
     SetRunKeeper(RunKeeper{});
 }
 
@@ -183,6 +195,16 @@ const pc::Machine* LastCheckpointMachine() {
 }
 
 const std::string& LastCheckpointShell() { return keeper.checkpoint.shell; }
+
+void NoteSpans(SpanNote note) { keeper.spanNote = note; }
+
+uint64_t TurnsSinceCheckpoint() { return keeper.calls; }
+
+const std::vector<SavedInput>& InputsSinceCheckpoint() { return keeper.inputs; }
+
+const pc::Machine& CheckpointMachine() { return keeper.checkpoint.machine ? *keeper.checkpoint.machine : pc::M(); }
+
+bool CheckpointAtPowerOn() { return keeper.checkpoint.atPowerOn; }
 
 bool SaveStateBytes(int64_t momentMs, std::string& bytes, std::string& why) {
     auto state = std::make_unique<SavedState>();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "front/core/state_file.h"
 #include "pc/machine.h"
@@ -38,6 +39,17 @@ void KeptDisk(SavedState& state);
 // its shell (state_shell.h).
 const pc::Machine* LastCheckpointMachine();
 const std::string& LastCheckpointShell();
+
+// For a front end that keeps a run's history (history.h): told just before each checkpoint
+// replaces the last, of the turns and the inputs given since that one; and, at any moment
+// of the run, the same so far, and the last checkpoint's machine even at power-on (where
+// start-up runs first from it).
+using SpanNote = void (*)(uint64_t turns, const std::vector<SavedInput>& inputs);
+void NoteSpans(SpanNote note);
+uint64_t TurnsSinceCheckpoint();
+const std::vector<SavedInput>& InputsSinceCheckpoint();
+const pc::Machine& CheckpointMachine();
+bool CheckpointAtPowerOn();
 
 // The same, as a state file's bytes.
 bool SaveStateBytes(int64_t momentMs, std::string& bytes, std::string& why);

@@ -68,6 +68,7 @@ void TakeOverAttributes(int fd, const std::string& target) {
 }
 
 bool standardOutputClosed = false;   // at the start, before GuardStandardStreams opened it
+bool standardInputClosed = false;
 
 bool OpenStandardOutput(OutputFile& file, std::string& error) {
     int fd = standardOutputClosed ? -1 : ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
@@ -86,10 +87,15 @@ void GuardStandardStreams() {
     for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
         if (::fcntl(fd, F_GETFD) != -1) continue;
         if (fd == STDOUT_FILENO) standardOutputClosed = true;
+        if (fd == STDIN_FILENO) standardInputClosed = true;
         // The lowest free number is this one, the lower ones being open.
         int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
         if (opened >= 0 && opened != fd) ::close(opened);
     }
+}
+
+bool StandardStreamWasClosed(int fd) {
+    return fd == STDIN_FILENO ? standardInputClosed : fd == STDOUT_FILENO && standardOutputClosed;
 }
 
 std::string OutputFolder(const std::string& path) {

@@ -28,6 +28,9 @@ struct OutputFile {
 // Standard output closed at the start is then "not open" for the output "-".
 void GuardStandardStreams();
 
+// Whether standard input or output (by its number) was closed when the program started.
+bool StandardStreamWasClosed(int fd);
+
 // The folder holding path ("." for a bare name).
 std::string OutputFolder(const std::string& path);
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 
@@ -37,6 +38,34 @@ std::string Absolute(const std::string& path) {
     return p;
 }
 
+// A folder as the disk names it: absolute, or, where that would be longer than the system
+// opens (a working folder deeper than PATH_MAX), relative to the current folder, which
+// the process never leaves ("" for the current folder itself).
+std::string DiskFolder(const std::string& argument) {
+    std::string absolute = Absolute(argument);
+    if (absolute.size() < PATH_MAX) return absolute;
+    std::string relative = fs::path(argument).lexically_normal().string();
+    while (relative.size() > 1 && relative.back() == '/') relative.pop_back();
+    return relative == "." ? "" : relative;
+}
+
+// The file a script name really is, relative where its absolute name would be too long to
+// open: each link followed to its target, as canonical() does within PATH_MAX.
+bool RealScript(const std::string& argument, fs::path& real, std::error_code& ec) {
+    real = fs::canonical(argument, ec);
+    if (ec != std::errc::filename_too_long) return !ec;
+    ec.clear();
+    fs::path p = argument;
+    for (int links = 0; links < 40 && fs::is_symlink(p, ec) && !ec; links++) {
+        fs::path target = fs::read_symlink(p, ec);
+        if (ec) return false;
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    if (ec) return false;
+    real = p.lexically_normal();
+    return true;
+}
+
 bool IsFolder(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -63,7 +92,7 @@ bool FindStartPlace(const std::string& argument, StartPlace& place, std::string&
     if (::stat(argument.c_str(), &st) != 0) return Fail(argument, std::strerror(errno), error);
     if (S_ISDIR(st.st_mode)) {
         if (::access(argument.c_str(), X_OK) != 0) return Fail(argument, std::strerror(errno), error);
-        place.folder = Absolute(argument);
+        place.folder = DiskFolder(argument);
         return true;
     }
     if (!S_ISREG(st.st_mode)) return Fail(argument, "is neither a script file nor a folder", error);
@@ -72,16 +101,27 @@ bool FindStartPlace(const std::string& argument, StartPlace& place, std::string&
     ::close(fd);
     // The real file: a script reached through a link reads the files beside itself.
     std::error_code ec;
-    fs::path real = fs::canonical(argument, ec);
-    if (ec) return Fail(argument, ec.message(), error);
+    fs::path real;
+    if (!RealScript(argument, real, ec)) return Fail(argument, ec.message(), error);
     place.script = real.string();
     place.folder = real.parent_path().string();
     return true;
 }
 
+pc::DiskSetup DiskSetupFor(const StartPlace& place) {
+    pc::DiskSetup disk;
+    disk.folder = place.folder;
+    if (!place.script.empty()) {
+        disk.mappedName = std::string(kStartScriptName);
+        disk.mappedPath = place.script;
+    }
+    return disk;
+}
+
 void UseStartPlace(const StartPlace& place) {
-    pc::SetDiskFolder(place.folder);
-    pc::MapDiskName(std::string(kStartScriptName), place.script);
+    pc::DiskSetup disk = DiskSetupFor(place);
+    pc::SetDiskFolder(disk.folder);
+    pc::MapDiskName(disk.mappedName, disk.mappedPath);
 }
 
 bool StartScriptMissing() {

@@ -2,6 +2,7 @@
 #include "front/host/state_io.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +48,11 @@ bool ReadStateFile(const std::string& path, std::unique_ptr<SavedState>& state, 
     state.reset();
     error = ShownValue(path) + ": " + why;
     return false;
+}
+
+bool IsStateName(const std::string& name) {
+    constexpr std::string_view kExtension = ".tivstate";
+    return name.size() > kExtension.size() && ::strcasecmp(name.c_str() + name.size() - kExtension.size(), kExtension.data()) == 0;
 }
 
 bool WriteStateFile(const std::string& path, int64_t momentMs, std::string* error) {

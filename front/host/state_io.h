@@ -12,6 +12,9 @@ namespace front {
 // kMostStateBytes. False with one line naming the file and saying why it cannot be resumed.
 bool ReadStateFile(const std::string& path, std::unique_ptr<SavedState>& state, std::string& error);
 
+// True for a name ending in ".tivstate", in any case: a state, where a script could stand.
+bool IsStateName(const std::string& name);
+
 // The state of the moment now (state_keeper.h) written whole to path; false with the reason.
 bool WriteStateFile(const std::string& path, int64_t momentMs, std::string* error = nullptr);
 

@@ -55,7 +55,7 @@ Read ReadMessage(std::istream& in, std::string& body) {
     }
     body.resize(length);
     in.read(body.data(), static_cast<std::streamsize>(length));
-    if (static_cast<size_t>(in.gcount()) != length) return Read::End;
+    if (static_cast<size_t>(in.gcount()) != length) return Read::Cut;
     return Read::Message;
 }
 

@@ -12,9 +12,9 @@ constexpr size_t kLargestMessage = 64u << 20;
 constexpr size_t kLongestHeader = 1024;   // one header line
 constexpr int kMostHeaders = 16;
 
-enum class Read { Message, End, TooLarge, Bad };
+enum class Read { Message, End, Cut, TooLarge, Bad };
 
-// The next message's body. End at the stream's end; Bad for a header block without a
+// The next message's body. End at the stream's end, Cut when it ends inside a body; Bad for a header block without a
 // Content-Length or with lines too long (what follows is read as the next message).
 Read ReadMessage(std::istream& in, std::string& body);
 

@@ -3,19 +3,21 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cmath>
+
+#include "front/core/json_writer.h"
 
 namespace front::lsp {
 
 namespace {
 
-// The length of the UTF-8 sequence a byte begins, 1 for a byte that begins none.
+// The length of the UTF-8 sequence a byte begins, 1 for a byte that begins none (a
+// document's text came in a JSON string, so it is valid UTF-8 throughout).
 size_t SequenceLength(std::string_view s, size_t i) {
-    auto c = static_cast<unsigned char>(s[i]);
-    size_t n = c >= 0xF0 && c < 0xF8 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    if (n == 1 || i + n > s.size()) return 1;
-    for (size_t k = 1; k < n; k++)
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
-    return n;
+    size_t valid = 0;
+    const size_t n = Utf8Length(s, i, valid);
+    return n == 0 ? 1 : n;
 }
 
 int Hex(char c) {
@@ -45,8 +47,20 @@ nlohmann::json Lines::Position(int line, int column) const {
     return {{"line", line - 1}, {"character", units}};
 }
 
+int PositionNumber(const nlohmann::json& position, const char* name, int otherwise) {
+    auto it = position.find(name);
+    if (it == position.end()) return position.value(name, otherwise);   // also the type error of a non-object
+    if (it->is_number_unsigned()) return static_cast<int>(std::min<uint64_t>(it->get<uint64_t>(), INT_MAX));
+    if (it->is_number_integer()) return static_cast<int>(std::clamp<int64_t>(it->get<int64_t>(), 0, INT_MAX));
+    if (it->is_number_float()) {
+        const double v = it->get<double>();
+        return std::isfinite(v) ? static_cast<int>(std::clamp(v, 0.0, static_cast<double>(INT_MAX))) : 0;
+    }
+    return it->get<int>();   // the library's type error
+}
+
 size_t Lines::Offset(const nlohmann::json& position) const {
-    int line = position.value("line", 0), character = position.value("character", 0);
+    int line = PositionNumber(position, "line"), character = PositionNumber(position, "character");
     line = std::clamp(line, 0, map.Lines() - 1);
     std::string_view l = Line(line);
     size_t i = 0;

@@ -23,6 +23,12 @@ struct Lines {
     size_t Offset(const nlohmann::json& position) const;
 };
 
+// A position's "line" or "character" (otherwise when it has none) as a count from 0: a
+// number beyond what an int holds, negative or fractional, is brought within 0 .. INT_MAX
+// rather than cast, which would wrap it or be undefined; a field that is no number is the
+// library's type error, as it is everywhere else.
+int PositionNumber(const nlohmann::json& position, const char* name, int otherwise = 0);
+
 // file:// addresses and the paths they stand for ("" when the address is no file).
 std::string PathOfUri(const std::string& uri);
 std::string UriOfPath(const std::string& path);

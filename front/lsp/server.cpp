@@ -25,6 +25,10 @@ namespace fs = std::filesystem;
 
 constexpr int kMethodNotFound = -32601, kInvalidRequest = -32600, kParseError = -32700;
 constexpr size_t kMostFileNames = 200;   // READ completion offers at most this many names
+// The open documents kept and checked, however many an editor opens: beyond these the
+// server keeps no more, so its memory stays bounded, and says so on the document.
+constexpr size_t kMostDocuments = 256;
+constexpr size_t kMostDocumentBytes = 64u << 20;   // all their texts together
 constexpr int kSeverityWarning = 2, kSeverityInformation = 3;
 constexpr int kCompletionKeyword = 14, kCompletionFile = 17, kCompletionValue = 12;
 constexpr int kSymbolObject = 19;
@@ -56,7 +60,7 @@ public:
         if (method == "textDocument/didOpen") return Open(params.at("textDocument"));
         if (method == "textDocument/didChange") return Change(params);
         if (method == "textDocument/didClose") {
-            docs_.erase(params.at("textDocument").value("uri", ""));
+            Forget(params.at("textDocument").value("uri", ""));
             return true;
         }
         Document* doc = request && params.contains("textDocument") ? Find(params.at("textDocument").value("uri", "")) : nullptr;
@@ -79,6 +83,7 @@ private:
     std::ostream& out_;
     std::ostream& log_;
     std::map<std::string, Document> docs_;
+    size_t textBytes_ = 0;   // of every document kept
     bool shutdown_ = false, exited_ = false;
 
     bool Send(const json& m) {
@@ -107,20 +112,49 @@ private:
         return it == docs_.end() ? nullptr : &it->second;
     }
 
-    bool Open(const json& item) {
-        std::string uri = item.value("uri", "");
-        Document& d = docs_[uri];
-        d.text = item.value("text", "");
-        d.path = PathOfUri(uri);
-        return Analyse(uri, d);
+    void Forget(const std::string& uri) {
+        auto it = docs_.find(uri);
+        if (it == docs_.end()) return;
+        textBytes_ -= it->second.text.size();
+        docs_.erase(it);
     }
+
+    // The document's new text kept and checked, or, past the bounds, the document let go
+    // of and one diagnostic saying why it is not checked.
+    bool Keep(const std::string& uri, std::string text) {
+        Document* d = Find(uri);
+        const size_t others = textBytes_ - (d ? d->text.size() : 0);
+        if ((!d && docs_.size() >= kMostDocuments) || text.size() > kMostDocumentBytes - others) {
+            Forget(uri);
+            const std::string why = text.size() > kMostDocumentBytes - others
+                                        ? "not checked: the open documents together are more than " +
+                                              std::to_string(kMostDocumentBytes >> 20) + " MiB; close some"
+                                        : "not checked: more than " + std::to_string(kMostDocuments) +
+                                              " documents are open; close some";
+            json zero = {{"line", 0}, {"character", 0}};
+            json diagnostic = {{"range", {{"start", zero}, {"end", zero}}},
+                               {"severity", kSeverityWarning},
+                               {"source", "tivora"},
+                               {"message", why}};
+            return Send({{"jsonrpc", "2.0"},
+                         {"method", "textDocument/publishDiagnostics"},
+                         {"params", {{"uri", uri}, {"diagnostics", json::array({diagnostic})}}}});
+        }
+        if (!d) {
+            d = &docs_[uri];
+            d->path = PathOfUri(uri);
+        }
+        textBytes_ = others + text.size();
+        d->text = std::move(text);
+        return Analyse(uri, *d);
+    }
+
+    bool Open(const json& item) { return Keep(item.value("uri", ""), item.value("text", "")); }
 
     bool Change(const json& params) {
         std::string uri = params.at("textDocument").value("uri", "");
-        Document* d = Find(uri);
-        if (!d || !params.contains("contentChanges") || params.at("contentChanges").empty()) return true;
-        d->text = params.at("contentChanges").back().value("text", "");
-        return Analyse(uri, *d);
+        if (!Find(uri) || !params.contains("contentChanges") || params.at("contentChanges").empty()) return true;
+        return Keep(uri, params.at("contentChanges").back().value("text", ""));
     }
 
     // The check of the text as the editor has it; a READ finds an open document by its
@@ -129,7 +163,7 @@ private:
         check::ScriptFile start;
         start.shown = d.path.empty() ? uri : d.path;
         start.id = start.shown;
-        start.text = d.text;
+        start.SetText(d.text);
         check::ScriptReader host = check::HostReader(d.path.empty() ? std::string() : d.path);
         check::ScriptReader read = [&](std::string_view name) {
             check::ScriptFile f = host(name);
@@ -139,7 +173,7 @@ private:
                 if (other.path.empty() || fs::weakly_canonical(other.path, ec).string() != real) continue;
                 f.status = check::ScriptFile::Status::Read;
                 f.id = other.path == d.path ? start.id : other.path;
-                f.text = other.path == d.path ? d.text : other.text;
+                f.SetText(other.path == d.path ? d.text : other.text);
             }
             return f;
         };
@@ -186,7 +220,7 @@ private:
     };
     static At AtPosition(const Lines& lines, const json& position) {
         At a;
-        a.line = std::clamp(position.value("line", 0), 0, lines.map.Lines() - 1);
+        a.line = std::clamp(PositionNumber(position, "line"), 0, lines.map.Lines() - 1);
         std::string_view raw = lines.Line(a.line);
         a.lead = std::min(raw.find_first_not_of(' '), raw.size());
         a.text = Trimmed(raw);
@@ -273,7 +307,8 @@ private:
 
     json Actions(const Document& d, const json& params) const {
         Lines lines(d.text);
-        int first = params.at("range").at("start").value("line", 0), last = params.at("range").at("end").value("line", first);
+        int first = PositionNumber(params.at("range").at("start"), "line"),
+            last = PositionNumber(params.at("range").at("end"), "line", first);
         std::string uri = params.at("textDocument").value("uri", "");
         json actions = json::array();
         for (const check::Finding& f : d.result.findings) {
@@ -329,16 +364,25 @@ private:
 
 int RunLanguageServer(std::istream& in, std::ostream& out, std::ostream& log) {
     Server server(out, log);
+    // Unreadable messages are said once for each stretch of them, so that a stream of
+    // garbage (a wrong program on the other end, /dev/zero) cannot fill the log.
+    bool inBadStretch = false;
     for (std::string body;;) {
         Read r = ReadMessage(in, body);
+        if (r == Read::Bad) {
+            if (!inBadStretch) log << "tivora: --lsp: a message without a readable Content-Length header was passed over (and any unreadable ones right after it)\n";
+            inBadStretch = true;
+            continue;
+        }
+        inBadStretch = false;
+        if (r == Read::Cut) {
+            log << "tivora: --lsp: the input ended inside a message\n";
+            break;
+        }
         if (r == Read::End) break;
         if (r == Read::TooLarge) {
             log << "tivora: --lsp: a message of more than " << (kLargestMessage >> 20) << " MiB was passed over\n";
             if (!server.Error(nullptr, kInvalidRequest, "the message is too large")) break;
-            continue;
-        }
-        if (r == Read::Bad) {
-            log << "tivora: --lsp: a message without a readable Content-Length header was passed over\n";
             continue;
         }
         json m = json::parse(body, nullptr, false);

@@ -41,9 +41,9 @@ const Numbers = (module, call) => call;
 const BytesIn = (module, call) => (bytes, ...rest) => WithBytes(module, bytes, (at, length) => call(at, length, ...rest));
 // Bytes in; a text of one byte per character out.
 const BytesInTextOut = (module, call) => (bytes) => WithBytes(module, bytes, (at, length) => TextAt(module, call(at, length)));
-// Nothing in; a UTF-8 text out.
-const Utf8Out = (module, call) => () => {
-  const at = call();
+// Numbers in (or nothing); a UTF-8 text out.
+const Utf8Out = (module, call) => (...args) => {
+  const at = call(...args);
   return new TextDecoder().decode(module.HEAPU8.subarray(at, module.HEAPU8.indexOf(0, at)));
 };
 
@@ -65,6 +65,7 @@ const kShellCalls = {
   // The run.
   RunState: Numbers,           // 0 waiting, 1 running, 2 ended
   RunNumber: Numbers,
+  StartQueued: Numbers,        // 1 once this run's start script is queued: the page's lines follow it
   Idle: Numbers,
   TimeMs: Numbers,
   SetClock: Numbers,           // (seconds past midnight; below 0 the user's clock)
@@ -83,6 +84,36 @@ const kShellCalls = {
   Gif: Numbers,
   GifLength: Numbers,
   DropGif: Numbers,
+  // The run's history (web_inspect.cpp): its events as JSON Lines from a number on, their
+  // numbers' range and generation, an event's moment, the time it covers and its bytes.
+  HistoryEvents: Utf8Out,      // (from)
+  HistoryFirstEvent: Numbers,
+  HistoryEventEnd: Numbers,
+  HistoryGeneration: Numbers,
+  HistoryEventMs: Numbers,     // (n): -1 when not kept
+  HistoryOldestMs: Numbers,
+  HistoryNewestMs: Numbers,
+  HistoryBytes: Numbers,
+  HistoryCheckpoints: Numbers,
+  // The inspector: 1 when done, 0 when refused (InspectWhy says why).
+  InspectEvent: Numbers,       // (n): the run taken to event n's moment, held there
+  InspectTime: Numbers,        // (ms): to the latest moment kept at or before it, held there
+  InspectHold: Numbers,        // (1 holds still, 0 goes on)
+  InspectStep: Numbers,        // (kind: 0 next command, 1 next event, 2 ms on; ms)
+  InspectResumeHere: Numbers,
+  InspectBackToNow: Numbers,
+  InspectWhy: Utf8Out,
+  InspectHeld: Numbers,
+  InspectStepping: Numbers,
+  InspectAway: Numbers,
+  // The state of the moment the run stands at: TakeStateContent (1, or 0 refused), then the
+  // content at StateContent(), StateContentLength() bytes, and the header for its packed
+  // size at StateHeader(contentSize, packedSize), StateHeaderLength() bytes.
+  TakeStateContent: Numbers,
+  StateContent: Numbers,
+  StateContentLength: Numbers,
+  StateHeader: Numbers,
+  StateHeaderLength: Numbers,
 };
 
 // The shell's calls into the page, each Module.tivoraName in web_run.cpp.

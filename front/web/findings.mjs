@@ -65,7 +65,8 @@ export function CreateFindings(editor, box, summary, list) {
     const button = document.createElement("button");
     button.type = "button";
     button.className = "finding " + finding.severity;
-    button.textContent = `line ${finding.line}: ${finding.severity === "note" ? "note: " : ""}${finding.text}`;
+    // Each says what it is, a warning as plainly as a note, as the command line's checker does.
+    button.textContent = `line ${finding.line}: ${finding.severity}: ${finding.text}`;
     button.addEventListener("click", () => GoTo(finding.line, finding.column));
     item.append(button);
     return item;

@@ -3,6 +3,7 @@
 import { IsTouchDevice, kFits, kShellEvents, mount, ParseClock } from "./tivora.mjs";
 import { CreateCommandLine } from "./command.mjs";
 import { CreateFindings } from "./findings.mjs";
+import { CreateInspector } from "./inspector.mjs";
 import * as share from "./share.mjs";
 
 const kStatus = {
@@ -208,6 +209,7 @@ function StartControls(shell) {
       "The link to this script is in the address bar: copy it from there.";
     ShowRunState();
   });
+  CreateInspector((panel) => $("status").after(panel), $("toolbar"), shell);
   Listen("help-open", () => $("help").showModal());
   Listen("restart", () => RestartWith($("script").value, "editor", ""));
   Listen("reset", () => RestartWith(page.builtIn, "example", "Back to the example script."));
@@ -342,6 +344,11 @@ async function Start() {
   });
   if (embed) {
     ListenToParent(shell);
+    // A frame's page shows the inspector only when asked for, beside the screen.
+    if (params.get("inspect") === "1") {
+      document.body.classList.add("inspecting");
+      CreateInspector((panel) => $("page").append(panel), null, shell).Toggle();
+    }
   } else {
     await AfterFirstFrame();
     PlaceControls();

@@ -2,7 +2,9 @@
 #include "front/web/page_events.h"
 
 #include "base/shell_events.h"
+#include "front/core/history.h"
 #include "front/core/shell_event_json.h"
+#include "front/core/state_keeper.h"
 #include "front/web/web_run.h"
 
 namespace front::page {
@@ -17,6 +19,10 @@ JsonWriter pending;
 bool told = false;
 
 void TakeEvent(const ShellEvent& e) {
+    front::NoteHistoryEvent(e);
+    // What a run does again on its way to a moment of its past, or away from its present,
+    // was said before or is not the run's own: the page's listeners hear the present alone.
+    if (front::ReplayingToMoment() || front::AwayFromNow()) return;
     if (pending.out.size() >= kMostPendingBytes) return;
     pending.first = true;
     PutShellEvent(pending, e);

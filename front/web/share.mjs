@@ -37,9 +37,9 @@ export async function PackScript(text) {
   return ToBase64Url(new Uint8Array(await new Response(out).arrayBuffer()));
 }
 
-// The deflate's bytes inflated, at most `most` of them: more throws a RangeError as soon
-// as the inflating passes that many.
-async function Inflate(bytes, most) {
+// The deflate's bytes inflated, at most `most` of them as `measure` counts each part (its
+// bytes, unless told otherwise): more throws a RangeError as soon as the inflating passes that.
+async function Inflate(bytes, most, measure = (part) => part.length) {
   const stream = new DecompressionStream("deflate");
   const writer = stream.writable.getWriter();
   const reader = stream.readable.getReader();
@@ -54,14 +54,14 @@ async function Inflate(bytes, most) {
   for (;;) {
     const { done, value } = await reader.read();
     if (done) break;
-    size += value.length;
+    size += measure(value);
     if (size > most) {
       reader.cancel().catch(() => {});
       throw new RangeError("inflates beyond the limit");
     }
     parts.push(value);
   }
-  const whole = new Uint8Array(size);
+  const whole = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
   let at = 0;
   for (const part of parts) {
     whole.set(part, at);
@@ -70,11 +70,14 @@ async function Inflate(bytes, most) {
   return whole;
 }
 
-// The link's script; throws a RangeError when it is larger than the page takes (counted in
-// its UTF-8, which is never shorter than the text), another error when the code is no
-// deflated script.
+// The link's script; throws a RangeError when it is larger than the page takes, counted in
+// characters as the editor and every other source count them (a character may take up to
+// three bytes of the link's UTF-8), another error when the code is no deflated script.
 export async function UnpackScript(code) {
-  return new TextDecoder().decode(await Inflate(FromBase64Url(code), kMostScriptChars));
+  const counting = new TextDecoder();
+  const bytes = await Inflate(FromBase64Url(code), kMostScriptChars,
+    (part) => counting.decode(part, { stream: true }).length);
+  return new TextDecoder().decode(bytes);
 }
 
 export function LinkCode() {

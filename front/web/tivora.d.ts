@@ -126,6 +126,43 @@ export interface WaitOptions {
   timeout?: number;
 }
 
+/** One event the history keeps: the trace's object, with its number in the run. */
+export type HistoryEvent = ShellEvent & { n: number };
+
+/** A shell's recent past (at least its last 10 minutes): its events, and the run taken to any moment of them. */
+export interface History {
+  /** Every event kept, oldest first. */
+  events(): HistoryEvent[];
+  /** The machine time it covers, in ms, and the bytes it takes. */
+  readonly oldestMs: number;
+  readonly newestMs: number;
+  readonly bytes: number;
+  /** The machine stands still (a moment chosen, or held); it is stepping; it is in the run's past. */
+  readonly held: boolean;
+  readonly stepping: boolean;
+  readonly away: boolean;
+  /** Held, not stepping, and standing at the moment: its screen and tree are there to read. */
+  readonly settled: boolean;
+  /** Where choosing event n takes the run: its machine time in ms, -1 when no longer kept. */
+  momentOf(n: number): number;
+  /** Each holds the machine at the moment (just after event n; the latest kept at or before ms: a checkpoint, one each half second at quiet moments, or an event's); throws when it cannot. */
+  goToEvent(n: number): void;
+  goToTime(ms: number): void;
+  hold(): void;
+  /** While held: on to the next command, the next event, or ms of machine time on, and held there. */
+  step(kind: "command" | "event" | "time", ms?: number): void;
+  /** Goes on from where it is held; what came after is dropped. */
+  resumeHere(): void;
+  /** Back to where the run was when it first went into its past, and on. */
+  backToNow(): void;
+  /** The moment the run stands at, as a .tivstate that the window and the headless runner resume. */
+  save(): Promise<Blob>;
+  /** The events kept, as JSON Lines (the trace's form). */
+  trace(): string;
+  /** Called whenever the run was taken somewhere; returns what stops the calls. */
+  onChange(fn: () => void): () => void;
+}
+
 export interface Shell {
   readonly element: Element;
   readonly canvas: HTMLCanvasElement;
@@ -135,6 +172,7 @@ export interface Shell {
   /** The whole state, as the headless runner's --dump writes it. */
   state(): any;
   tree(): Tree;
+  history(): History;
   on<K extends ShellEventName>(name: K, fn: (event: ShellEvents[K]) => void): () => void;
   on<K extends keyof PageEvents>(name: K, fn: (value: PageEvents[K]) => void): () => void;
   waitFor<K extends ShellEventName>(name: K, match?: Partial<ShellEvents[K]>, options?: WaitOptions): Promise<ShellEvents[K]>;

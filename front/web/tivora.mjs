@@ -5,6 +5,7 @@ import { ScriptBytes, TextBytes } from "./bytes.mjs";
 import { ShellBridge, ShellEvents } from "./bridge.mjs";
 import { CreateInput } from "./input.mjs";
 import { CreateScreen } from "./screen.mjs";
+import { CreateHistory } from "./history.mjs";
 import { CreateShellData, kShellEvents } from "./shell_data.mjs";
 import { CreateSound } from "./sound.mjs";
 import { CreateAccessibleDesktop } from "./accessible.mjs";
@@ -13,6 +14,10 @@ export { kFits, kShellEvents };
 
 const kWasm = new URL("tivora-shell.wasm", import.meta.url).href;
 const kRunStates = ["waiting", "running", "ended"];
+// The largest start script or command text any source may hand over, in characters, as the
+// page counts them everywhere (the shell reads one byte for each).
+const kMostScriptChars = 1 << 20;
+const kDestroyed = "the shell was destroyed";
 const kQueued = 0;   // the shell's command queue took the line
 // What a destroyed shell answers, as the running one does when no shell runs.
 const kNotRunning = { queued: false, result: 4, reason: "the shell is not running" };
@@ -91,10 +96,15 @@ export function IsTouchDevice() {
 //             on for touch screens where the screen shows narrower than its 640 pixels)
 //   accessible  the desktop also as a document beside the canvas, for screen readers and
 //             the keyboard (default true; false leaves the canvas alone)
-// Resolves once the first run has begun.
+// Resolves once the first run has begun and queued the script, so that a command sent
+// then runs after the script's own. A script over 1 MiB is refused, as from any source.
 export async function mount(element, options = {}) {
   if (!(element instanceof Element)) throw new TypeError("mount: the first argument must be an element");
   const o = { script: "", fit: "sharp", muted: false, clock: null, trackpad: "auto", accessible: true, ...options };
+  o.script = String(o.script);
+  if (o.script.length > kMostScriptChars) {
+    throw new RangeError("mount: the script is longer than the 1 MiB a start script may be");
+  }
   const clockSeconds = o.clock === null || o.clock === undefined ? -1 : ParseClock(o.clock);
   AddStyle();
   const box = document.createElement("div");
@@ -172,8 +182,16 @@ export async function mount(element, options = {}) {
       const runs = bridge.RunNumber();
       if (runs !== live.runs) {
         live.runs = runs;
-        for (const resolve of live.runWaiters.splice(0)) resolve();
         Emit("run", runs);
+      }
+      // A restart has begun once its run has queued the start script (or already ended):
+      // a command sent then runs after the script's commands.
+      if (bridge.StartQueued() === 1 || live.state === 2) {
+        live.runWaiters = live.runWaiters.filter((w) => {
+          if (runs <= w.after) return true;
+          w.resolve();
+          return false;
+        });
       }
       if (live.state === 2 && live.endedRun !== runs) {
         live.endedRun = runs;
@@ -234,7 +252,11 @@ export async function mount(element, options = {}) {
     // cut to 255 characters.
     command(text) {
       if (live.destroyed) return Promise.resolve({ ...kNotRunning, command: "" });
-      const bytes = TextBytes(String(text));
+      text = String(text);
+      if (text.length > kMostScriptChars) {
+        return Promise.reject(new RangeError(`command: the text is ${text.length} characters long, more than the 1 MiB a command may be`));
+      }
+      const bytes = TextBytes(text);
       const command = bridge.CleanCommand(bytes);
       return new Promise((resolve) => {
         const id = ++live.lastCommand;
@@ -242,10 +264,16 @@ export async function mount(element, options = {}) {
         bridge.QueueCommand(bytes, id);
       });
     },
-    // Starts the shell afresh with this start script; resolves once the new run has begun.
+    // Starts the shell afresh with this start script; resolves once the new run has begun
+    // and queued the script; rejects a script over 1 MiB, and when the shell is destroyed first.
     restart(script = "") {
-      if (live.destroyed) return Promise.reject(new Error("the shell was destroyed"));
-      const begun = new Promise((resolve) => live.runWaiters.push(resolve));
+      if (live.destroyed) return Promise.reject(new Error(kDestroyed));
+      script = String(script);
+      if (script.length > kMostScriptChars) {
+        return Promise.reject(new RangeError("restart: the script is longer than the 1 MiB a start script may be"));
+      }
+      const begun = new Promise((resolve, reject) =>
+        live.runWaiters.push({ after: bridge.RunNumber(), resolve, reject }));
       bridge.Restart(ScriptBytes(script));
       if (!live.mainStarted) {
         // The module's main runs from the first restart, so that the first run begins at
@@ -260,10 +288,12 @@ export async function mount(element, options = {}) {
     },
     // The machine's picture, without the pointer, as a 640 x 480 PNG.
     screenshot() {
+      if (live.destroyed) return Promise.reject(new Error(kDestroyed));
       return screen.PictureBlob();
     },
     // Every variable and table of the shell: the very JSON of the headless runner's --dump, parsed.
     state() {
+      if (live.destroyed) throw new Error(kDestroyed);
       return JSON.parse(bridge.StateJson());
     },
     // Calls fn on an event: each of the shell's own (kShellEvents, with the event's object,
@@ -315,7 +345,7 @@ export async function mount(element, options = {}) {
     set muted(on) { sound.muted = on; },
     get trackpad() { return input.trackpad; },
     set trackpad(on) { input.trackpad = Boolean(on); },
-    get runState() { return kRunStates[live.state]; },
+    get runState() { return live.destroyed ? "destroyed" : kRunStates[live.state]; },
     get runs() { return live.runs; },
     get mouse() { return { x: input.mouse.x, y: input.mouse.y }; },
     get firstFrameMs() { return live.firstFrameMs; },
@@ -338,6 +368,12 @@ export async function mount(element, options = {}) {
       if (live.destroyed) return false;
       return input.Click(x, y);
     },
+    // The run's recent past (history.mjs): its events, and the run taken to any moment of
+    // them, held, stepped, resumed from there or brought back to the present.
+    history() {
+      if (live.destroyed) throw new Error("the shell was destroyed");
+      return runHistory;
+    },
     get accessible() { return Boolean(o.accessible) && !live.destroyed; },
     // Ends the shell and removes it from the element.
     destroy() {
@@ -352,6 +388,7 @@ export async function mount(element, options = {}) {
       screen.Destroy();
       for (const resolve of live.commands.values()) resolve({ ...kNotRunning });
       live.commands.clear();
+      for (const waiter of live.runWaiters.splice(0)) waiter.reject(new Error(kDestroyed));
       handlers.clear();
       box.remove();
     },
@@ -370,6 +407,7 @@ export async function mount(element, options = {}) {
   // The shell's own beep event is said for each beep: the sound needs no word of its own.
   sound = CreateSound(bridge, o.muted, () => {});
   data = CreateShellData(bridge, Emit);
+  const runHistory = CreateHistory(bridge);
   // The desktop as text holds buttons: placed after the first picture (or a second at the
   // latest, for a tab in the background), as the page's own controls are, since Chromium goes
   // over the form fields a document holds once it is parsed, in that picture's way.

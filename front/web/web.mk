@@ -34,21 +34,23 @@ test-web:
 	@if command -v chromium >/dev/null 2>&1; then \
 	  cd front/web/test && npm ci --no-audit --no-fund --loglevel=error && \
 	  WEB_ROOT=$(abspath $(WEB_OUT)) node --test page.test.mjs devices.test.mjs command.test.mjs mount.test.mjs sources.test.mjs findings.test.mjs \
-	    shell_data.test.mjs types.test.mjs; \
+	    shell_data.test.mjs types.test.mjs inspector.test.mjs; \
 	else \
 	  echo "test-web: chromium is not installed; the browser tests are skipped"; \
 	fi
 
 # The page's first frame beside a plain canvas page's, in turns (front/web/test/first_frame.bench.mjs),
 # then each page's idle load, the whole browser counted (idle.bench.mjs); WEB_BENCH_ROUNDS sets how many
-# rounds of the first. `make bench` runs it too when Chromium is installed.
+# rounds of the first. Then the inspector's history of a busy 11-minute run: what it holds and takes,
+# and how soon a chosen moment shows (history.bench.mjs). `make bench` runs it too when Chromium is installed.
 WEB_BENCH_ROUNDS ?= 31
 bench-web:
 	@$(MAKE) --no-print-directory web
 	@if command -v chromium >/dev/null 2>&1; then \
 	  cd front/web/test && npm ci --no-audit --no-fund --loglevel=error && \
 	  WEB_ROOT=$(abspath $(WEB_OUT)) node first_frame.bench.mjs $(WEB_BENCH_ROUNDS) && \
-	  WEB_ROOT=$(abspath $(WEB_OUT)) node idle.bench.mjs; \
+	  WEB_ROOT=$(abspath $(WEB_OUT)) node idle.bench.mjs && \
+	  WEB_ROOT=$(abspath $(WEB_OUT)) node history.bench.mjs; \
 	else \
 	  echo "bench-web: chromium is not installed; the page's bench is skipped"; \
 	fi

@@ -43,7 +43,7 @@ EMSCRIPTEN_KEEPALIVE const char* WebCheck(const char* text, int length) {
     out.clear();
     ScriptFile start;
     start.shown = start.id = std::string(kStartScriptName);
-    start.text.assign(text, length > 0 ? static_cast<size_t>(length) : 0);
+    start.SetText(std::string(text, length > 0 ? static_cast<size_t>(length) : 0));
     CheckResult r = CheckScript(start, [&start](std::string_view name) {
         if (NamesStartScript(name)) return start;
         ScriptFile none;

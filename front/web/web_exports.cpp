@@ -120,6 +120,8 @@ EMSCRIPTEN_KEEPALIVE int WebPointerHeight() { return front::kPointerHeight; }
 EMSCRIPTEN_KEEPALIVE int WebBeeps() { return pc::M().beeps; }
 EMSCRIPTEN_KEEPALIVE int WebRunState() { return static_cast<int>(web.state); }
 EMSCRIPTEN_KEEPALIVE int WebRunNumber() { return web.runNumber; }
+// 1 once this run's start script is queued, so that the page's lines follow it.
+EMSCRIPTEN_KEEPALIVE int WebStartQueued() { return web.startQueued ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int WebIdle() { return web.idle ? 1 : 0; }
 
 // The whole state as the headless runner's --dump writes it, valid until the next call.
@@ -186,6 +188,7 @@ EMSCRIPTEN_KEEPALIVE void WebDestroy() {
 EMSCRIPTEN_KEEPALIVE void WebRestart(const char* text, int length) {
     if (web.destroyed) return;
     web.script.assign(text, length > 0 ? static_cast<size_t>(length) : 0);
+    web.jump.reset();   // a fresh run, not a moment of this one
     web.restartPending = true;
     Wake();
 }

@@ -1,9 +1,11 @@
 // What the page's turn and its exports share: the run's state and the calls that tell the page's script.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "front/core/command_line.h"
+#include "front/core/state_file.h"
 
 namespace front::page {
 
@@ -21,7 +23,10 @@ struct WebRun {
     double clockSeconds = -1;      // the time of day each run starts at; below 0 the user's own
     bool destroyed = false;        // the page is done with this shell: main returns
     bool recording = false;        // a GIF of the screen is being made
+    bool startOpened = false;      // this run's start-up READ has opened start.app
+    bool startQueued = false;      // and has queued all of it: the page's lines come after it
     std::string gif;               // the last GIF finished, until the page takes it
+    std::unique_ptr<SavedState> jump;   // the state the next run goes on from (the inspector's), not power-on
 };
 extern WebRun web;
 

@@ -8,11 +8,14 @@
 
 #include "front/core/gif_capture.h"
 #include "front/core/given_input.h"
+#include "front/core/history.h"
 #include "front/core/idle.h"
 #include "front/core/input_queue.h"
 #include "front/core/memory_file.h"
 #include "front/core/run.h"
+#include "front/core/state_keeper.h"
 #include "front/web/page_commands.h"
+#include "front/web/web_inspect.h"
 #include "front/web/web_run.h"
 #include "pc/machine.h"
 #include "shell/shell.h"
@@ -69,11 +72,52 @@ void SleepWhileIdle(int64_t untilUs) {
 
 const front::IdleHost kPageIdleHost = {PageUs, MachineUsNow, PageUsAtMachine, SleepWhileIdle};
 
+// Held still by the inspector: the screen shows the moment and the machine sleeps until
+// woken; once it goes on, the wall clock takes up from the machine's time.
+void HoldStill() {
+    front::TakeIdleChanges();
+    ResumeFrames();
+    web.idle = true;
+    while (InspectorTurn() == InspectTurn::Hold && !web.restartPending) SleepUntilWoken(-1);
+    web.idle = false;
+    if (web.restartPending) throw pc::MachineStopped{};
+    const double now = emscripten_get_now();
+    web.wallStartMs = now - static_cast<double>(pc::M().timeUs) / 1000.0;
+    web.lastYieldMs = now;
+    front::NoteIdleActivity();
+}
+
+// A step runs as fast as the machine goes, without the page's input, giving the browser a turn now and then.
+void StepOn() {
+    if (front::TakeIdleChanges()) ResumeFrames();
+    if (emscripten_get_now() - web.lastYieldMs >= kLongestSliceMs) Yield(0);
+    if (web.restartPending) throw pc::MachineStopped{};
+}
+
+// The page's command lines wait until start-up has queued the start script, so that a line
+// sent as soon as the run has begun runs after the script's commands, not before them.
+bool StartScriptQueued() {
+    if (web.startQueued) return true;
+    if (!web.startOpened || pc::M().input) return false;
+    web.startQueued = true;
+    TellRunChanged();
+    return true;
+}
+
 // The front end's turn at every service call: stop for a restart, hand over due input and
 // the page's command lines, keep the machine's clock level with the wall clock, let the
 // browser run while the machine is ahead, and sleep while the shell only polls.
 void WebTurn() {
     if (web.restartPending) throw pc::MachineStopped{};
+    front::NoteHistoryTurn();
+    switch (InspectorTurn()) {
+        case InspectTurn::Hold:
+            return HoldStill();
+        case InspectTurn::Step:
+            return StepOn();
+        case InspectTurn::Run:
+            break;
+    }
     if (web.recording) {
         front::CaptureGifFrames();
         if (!front::GifFramesWritten()) {
@@ -83,7 +127,7 @@ void WebTurn() {
     }
     if (front::Replaying(pc::M().timeUs)) return;
     front::DeliverDueInput();
-    front::HandOverPageCommands(AnswerCommand);
+    if (StartScriptQueued()) front::HandOverPageCommands(AnswerCommand);
     pc::Machine& m = pc::M();
     // Input, a change on the screen or a beep is activity, and the page's frames go on.
     if (front::TakeIdleChanges()) ResumeFrames();
@@ -126,18 +170,33 @@ bool IsStartScriptPath(std::string_view path) {
 }
 
 FILE* OpenPageFile(const char* path) {
-    return IsStartScriptPath(path) ? front::OpenMemoryFile(web.runScript) : nullptr;
+    if (!IsStartScriptPath(path)) return nullptr;
+    web.startOpened = true;
+    return front::OpenMemoryFile(web.runScript);
 }
 
 void RunShellOnce() {
-    web.runScript = web.script;   // a restart asked for during the run must not change what it reads
+    std::unique_ptr<front::SavedState> jump = std::move(web.jump);
+    if (!jump) web.runScript = web.script;   // a restart asked for during the run must not change what it reads
+    // A moment gone back to has had its start-up: its command lines need not wait for the start script.
+    web.startOpened = web.startQueued = jump != nullptr;
     pc::SetDiskHook(OpenPageFile);
-    front::StartShell(web.clockSeconds >= 0 ? web.clockSeconds : LocalSecondsOfDay());
-    // The mouse stays where the user left it; a fresh machine must not jump it to the centre.
     int x, y, buttons;
-    front::OfferedMouse(x, y, buttons);
+    if (jump) {
+        // A moment of this run (the inspector's): the same run goes on from there.
+        front::ResumeState(std::move(jump));
+        x = pc::M().hwMouseX;
+        y = pc::M().hwMouseY;
+        buttons = pc::M().hwButtons;
+    } else {
+        StopInspecting();
+        front::KeepStatesAfresh();   // nothing of the runs before: their files, their checkpoints
+        front::StartShell(web.clockSeconds >= 0 ? web.clockSeconds : LocalSecondsOfDay());
+        // The mouse stays where the user left it; a fresh machine must not jump it to the centre.
+        front::OfferedMouse(x, y, buttons);
+        web.runNumber++;
+    }
     front::ResetInputQueue(x, y, buttons);
-    web.runNumber++;
     web.state = RunState::Running;
     web.wallStartMs = web.lastYieldMs = emscripten_get_now();
     front::StartIdle(kPageIdleHost);
@@ -156,6 +215,7 @@ void RunShellOnce() {
 
 // Runs for the page's whole life: one shell run after another, each on a fresh machine.
 int main() {
+    front::KeepHistory();   // every run keeps its recent past, for the inspector
     for (;;) {
         web.idle = true;
         while (!web.restartPending) SleepUntilWoken(-1);

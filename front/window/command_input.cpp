@@ -54,9 +54,12 @@ bool OpenCommandInput(const std::string& name, std::string& error) {
         error = name + ": cannot read the command lines: " + reason;
         return false;
     }
-    if (S_ISDIR(st.st_mode)) {
+    // A device (/dev/zero, /dev/urandom) is no file of command lines but an endless stream
+    // that would keep the window from ever sleeping; a terminal comes as standard input.
+    if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) {
         ::close(fd);
-        error = name + ": is a folder, not a file of command lines";
+        error = name + (S_ISDIR(st.st_mode) ? ": is a folder, not a file of command lines"
+                                            : ": is not a regular file or a FIFO, so not a file of command lines");
         return false;
     }
     source.fd = fd;

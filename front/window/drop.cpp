@@ -9,6 +9,7 @@
 
 #include "front/core/message_text.h"
 #include "front/host/run_inputs.h"
+#include "front/host/state_io.h"
 #include "front/window/input.h"
 #include "front/window/machine_keys.h"
 #include "front/window/title.h"
@@ -33,9 +34,10 @@ std::string OutputAmongInputs(const StartPlace& place) {
     return CheckOutputs(check, outputs);
 }
 
-void Decline(const std::string& path, const std::string& why, const std::string& note) {
+bool Decline(const std::string& path, const std::string& why, const std::string& note) {
     std::fprintf(stderr, "tivora: %s\n", why.c_str());
     ShowTitleNote(note + " " + ShownValue(std::filesystem::path(path).filename().string()));
+    return false;
 }
 
 }  // namespace
@@ -45,10 +47,13 @@ bool IsScriptName(const std::string& path) {
     return path.size() > n && ::strcasecmp(path.c_str() + path.size() - n, kScriptExtension) == 0;
 }
 
-void TakeDroppedFile(const char* path) {
-    if (!path || RestartRequested() || QuitRequested()) return;   // several dropped at once: the first counts
+bool TakeDroppedFile(const char* path) {
+    if (!path || RestartRequested() || QuitRequested()) return false;   // several dropped at once: the first counts
     std::string name = path;
-    if (IsStateName(name)) return TakeStateFile(name);
+    if (IsStateName(name)) {
+        TakeStateFile(name);   // a saved state resumes, or says why it could not
+        return true;
+    }
     if (!IsScriptName(name)) return Decline(name, "dropped " + EscapedText(name) + " is not a .app script", "not a script:");
     StartPlace place;
     std::string error;
@@ -60,6 +65,7 @@ void TakeDroppedFile(const char* path) {
         return Decline(name, "dropped " + EscapedText(name) + " not started: " + clash, "not started:");
     next = place;
     RequestRestart();
+    return true;
 }
 
 void StartDrops(const StartPlace& place, std::vector<NamedOutput> written) {

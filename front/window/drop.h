@@ -15,7 +15,8 @@ void StartDrops(const StartPlace& running, std::vector<NamedOutput> outputs);
 
 // A file dropped on the window (its host path). A readable .app file ends the run for a
 // restart with it; anything else is only reported, on standard error and in the title.
-void TakeDroppedFile(const char* path);
+// True when it was taken, as the drag's source is told.
+bool TakeDroppedFile(const char* path);
 
 // The place the next run starts from, once the run has ended for a restart.
 StartPlace TakeRestartPlace();

@@ -16,6 +16,7 @@
 #include "front/window/host_x11.h"
 #include "front/window/record.h"
 #include "front/window/view.h"
+#include "front/window/xdnd_target.h"
 #include "pc/machine.h"
 
 namespace front {
@@ -214,6 +215,7 @@ void HandleHostEvent(const SDL_Event& e) {
 void HandleHostEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleHostEvent(e);
+    PumpHostDrops(TakeDroppedFile);
     if (HostWindowLost()) RequestQuit();
 }
 

@@ -2,8 +2,6 @@
 #include "front/window/machine_keys.h"
 
 #include <SDL.h>
-#include <strings.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
@@ -26,12 +24,11 @@ namespace front {
 
 namespace {
 
-constexpr const char* kStateExtension = ".tivstate";
-
-// A checkpoint of the ring: the machine and the shell as they were, packed.
+// A checkpoint of the ring: the machine and the shell as they were, packed as a state's content is.
 struct RingEntry {
     int64_t timeUs = 0;
     uint64_t screenVersion = 0;
+    size_t rawBytes = 0;   // before packing
     std::string packed;
 };
 
@@ -40,6 +37,9 @@ struct MachineKeys {
     std::deque<RingEntry> ring;
     std::unique_ptr<SavedState> restart;   // the state the next run goes on from
     std::string restartNote;
+    // The state Ctrl+F2 saved last, wherever it went: the current folder may not take
+    // one, and then Ctrl+F3 must still find it in the pictures or home folder.
+    std::string lastSaved;
 };
 MachineKeys keys;
 
@@ -69,12 +69,8 @@ void KeepCheckpoint() {
         return;
     std::string raw(reinterpret_cast<const char*>(m), sizeof *m);
     raw += LastCheckpointShell();
-    uLongf size = compressBound(static_cast<uLong>(raw.size()));
-    RingEntry e{m->timeUs, m->screenVersion, std::string(size, '\0')};
-    if (compress2(reinterpret_cast<Bytef*>(e.packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
-                  static_cast<uLong>(raw.size()), Z_BEST_SPEED) != Z_OK)
-        return;
-    e.packed.resize(size);
+    RingEntry e{m->timeUs, m->screenVersion, raw.size(), PackStateBytes(raw)};
+    if (e.packed.empty()) return;
     while (!keys.ring.empty() && keys.ring.back().timeUs >= e.timeUs) keys.ring.pop_back();   // time went back
     keys.ring.push_back(std::move(e));
     while (keys.ring.front().timeUs < m->timeUs - kRewindKeepsUs) keys.ring.pop_front();
@@ -82,15 +78,12 @@ void KeepCheckpoint() {
 
 // A ring entry unpacked as a state that goes on from its quiet moment with nothing to replay.
 std::unique_ptr<SavedState> Unpack(const RingEntry& e) {
-    std::string raw(sizeof(pc::Machine) + 65536, '\0');
-    uLongf size = static_cast<uLongf>(raw.size());
-    if (uncompress(reinterpret_cast<Bytef*>(raw.data()), &size, reinterpret_cast<const Bytef*>(e.packed.data()),
-                   static_cast<uLong>(e.packed.size())) != Z_OK || size < sizeof(pc::Machine))
-        return nullptr;
+    std::string raw;
+    if (!UnpackStateBytes(e.packed, e.rawBytes, raw) || raw.size() < sizeof(pc::Machine)) return nullptr;
     auto s = std::make_unique<SavedState>();
     std::memcpy(static_cast<void*>(&s->machine), raw.data(), sizeof(pc::Machine));
     s->machine.input = nullptr;
-    s->shell = raw.substr(sizeof(pc::Machine), size - sizeof(pc::Machine));
+    s->shell = raw.substr(sizeof(pc::Machine));
     s->momentUs = s->machine.timeUs;
     s->momentMs = (s->momentUs + 999) / 1000;
     KeptDisk(*s);
@@ -141,13 +134,18 @@ void SaveMachineState() {
     }
     std::string where = EscapedText(o.path);
     if (!o.passedOver.empty()) where += " (not saved in " + o.passedOver + ")";
-    Say("state saved as " + where + "; Ctrl+F3 resumes the last one saved here");
+    Say("state saved as " + where + "; Ctrl+F3 resumes the last one saved");
     ShowTitleNote("saved " + FileName(o.path));
+    keys.lastSaved = o.path;
 }
 
 void ResumeLastState() {
     namespace fs = std::filesystem;
     std::error_code ec;
+    if (!keys.lastSaved.empty() && fs::is_regular_file(keys.lastSaved, ec)) {
+        TakeStateFile(keys.lastSaved);
+        return;
+    }
     fs::path newest;
     fs::file_time_type newestTime{};
     for (const auto& entry : fs::directory_iterator(".", ec)) {
@@ -165,11 +163,6 @@ void ResumeLastState() {
         return;
     }
     TakeStateFile(fs::absolute(newest, ec).lexically_normal().string());
-}
-
-bool IsStateName(const std::string& path) {
-    size_t n = std::strlen(kStateExtension);
-    return path.size() > n && ::strcasecmp(path.c_str() + path.size() - n, kStateExtension) == 0;
 }
 
 void TakeStateFile(const std::string& path) {

@@ -26,14 +26,13 @@ void DoubleSpeed();
 
 // Ctrl+F2: the state of this moment saved as tivora-NNN.tivstate where screenshots go.
 void SaveMachineState();
-// Ctrl+F3: the state saved last (the newest tivora-NNN.tivstate) in the current folder resumed.
+// Ctrl+F3: the state this window saved last resumed, wherever it went; before any, the
+// newest tivora-NNN.tivstate in the current folder.
 void ResumeLastState();
 // Ctrl+F8, held: the machine goes back, checkpoint by checkpoint, and goes on from where
 // the key is let go.
 void Rewind();
 
-// True for a name ending in ".tivstate", in any case.
-bool IsStateName(const std::string& path);
 // A state file dropped on the window or named on its command line: read and checked, and
 // the run ended to resume it; a bad one is only reported.
 void TakeStateFile(const std::string& path);

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -23,15 +24,8 @@ std::string CurrentFolder() {
 
 }  // namespace
 
-std::vector<std::string> SaveFolders() {
-    std::vector<std::string> folders;
-    for (const std::string& folder : {CurrentFolder(), PicturesFolder(), HomeFolder()}) {
-        if (folder.empty()) continue;
-        bool seen = false;
-        for (const std::string& f : folders) seen |= f == folder;
-        if (!seen) folders.push_back(folder);
-    }
-    return folders;
+std::vector<FolderSource> SaveFolders() {
+    return {CurrentFolder, PicturesFolder, HomeFolder, RuntimeFolder, TemporaryFolder};
 }
 
 std::string FreeNumberedName(const std::string& folder, const std::string& extension) {
@@ -45,9 +39,13 @@ std::string FreeNumberedName(const std::string& folder, const std::string& exten
     return "";
 }
 
-SaveOutcome SaveNumbered(const std::vector<std::string>& folders, const std::string& extension, const WriteTo& write) {
+SaveOutcome SaveNumbered(const std::vector<FolderSource>& folders, const std::string& extension, const WriteTo& write) {
     SaveOutcome outcome;
-    for (const std::string& folder : folders) {
+    std::vector<std::string> tried;
+    for (const FolderSource& source : folders) {
+        std::string folder = source();
+        if (folder.empty() || std::find(tried.begin(), tried.end(), folder) != tried.end()) continue;
+        tried.push_back(folder);
         std::string path = FreeNumberedName(folder, extension);
         std::string reason;
         if (path.empty()) {
@@ -62,6 +60,12 @@ SaveOutcome SaveNumbered(const std::vector<std::string>& folders, const std::str
         outcome.passedOver += EscapedText(folder) + ": " + reason;
     }
     return outcome;
+}
+
+SaveOutcome SaveNumbered(const std::vector<std::string>& folders, const std::string& extension, const WriteTo& write) {
+    std::vector<FolderSource> sources;
+    for (const std::string& folder : folders) sources.push_back([folder] { return folder; });
+    return SaveNumbered(sources, extension, write);
 }
 
 }  // namespace front

@@ -1,4 +1,4 @@
-// Where the window's keys save their files: the current folder, else the pictures folder, else home; never nowhere.
+// Where the window's keys save their files: the current folder, else pictures, home, the runtime or the temporary folder.
 #pragma once
 #include <functional>
 #include <string>
@@ -8,9 +8,14 @@ namespace front {
 
 constexpr int kMaxNumberedFiles = 1000;   // tivora-000 to tivora-999 in each folder
 
-// The folders tried, in order and each once: the current folder, the pictures folder,
-// the home folder. Each is absolute where it can be found.
-std::vector<std::string> SaveFolders();
+// A folder to try, found only when it is tried; "" when there is none.
+using FolderSource = std::function<std::string()>;
+
+// The folders tried, in order: the current folder, the pictures folder, the home folder,
+// $XDG_RUNTIME_DIR and the temporary folder. Each is absolute where it can be found, and
+// each is looked up only once the ones before it would not take the file (the pictures
+// folder reads user-dirs.dirs).
+std::vector<FolderSource> SaveFolders();
 
 // The first name tivora-NNN.EXTENSION that the folder does not hold yet; "" when all are taken.
 std::string FreeNumberedName(const std::string& folder, const std::string& extension);
@@ -24,6 +29,8 @@ struct SaveOutcome {
     std::string passedOver;   // "FOLDER: REASON; ..." of the folders tried first
 };
 using WriteTo = std::function<bool(const std::string& path, std::string& reason)>;
+// A folder found twice is tried once.
+SaveOutcome SaveNumbered(const std::vector<FolderSource>& folders, const std::string& extension, const WriteTo& write);
 SaveOutcome SaveNumbered(const std::vector<std::string>& folders, const std::string& extension, const WriteTo& write);
 
 }  // namespace front

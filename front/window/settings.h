@@ -20,12 +20,18 @@ struct WindowSettings {
 // keys are passed over, as is a value out of range.
 WindowSettings ParseWindowSettings(const std::string& text);
 std::string FormatWindowSettings(const WindowSettings& settings);
+// The file's old text with the settings' values in it: their lines changed in place (a
+// later line of the same key dropped), missing ones added at the end, and every other
+// line (comments, sections, unknown keys) kept as it was.
+std::string UpdateWindowSettings(const std::string& old, const WindowSettings& settings);
 
 // $XDG_CONFIG_HOME/tivora/window.ini, or ~/.config/tivora/window.ini; "" with neither.
 std::string WindowSettingsPath();
-// The settings of the last run; none when there is no file.
-WindowSettings LoadWindowSettings();
-// Writes them whole, making the folder when needed; false with the reason.
+// The settings of the last run; none when there is no file, and none with the reason in
+// problem when it is no small regular file (a FIFO, a device, larger than 64 KiB).
+WindowSettings LoadWindowSettings(std::string* problem = nullptr);
+// Writes them into the file, making the folder when needed; false with the reason, also
+// when the file there could not be read and is left as it is.
 bool SaveWindowSettings(const WindowSettings& settings, std::string& error);
 
 }  // namespace front

@@ -5,8 +5,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
+
+#include "front/window/config_file.h"
 
 namespace front {
 
@@ -61,10 +62,18 @@ std::string PicturesFolderIn(const std::string& userDirs, const std::string& hom
 std::string PicturesFolder() {
     std::string config = ConfigFolder();
     if (config.empty()) return "";
-    std::ifstream in(config + "/user-dirs.dirs");
-    std::stringstream text;
-    text << in.rdbuf();
-    return PicturesFolderIn(text.str(), HomeFolder());
+    // A FIFO or a device in its place is passed over, as no file is.
+    return PicturesFolderIn(ReadConfigFile(config + "/user-dirs.dirs").text, HomeFolder());
+}
+
+std::string RuntimeFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime && runtime[0] == '/' ? WithoutTrailingSlashes(runtime) : "";
+}
+
+std::string TemporaryFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && tmp[0] == '/' ? WithoutTrailingSlashes(tmp) : "/tmp";
 }
 
 }  // namespace front

@@ -13,6 +13,7 @@
 #include "front/window/paint_surface.h"
 #include "front/window/renderer.h"
 #include "front/window/title.h"
+#include "front/window/xdnd_target.h"
 #include "pc/machine.h"
 
 namespace front {
@@ -144,6 +145,7 @@ bool OpenView(const ViewStart& start, std::string& error) {
     if (start.fullscreen) SetFullscreen(true);
     SDL_ShowWindow(view.window);
     GuardHostWindow(view.window);
+    TakeHostDrops(view.window);
     UpdateLetterbox();
     return true;
 }

@@ -18,6 +18,7 @@
 #include "front/host/line_ends.h"
 #include "front/host/output_file.h"
 #include "front/host/outputs.h"
+#include "front/host/trace.h"
 #include "front/core/state_keeper.h"
 #include "front/host/stop_signal.h"
 #include "front/window/clock.h"
@@ -197,7 +198,11 @@ int FailToStart(const std::string& message) {
 
 // How the window opens: as the options say, and where they say nothing, as the last run left it.
 ViewStart ChooseViewStart(const WindowOptions& o) {
-    WindowSettings last = LoadWindowSettings();
+    std::string problem;
+    WindowSettings last = LoadWindowSettings(&problem);
+    if (!problem.empty())
+        std::fprintf(stderr, "tivora: the window's settings in %s were not read (%s): the window starts with its defaults\n",
+                     EscapedText(WindowSettingsPath()).c_str(), problem.c_str());
     ViewStart v;
     v.scale = o.scale != 0 ? o.scale : last.scale;
     v.scaleRemembered = o.scale == 0 && last.scale != 0;
@@ -220,9 +225,10 @@ void KeepSettings() {
                      WindowSettingsPath().c_str(), error.c_str());
 }
 
-// A restart ends what records the run (an event file replays one run from its start):
-// the --record file, the --gif and a Ctrl+F7 GIF are finished and put in place; the
-// screenshot and dump wait for the last run's end. False when one could not be written.
+// A restart ends what records the run (an event file replays one run from its start, and
+// a trace's times go on in order only within one run): the --record file, the --gif, the
+// --trace and a Ctrl+F7 GIF are finished and put in place; the screenshot and dump wait
+// for the last run's end. False when one could not be written.
 bool FinishRecordingsForRestart(const WindowOptions& options, RequestedOutputs& left,
                                 std::vector<std::string>& failures) {
     bool ok = true;
@@ -234,6 +240,13 @@ bool FinishRecordingsForRestart(const WindowOptions& options, RequestedOutputs& 
             ok = false;
         }
         left.gif.clear();
+    }
+    if (!left.trace.empty()) {
+        if (!TraceRunning() || !FinishTrace(&reason)) {
+            if (!reason.empty()) failures.push_back(OutputFailure("--trace", left.trace, reason));
+            ok = false;
+        }
+        left.trace.clear();
     }
     if (Recording()) {
         if (!CloseRecording(&reason)) {

@@ -440,6 +440,11 @@ describe("the tivora page on every device", { timeout: 4 * 60 * 1000 }, () => {
     await page.reload();
     await WaitForRun(page);
     await WaitForPixels(page, [[10, 5, kColour.lightBlue], [400, 300, kColour.blue]]);
+    // The page by its file's own name, and as the documented frame address, open offline too.
+    for (const path of ["index.html", "index.html?embed=1"]) {
+      await page.goto(server.url + path);
+      await WaitForRun(page);
+    }
     await CloseShell(shell);
     // The worker keeps exactly what is served: a file it lists that the build no longer
     // makes fails its install, and a script it leaves out is missing offline.

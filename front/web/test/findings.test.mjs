@@ -30,7 +30,7 @@ describe("the checker under the editor", { timeout: 4 * 60 * 1000 }, () => {
     const { page } = shell;
     await page.click("#script");
     await page.keyboard.type("CREATEWINDOW Notes\nSAYN 2 Hi\nBEEP");
-    const misspelt = 'line 2: "SAYN" is no keyword: did you mean SAYIN? ("SAYIN 2 Hi")';
+    const misspelt = 'line 2: warning: "SAYN" is no keyword: did you mean SAYIN? ("SAYIN 2 Hi")';
     assert.deepEqual(await Findings(page), [misspelt]);
     assert.equal(await page.textContent("#check-summary"),
       "The checker finds 1 warning and 0 notes; each takes you to its line.");
@@ -60,13 +60,13 @@ describe("the checker under the editor", { timeout: 4 * 60 * 1000 }, () => {
     await page.fill("#script", "SAY Ünï😀, wörld\nREAD ./start.app\nREAD other.app");
     const findings = await Findings(page);
     const expected = [
-      /^line 1: the comma ends the command: SAY shows "\\xDCn\\xEF\?\?", and "w\\xF6rld" becomes a line of its own/,
+      /^line 1: warning: the comma ends the command: SAY shows "\\xDCn\\xEF\?\?", and "w\\xF6rld" becomes a line of its own/,
       /^line 2: note: a loop: this script reads itself/,
-      /^line 3: there is no file "other\.app": when this runs, the shell shows "File not found: other\.app"$/,
+      /^line 3: warning: there is no file "other\.app": when this runs, the shell shows "File not found: other\.app"$/,
     ];
     for (const want of expected) assert.ok(findings.some((finding) => want.test(finding)), `${want} in ${findings.join("\n")}`);
     // The comma, after two characters of two UTF-8 bytes each and one of four.
-    await page.getByRole("button", { name: /^line 1: the comma/ }).click();
+    await page.getByRole("button", { name: /^line 1: warning: the comma/ }).click();
     assert.deepEqual(await Caret(page), { id: "script", line: 1, at: "SAY Ünï😀".length });
     await CloseShell(shell);
   });
@@ -83,7 +83,7 @@ describe("the checker under the editor", { timeout: 4 * 60 * 1000 }, () => {
     assert.deepEqual(loaded, []);
     assert.equal(await page.isHidden("#findings"), true);
     await page.focus("#script");
-    assert.match((await Findings(page))[0], /^line 1: "SAYN" is no keyword/);
+    assert.match((await Findings(page))[0], /^line 1: warning: "SAYN" is no keyword/);
     assert.ok(loaded.some((url) => url.endsWith("/tivora-check.wasm")), loaded.join(" "));
     await CloseShell(shell);
   });

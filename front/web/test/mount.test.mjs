@@ -68,6 +68,48 @@ describe("the shell in other pages", { timeout: 4 * 60 * 1000 }, () => {
     assert.deepEqual(errors, []);
   });
 
+  // What mount() and restart() promise: a command sent the moment they resolve runs after
+  // the start script; a destroyed shell says so and settles what it was asked; no source
+  // hands over more than 1 MiB, and a text too long is refused in words.
+  test("mount and restart resolve once the script is queued; destroy settles all; 1 MiB for every source", async () => {
+    const { page, errors } = await OpenExample(run.browser, run.server.url);
+    const seen = await page.evaluate(async () => {
+      const { mount } = await import("./tivora.mjs");
+      const Slots = (shell) => shell.state().windows.map((w) => (w.layer > 0 ? w.title : "")).slice(0, 4);
+      const Settled = (shell) => new Promise((resolve) => setTimeout(() => resolve(Slots(shell)), 1500));
+      const element = document.createElement("div");
+      document.body.append(element);
+      const out = {};
+      const shell = await mount(element, { script: "CREATEWINDOW Script" });
+      await shell.command("CREATEWINDOW Command");
+      out.mounted = await Settled(shell);
+      await shell.restart("CREATEWINDOW Again");
+      await shell.command("CREATEWINDOW Command");
+      out.restarted = await Settled(shell);
+      const tooLong = "#".repeat((1 << 20) + 1);
+      out.refused = await Promise.all([
+        mount(document.createElement("div"), { script: tooLong }).then(() => "mounted", (e) => e.constructor.name),
+        shell.restart(tooLong).then(() => "restarted", (e) => e.constructor.name),
+        shell.command("#".repeat(4 << 20)).then(() => "queued", (e) => e.message),
+      ]);
+      const pending = shell.restart("BEEP");
+      shell.destroy();
+      out.pending = await pending.then(() => "resolved", (e) => e.message);
+      out.runState = shell.runState;
+      out.state = (() => { try { shell.state(); return "answered"; } catch (e) { return e.message; } })();
+      out.screenshot = await shell.screenshot().then(() => "answered", (e) => e.message);
+      return out;
+    });
+    assert.deepEqual(seen.mounted, ["Information", "Script", "Command", ""]);
+    assert.deepEqual(seen.restarted, ["Information", "Again", "Command", ""]);
+    assert.deepEqual(seen.refused.slice(0, 2), ["RangeError", "RangeError"]);
+    assert.match(seen.refused[2], /more than the 1 MiB a command may be/);
+    assert.deepEqual([seen.pending, seen.runState, seen.state, seen.screenshot],
+      ["the shell was destroyed", "destroyed", "the shell was destroyed", "the shell was destroyed"]);
+    await page.close();
+    assert.deepEqual(errors, []);
+  });
+
   // The same script on the same clock makes the same run: the page's state at its end is
   // the headless runner's dump of it.
   test("state() is the headless runner's dump of the same run", { skip: !existsSync(kExe) && "no build/tivora" }, async () => {

@@ -1,4 +1,4 @@
-// Writes docs/pictures/laptop.png and phone.png: the page on a laptop (1366 x 768) and on a phone (390 x 844 at ratio 2).
+// Writes docs/pictures/laptop.png, inspector.png and phone.png: the page on a laptop (1366 x 768), its inspector, and on a phone (390 x 844 at ratio 2).
 // Run by hand after `make web`: cd front/web/test && node page_pictures.mjs
 import { StartServer } from "./server.mjs";
 import { LaunchBrowser, MenuPixels, OpenShell, PagePoint, WaitForPixels } from "./helpers.mjs";
@@ -18,6 +18,16 @@ try {
   await laptop.page.waitForTimeout(200);
   await laptop.page.screenshot({ path: Out("laptop.png") });
   console.log(`wrote ${Out("laptop.png")}`);
+
+  // The inspector on the laptop: the run held at the moment the Notes window opened, before
+  // the Message Box, with that moment's tree beside the events.
+  await laptop.page.click("#inspect");
+  await laptop.page.click("#inspect-events li:has-text('window-opened 2 Notes')");
+  await laptop.page.waitForFunction(() => window.tivora.shell.history().held &&
+    document.getElementById("inspect-tree").textContent.startsWith("At "));
+  await laptop.page.waitForTimeout(200);
+  await laptop.page.screenshot({ path: Out("inspector.png") });
+  console.log(`wrote ${Out("inspector.png")}`);
 
   // A phone, in trackpad mode as a phone starts: a long press opens the desktop's menu
   // where the pointer is (the screen's middle); the screen, toolbar and command line.

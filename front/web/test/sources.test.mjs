@@ -96,6 +96,17 @@ describe("the page's script sources", { timeout: 4 * 60 * 1000 }, () => {
     }
   });
 
+  // 1 MiB of characters whose UTF-8 is twice as long: the link takes what the editor takes.
+  test("a link's script is measured in characters, as the editor measures it", async () => {
+    const script = "SAY Hello\n#" + "\u00e9".repeat(kMostScript - 11);
+    assert.equal(script.length, kMostScript);
+    const opened = await OpenShell(run.browser, run.server.url + "#script=" + LinkCode(deflateSync(Buffer.from(script))),
+      { script: "BEEP" });
+    await WaitForPixels(opened.page, kHelloTitleBar);
+    assert.equal((await opened.page.inputValue("#script")).length, kMostScript);
+    await CloseShell(opened);
+  });
+
   test("a new #script= in an open tab starts, as on opening; one that is no script leaves the shell as it was", async () => {
     const shell = await OpenShell(run.browser, run.server.url);
     const { page } = shell;

@@ -85,6 +85,26 @@ TEST(HostWindowCommands, StandardInputAtItsEndLeavesTheShellRunning) {
     EXPECT_EQ(run.Close(), 0) << ReadText(run.dir.File("stderr.txt"));
 }
 
+// What is no file of command lines is refused by name before a window opens: a folder, and
+// a device, whose endless bytes would keep the window from ever sleeping.
+TEST(HostWindowCommands, AFolderOrADeviceIsRefusedByName) {
+    REQUIRE_X_TOOLS();
+    XServer x(kScreenSize);
+    testing_support::TempDir dir;
+    dir.Write("start.app", "");
+    ::mkdir(dir.File("sub").c_str(), 0700);
+    const std::pair<const char*, const char*> cases[] = {
+        {"sub", "sub: is a folder, not a file of command lines"},
+        {"/dev/zero", "/dev/zero: is not a regular file or a FIFO, so not a file of command lines"},
+    };
+    for (const auto& [name, message] : cases) {
+        SCOPED_TRACE(name);
+        Shell s = StartShell(x.display(), dir.path(), {"--commands", name});
+        EXPECT_EQ(WaitForExit(s), 2);
+        EXPECT_NE(ReadText(dir.File("stderr.txt")).find(message), std::string::npos) << ReadText(dir.File("stderr.txt"));
+    }
+}
+
 // A burst of command lines overfills the queue: the lines it dropped had no effect, so
 // they are not recorded, and the recording still replays to the same end.
 TEST(HostWindowRecord, CommandsTheFullQueueDroppedAreNotRecorded) {

@@ -196,8 +196,10 @@ TEST(SharpFit, FillsTheFullHdScreenAt4To3AndSwitchesWithCtrlF6) {
     EXPECT_TRUE(run.MoveTo(240 + 1439, 540, 639, 240));
     run.Do("windowfocus --sync " + run.id + " key ctrl+F6");
     EXPECT_TRUE(run.WaitFor([](const Grab& p) { return ShowsWholeScale(p, 320, 60, 2); }, &g));
+    // The key says what it switched to, as every window key does.
+    EXPECT_TRUE(WaitUntil([&] { return run.Title() == "TIVORa III - integer fit"; })) << run.Title();
     EXPECT_EQ(run.Close(), 0);
-    EXPECT_EQ(ReadText(run.dir.File("stderr.txt")), "");
+    EXPECT_EQ(ReadText(run.dir.File("stderr.txt")), "tivora: integer fit (Ctrl+F6 switches)\n");
 }
 
 TEST(HostCursor, ShowsOverTheBordersAndHidesOverThePicture) {

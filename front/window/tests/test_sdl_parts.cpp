@@ -160,6 +160,22 @@ TEST(WindowSettings, ReadsGoodValuesAndPassesOverTheRest) {
     EXPECT_EQ(back.fullscreen, false);
 }
 
+// Written back, the file keeps the user's comments, sections and unknown keys; only the
+// values' own lines change, in their places.
+TEST(WindowSettings, WritingBackKeepsEverythingElseInTheFile) {
+    using front::Fit;
+    struct Case { const char* old; const char* want; };
+    const Case cases[] = {
+        {"", "# The tivora window as it was last left; the command line's options win over these.\nscale = 2\nfit = sharp\n"
+             "fullscreen = no\n"},
+        {"# mine\n[window]\ncolour = blue\nscale = 5\n; old\n", "# mine\n[window]\ncolour = blue\nscale = 2\n; old\nfit = sharp\n"
+                                                             "fullscreen = no\n"},
+        {"fullscreen=yes\r\nfit = integer\r\nscale = 3\r\nscale = 4\r\n", "fullscreen = no\r\nfit = sharp\r\nscale = 2\r\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(front::UpdateWindowSettings(c.old, front::WindowSettings{2, Fit::Sharp, false}), c.want) << c.old;
+}
+
 TEST(UserFolders, ThePicturesFolderIsReadFromUserDirs) {
     struct Case { const char* text; const char* want; };
     const Case cases[] = {

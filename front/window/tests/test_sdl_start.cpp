@@ -8,6 +8,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <set>
 
 #include "front/window/tests/x_session.h"
@@ -137,13 +139,19 @@ TEST(HostWindowStart, AScriptDroppedOnTheWindowRestartsTheShellWithIt) {
     ASSERT_TRUE(run.WaitForDesktop());
     ASSERT_TRUE(run.WaitFor(NotesShown));
     std::string error;
-    ASSERT_TRUE(DropFile(run.x.display(), run.id, run.dir.File("picture.png"), 300, 300, error)) << error;
+    // The source hears what became of each: a declined file is not taken.
+    bool taken = true;
+    ASSERT_TRUE(DropFile(run.x.display(), run.id, run.dir.File("picture.png"), 300, 300, error, &taken)) << error;
+    EXPECT_FALSE(taken);
     EXPECT_TRUE(TitleBecomes(run, "TIVORa III - not a script: picture.png")) << run.Title();
-    ASSERT_TRUE(DropFile(run.x.display(), run.id, run.dir.File("sub/reads.app"), 300, 300, error)) << error;
+    taken = true;
+    ASSERT_TRUE(DropFile(run.x.display(), run.id, run.dir.File("sub/reads.app"), 300, 300, error, &taken)) << error;
+    EXPECT_FALSE(taken);
     EXPECT_TRUE(TitleBecomes(run, "TIVORa III - not started: reads.app")) << run.Title();
     EXPECT_TRUE(StderrHas(run, "tivora: dropped " + run.dir.File("sub/reads.app") + " not started: --screenshot "))
         << ReadText(run.dir.File("stderr.txt"));
-    ASSERT_TRUE(DropFile(run.x.display(), run.id, run.dir.File("sub/other.app"), 300, 300, error)) << error;
+    ASSERT_TRUE(DropFile(run.x.display(), run.id, run.dir.File("sub/other.app"), 300, 300, error, &taken)) << error;
+    EXPECT_TRUE(taken);
     EXPECT_TRUE(TitleBecomes(run, "TIVORa III - started other.app")) << run.Title();
     EXPECT_TRUE(run.WaitFor([](const Grab& g) { return HelloBoxShown(g) && !NotesShown(g); })) << "a fresh machine";
     EXPECT_TRUE(TitleBecomes(run, kTitle)) << "the note goes after a moment";
@@ -212,6 +220,8 @@ TEST(HostWindowSettings, ScaleFitAndFullScreenSurviveARestartAndTheOptionsWin) {
     ASSERT_TRUE(run.WaitForDesktop());
     run.Do("windowfocus --sync " + run.id + " key alt+Return");
     EXPECT_TRUE(WaitUntil([&] { return WindowSize(run.x.display(), run.id).width == 2048; }));
+    EXPECT_TRUE(StderrHas(run, "tivora: full screen (Alt+Enter switches)\n"));
+    EXPECT_TRUE(TitleBecomes(run, "TIVORa III - full screen")) << run.Title();
     ASSERT_EQ(run.Close(), 0);
     std::string kept = ReadText(settings);
     for (const char* line : {"\nscale = 1\n", "\nfit = sharp\n", "\nfullscreen = yes\n"})
@@ -233,6 +243,84 @@ TEST(HostWindowSettings, ScaleFitAndFullScreenSurviveARestartAndTheOptionsWin) {
     kept = ReadText(settings);
     for (const char* line : {"\nscale = 1\n", "\nfit = integer\n", "\nfullscreen = no\n"})
         EXPECT_NE(kept.find(line), std::string::npos) << line << " in\n" << kept;
+}
+
+// A window.ini that is no small regular file does not stop the window: it opens at once
+// with its defaults and a line saying why, takes SIGTERM, and leaves that file as it was.
+TEST(HostWindowSettings, ASettingsFileThatIsNoSmallFileGivesTheDefaults) {
+    REQUIRE_X_TOOLS();
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "it is a FIFO, not a regular file"},
+        {"a link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
+         "it is a device, not a regular file"},
+        {"a 512 MiB file", [](const std::string& p) { ASSERT_EQ(::truncate((std::ofstream(p), p).c_str(), 512 << 20), 0); },
+         "it is larger than 64 KiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRun run;
+        const std::string settings = run.dir.File(".config/tivora/window.ini");
+        fs::create_directories(run.dir.File(".config/tivora"));
+        c.make(settings);
+        ASSERT_TRUE(run.Start({"--scale", "1"}));
+        ASSERT_TRUE(run.WaitForDesktop());
+        EXPECT_TRUE(StderrHas(run, "tivora: the window's settings in " + settings + " were not read (" + c.reason +
+                                       "): the window starts with its defaults\n"))
+            << ReadText(run.dir.File("stderr.txt"));
+        ASSERT_EQ(::kill(run.shell.pid, SIGTERM), 0);
+        EXPECT_EQ(WaitForExit(run.shell), 0);
+        struct stat st;
+        ASSERT_EQ(::lstat(settings.c_str(), &st), 0);
+        EXPECT_FALSE(S_ISREG(st.st_mode) && st.st_size < (1 << 20)) << "replaced by the settings";
+    }
+}
+
+// Ctrl+F5 where the current folder takes the picture never looks up the pictures folder, so
+// a user-dirs.dirs that is a FIFO cannot freeze the window; where neither the current folder
+// nor home takes it, the runtime folder does, else the temporary folder.
+TEST(HostWindowSave, APictureIsSavedSomewhereAndUserDirsNeverStallsIt) {
+    REQUIRE_X_TOOLS();
+    struct Case {
+        const char* what;
+        bool writable;              // the current folder
+        const char* runtime;        // XDG_RUNTIME_DIR under the test's folder, or "" for none
+        const char* savedIn;        // the folder the picture lands in, under the test's folder
+    };
+    const Case cases[] = {
+        {"the current folder, user-dirs.dirs a FIFO", true, "run", "ro"},
+        {"the runtime folder", false, "run", "run"},
+        {"the temporary folder", false, "", "tmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRun run;
+        int uid = ::geteuid() == 0 ? kNobody : -1;
+        const std::string home = run.dir.File("home");
+        for (const char* f : {"home/.config", "ro", "run", "tmp"}) fs::create_directories(run.dir.File(f));
+        ASSERT_EQ(::mkfifo((home + "/.config/user-dirs.dirs").c_str(), 0644), 0);
+        if (uid >= 0) {
+            ASSERT_EQ(::chmod(run.dir.path().c_str(), 0755), 0);
+            for (const char* f : {"ro", "run", "tmp"}) ASSERT_EQ(::chown(run.dir.File(f).c_str(), uid, uid), 0);
+        }
+        ASSERT_EQ(::chmod(run.dir.File("ro").c_str(), c.writable ? 0755 : 0555), 0);
+        ASSERT_EQ(::chmod(home.c_str(), 0555), 0);
+        run.place = {"ro", uid};
+        std::vector<std::string> env{"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config", "TMPDIR=" + run.dir.File("tmp"),
+                                     std::string("XDG_RUNTIME_DIR=") + (*c.runtime ? run.dir.File(c.runtime) : "")};
+        ASSERT_TRUE(run.Start({"--scale", "1"}, "", true, env));
+        ASSERT_TRUE(run.WaitForDesktop());
+        run.Do("key ctrl+F5");
+        const std::string saved = run.dir.File(std::string(c.savedIn) + "/tivora-000.png");
+        EXPECT_TRUE(WaitUntil([&] { return fs::exists(saved); })) << ReadText(run.dir.File("stderr.txt"));
+        EXPECT_TRUE(TitleBecomes(run, "TIVORa III - saved tivora-000.png")) << run.Title();
+        EXPECT_EQ(run.Close(), 0);
+        for (const std::string& f : {home, run.dir.File("ro")}) ::chmod(f.c_str(), 0755);
+    }
 }
 
 }  // namespace

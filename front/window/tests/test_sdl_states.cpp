@@ -1,7 +1,11 @@
 // The window's machine keys: saving and resuming states, pause, speed and rewind, in a real window.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +19,7 @@ using namespace xsession;
 namespace fs = std::filesystem;
 
 constexpr int kBlue = 1, kLightGrey = 7;
+constexpr int kNobody = 65534;
 
 bool NotesShown(const Grab& g) { return g.IsColour(100, 180, 15); }
 // The taskbar's strip, shown when "b" pins it.
@@ -88,6 +93,38 @@ TEST(HostWindowStates, SavedWithCtrlF2AndResumedByCtrlF3HeadlessAndFromTheComman
     ASSERT_EQ(StopWithSignal(again), 0) << ReadText(again.dir.File("stderr.txt"));
 }
 
+// Where the current folder cannot be written, Ctrl+F2 saves in the home folder, and Ctrl+F3
+// resumes what it saved there, as the line saying where it went promises. Root may write any
+// folder, so as root the shell runs as nobody.
+TEST(HostWindowStates, CtrlF3ResumesTheStateSavedOutsideAFolderThatCannotBeWritten) {
+    REQUIRE_X_TOOLS();
+    WindowRun run;
+    int uid = ::geteuid() == 0 ? kNobody : -1;
+    std::string home = run.dir.File("home");
+    fs::create_directories(home + "/.config");
+    fs::create_directory(run.dir.File("ro"));
+    run.dir.Write("ro/start.app", "CREATEWINDOW Notes\r\n");
+    ASSERT_EQ(::chmod(run.dir.File("ro").c_str(), 0555), 0);
+    if (uid >= 0) {
+        ASSERT_EQ(::chmod(run.dir.path().c_str(), 0755), 0);
+        for (const std::string& p : {home, home + "/.config"}) ASSERT_EQ(::chown(p.c_str(), uid, uid), 0);
+    }
+    run.place = {"ro", uid};
+    ASSERT_TRUE(run.Start({"--scale", "1"}, "", true, {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config"}));
+    ASSERT_TRUE(run.WaitFor(NotesShown));
+    run.Do("key ctrl+F2");
+    EXPECT_TRUE(StderrHas(run, "tivora: state saved as " + home + "/tivora-000.tivstate (not saved in " +
+                                   run.dir.File("ro") + ": Permission denied)"))
+        << ReadText(run.dir.File("stderr.txt"));
+    run.Do("key b");
+    ASSERT_TRUE(run.WaitFor(TaskbarShown));
+    run.Do("key ctrl+F3");
+    EXPECT_TRUE(TitleHas(run, "resumed tivora-000.tivstate")) << run.Title();
+    EXPECT_TRUE(run.WaitFor([](const Grab& g) { return NotesShown(g) && !TaskbarShown(g); }));
+    EXPECT_EQ(run.Close(), 0) << ReadText(run.dir.File("stderr.txt"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(run.dir.File("ro")), fs::directory_iterator()), 1);
+}
+
 // Paused, the machine's clock stands still; the speed keys halve and double it within 1/4x to 8x.
 TEST(HostWindowStates, PauseStopsTheClockAndTheSpeedKeysChangeItsPace) {
     REQUIRE_X_TOOLS();
@@ -130,6 +167,34 @@ TEST(HostWindowStates, HoldingCtrlF8RewindsAndTheRunGoesOnFromThere) {
     run.Do("key b");
     EXPECT_TRUE(run.WaitFor(TaskbarShown));
     ASSERT_EQ(StopWithSignal(run), 0) << ReadText(run.dir.File("stderr.txt"));
+}
+
+// A rewind is a restart: the --trace holds the run up to it, in time order, as --gif does,
+// rather than going on with times that go back.
+TEST(HostWindowStates, ARewindEndsTheTraceAtTheRunItLeaves) {
+    REQUIRE_X_TOOLS();
+    WindowRun run;
+    ASSERT_TRUE(run.Start({"--scale", "1", "--trace", "t.jsonl"}, "CREATEWINDOW Notes\r\n"));
+    ASSERT_TRUE(run.WaitForDesktop());
+    ASSERT_TRUE(run.WaitFor(NotesShown));
+    run.Do("sleep 2 key b");
+    ASSERT_TRUE(run.WaitFor(TaskbarShown));
+    run.Do("sleep 1 keydown ctrl+F8 sleep 1.5 keyup F8 keyup ctrl");
+    ASSERT_TRUE(TitleHas(run, "rewound to ")) << run.Title();
+    ASSERT_TRUE(run.WaitFor([](const Grab& g) { return NotesShown(g) && g.IsColour(320, 470, kBlue); }));
+    run.Do("key b sleep 1");   // the bar slides in before it is pinned
+    ASSERT_TRUE(run.WaitFor(TaskbarShown));
+    ASSERT_EQ(StopWithSignal(run), 0) << ReadText(run.dir.File("stderr.txt"));
+    std::istringstream lines(ReadText(run.dir.File("t.jsonl")));
+    int pinned = 0;
+    double last = 0;
+    for (std::string line; std::getline(lines, line);) {
+        pinned += line.find("\"event\":\"taskbar-pinned\"") != std::string::npos;
+        const double t = std::stod(line.substr(line.find("\"t\":") + 4));
+        EXPECT_GE(t, last) << line;
+        last = t;
+    }
+    EXPECT_EQ(pinned, 1) << "the trace ends at the rewind";
 }
 
 }  // namespace

@@ -17,14 +17,18 @@ constexpr long kXdndVersion = 5;
 constexpr int kAnswerMs = 5000;
 
 struct Atoms {
-    Atom aware, selection, enter, position, status, drop, finished, leave, copy, uriList;
+    Atom aware, proxy, selection, enter, position, status, drop, finished, leave, copy, uriList;
 };
 
 Atoms InternAtoms(Display* d) {
     auto a = [d](const char* name) { return XInternAtom(d, name, False); };
-    return {a("XdndAware"), a("XdndSelection"), a("XdndEnter"), a("XdndPosition"), a("XdndStatus"),
+    return {a("XdndAware"), a("XdndProxy"), a("XdndSelection"), a("XdndEnter"), a("XdndPosition"), a("XdndStatus"),
             a("XdndDrop"),  a("XdndFinished"),  a("XdndLeave"), a("XdndActionCopy"), a("text/uri-list")};
 }
+
+// A message about target, sent to where the target has it go: its proxy, when it names one
+// that names itself too, as a file manager's drag does.
+Window messagesTo = 0;
 
 void Send(Display* d, Window target, Atom type, long l0, long l1, long l2, long l3, long l4) {
     XEvent e{};
@@ -35,8 +39,21 @@ void Send(Display* d, Window target, Atom type, long l0, long l1, long l2, long 
     e.xclient.format = 32;
     long data[5] = {l0, l1, l2, l3, l4};
     for (int i = 0; i < 5; i++) e.xclient.data.l[i] = data[i];
-    XSendEvent(d, target, False, NoEventMask, &e);
+    XSendEvent(d, messagesTo ? messagesTo : target, False, NoEventMask, &e);
     XFlush(d);
+}
+
+Window ProxyOf(Display* d, Window w, Atom proxy) {
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    Window found = 0;
+    if (XGetWindowProperty(d, w, proxy, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data && count == 1 && format == 32)
+        found = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
+    if (data) XFree(data);
+    return found;
 }
 
 // file:// and the path, each byte outside the unreserved set and "/" as %XX.
@@ -94,7 +111,7 @@ void AnswerSelectionRequest(Display* d, const XSelectionRequestEvent& r, const A
 }  // namespace
 
 bool DropFile(const std::string& display, const std::string& windowId, const std::string& path, int x, int y,
-              std::string& error) {
+              std::string& error, bool* taken) {
     Display* d = XOpenDisplay(display.c_str());
     if (!d) {
         error = "cannot open the display";
@@ -104,6 +121,8 @@ bool DropFile(const std::string& display, const std::string& windowId, const std
     Window root = DefaultRootWindow(d);
     Atoms atoms = InternAtoms(d);
     long version = std::min(TargetVersion(d, target, atoms), kXdndVersion);
+    Window proxy = ProxyOf(d, target, atoms.proxy);
+    messagesTo = proxy != 0 && ProxyOf(d, proxy, atoms.proxy) == proxy ? proxy : 0;
     Window source = XCreateSimpleWindow(d, root, 0, 0, 1, 1, 0, 0, 0);
     bool finished = false;
     if (version < 3) {
@@ -138,6 +157,7 @@ bool DropFile(const std::string& display, const std::string& windowId, const std
                 Send(d, target, atoms.drop, static_cast<long>(source), 0, CurrentTime, 0, 0);
             } else if (e.type == ClientMessage && e.xclient.message_type == atoms.finished) {
                 finished = true;
+                if (taken) *taken = (e.xclient.data.l[1] & 1) != 0;
             }
         }
     }
