@@ -3,11 +3,15 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "front/core/gif_capture.h"
 #include "front/core/gif_frame_coder.h"
 #include "front/web/gif_encoder.h"
+#include "pc/machine.h"
 #include "support/gif_reading.h"
 #include "support/support.h"
 
@@ -23,8 +27,9 @@ namespace {
 // the taskbar.
 const std::string kBefore = TIVORA_SOURCE_DIR "/tests/fixtures/gif_frames_before.gif";
 
-// Each frame's coded bytes: its data blocks with their length bytes, and its own colours.
-std::vector<size_t> FrameBytes(const std::string& path) {
+// Each frame's coded bytes: its data blocks with their length bytes, and its own colours;
+// and each frame's LZW code size.
+std::vector<size_t> FrameBytes(const std::string& path, std::vector<int>* codeSizes = nullptr) {
     std::vector<size_t> sizes;
     int error = 0;
     GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
@@ -38,6 +43,7 @@ std::vector<size_t> FrameBytes(const std::string& path) {
             size_t bytes = gif->Image.ColorMap ? 3u * gif->Image.ColorMap->ColorCount : 0;
             int codeSize = 0;
             if (DGifGetCode(gif, &codeSize, &block) != GIF_OK) break;
+            if (codeSizes) codeSizes->push_back(codeSize);
             for (; block; DGifGetCodeNext(gif, &block)) bytes += 1u + block[0];
             sizes.push_back(bytes);
         } else if (type == EXTENSION_RECORD_TYPE) {
@@ -76,6 +82,103 @@ TEST(GifCoding, EachFrameChosenAgainShowsItsPictureInFewerBytes) {
     for (size_t i = 0; i < pictures.size(); i++) {
         EXPECT_TRUE(shown.pictures[i] == pictures[i]) << "picture " << i;
         EXPECT_EQ(shown.delaysCs[i], i % 2 ? 3 : 2);
+    }
+}
+
+// The first four of a file's colours are the four that let most frames code 2-bit
+// indices; kGifColours's own where no other does better, and all sixteen in the file's
+// table where a frame's changing pixels need a colour outside the common eight.
+TEST(GifCoding, TheColourOrderFollowsTheFrames) {
+    constexpr uint16_t kBlue = 1 << 1, kWhite = 1 << 15, kGreen = 1 << 2, kGrey = 1 << 7, kBlack = 1 << 0,
+                       kRed = 1 << 4;
+    struct Case {
+        const char* what;
+        std::vector<front::GifColourUse> uses;
+        std::vector<int> firstFour;   // machine colours, in order
+        int table;
+    };
+    const std::vector<Case> cases = {
+        {"no frames", {}, {1, 15, 7, 0}, 8},
+        {"the shell's own colours", {{kBlue | kWhite | kGrey | kBlack, kWhite}}, {1, 15, 7, 0}, 8},
+        {"green beside blue and white, twice",
+         {{kBlue | kWhite | kGrey | kBlack, kBlack}, {kBlue | kWhite | kGreen, kGreen}, {kBlue | kGreen, kWhite | kGreen}},
+         {1, 15, 2, 0}, 8},
+        {"a tie keeps the own order",
+         {{kBlue | kGreen, kBlue | kGreen}, {kGrey | kBlack | kWhite, kGrey | kBlack | kWhite}},
+         {1, 15, 7, 0}, 8},
+        {"red only where nothing changes", {{kBlue | kRed, kBlue}}, {1, 15, 7, 0}, 8},
+        {"red where pixels change", {{kBlue | kRed, kRed}}, {1, 15, 7, 0}, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const front::GifColours colours = front::ChooseGifColours(c.uses.data(), c.uses.size());
+        EXPECT_EQ(colours.tableCount, c.table);
+        std::vector<int> four(colours.colour, colours.colour + 4), all(colours.colour, colours.colour + 16);
+        std::sort(four.begin(), four.end());
+        std::vector<int> want = c.firstFour;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(four, want);
+        std::sort(all.begin(), all.end());
+        for (int i = 0; i < 16; i++) EXPECT_EQ(all[i], i);   // every colour once
+        for (int b = 0; b < 256; b++) EXPECT_EQ(colours.colour[colours.index[b]], b & 15);
+    }
+}
+
+// A recording drawn straight into the machine's screen: a blue screen on which green
+// and white boxes come one by one, then (past the most changes a recording holds before
+// it chooses its colours, or not) a small square that turns white and green by turns.
+// Every picture shows for its time, the boxes code 2-bit indices (green among the first
+// four), and the file has one start whatever it held.
+TEST(GifCoding, ARecordingChoosesItsColoursFromItsFrames) {
+    const size_t n = static_cast<size_t>(pc::kScreenWidth) * pc::kScreenHeight;
+    auto fill = [](std::vector<uint8_t>& p, int x, int y, int w, int h, uint8_t colour) {
+        for (int r = y; r < y + h; r++) std::fill_n(p.begin() + r * pc::kScreenWidth + x, w, colour);
+    };
+    auto picture = [&](int k) {
+        std::vector<uint8_t> p(n, 1);
+        for (int b = 0; b < std::min(k, 6); b++) fill(p, 50 + 70 * b, 100, 60, 40, b % 2 ? 15 : 2);
+        if (k > 6) fill(p, 600, 400, 4, 4, k % 2 ? 15 : 2);
+        return p;
+    };
+    for (int squares : {0, 600}) {
+        SCOPED_TRACE(squares ? "past the most held" : "all held");
+        pc::ResetMachine(12 * 3600);
+        pc::Machine& m = pc::M();
+        const int pictures = 7 + squares;
+        auto show = [&](int k) {
+            const std::vector<uint8_t> p = picture(k);
+            std::memcpy(&m.pixels[0][0], p.data(), n);
+            m.screenVersion++;
+        };
+        show(0);
+        front::BeginGifBytes();
+        front::StartGifFrames(false, front::PutGifBytesFrame);
+        for (int k = 1; k < pictures; k++) {
+            m.timeUs += 30000;
+            show(k);
+            front::CaptureGifFrames();
+        }
+        m.timeUs += 30000;
+        front::FinishGifFrames();
+        ASSERT_TRUE(front::GifFramesWritten());
+        TempDir dir;
+        dir.Write("run.gif", front::EndGifBytes());
+        int shown = 0;
+        std::string error;
+        ASSERT_TRUE(ForEachGifFrame(
+            dir.File("run.gif"),
+            [&](const std::vector<uint8_t>& p, const GifFrameShown& frame) {
+                EXPECT_TRUE(p == picture(shown)) << "picture " << shown;
+                EXPECT_EQ(frame.delayCs, 3) << "picture " << shown;
+                shown++;
+            },
+            error))
+            << error;
+        EXPECT_EQ(shown, pictures);
+        std::vector<int> codeSizes;
+        FrameBytes(dir.File("run.gif"), &codeSizes);
+        ASSERT_GE(codeSizes.size(), 7u);
+        for (size_t i = 1; i <= 6; i++) EXPECT_EQ(codeSizes[i], 2) << "box " << i;
     }
 }
 

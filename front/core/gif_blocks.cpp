@@ -13,10 +13,10 @@ void PutWord(std::string& out, int w) {
     PutByte(out, w >> 8);
 }
 
-// The first `count` colours of the GIF's order (a power of two).
-void PutColourTable(std::string& out, int count) {
+// The first `count` colours of the file's order (a power of two).
+void PutColourTable(std::string& out, const GifColours& colours, int count) {
     for (int i = 0; i < count; i++) {
-        const pc::Rgb& c = pc::kPalette[kGifColours[i]];
+        const pc::Rgb& c = pc::kPalette[colours.colour[i]];
         PutByte(out, c.r);
         PutByte(out, c.g);
         PutByte(out, c.b);
@@ -28,15 +28,15 @@ constexpr int SizeField(int count) { return count <= 2 ? 0 : 1 + SizeField(count
 
 }  // namespace
 
-void PutGifStart(std::string& out) {
+void PutGifStart(std::string& out, const GifColours& colours) {
     out += "GIF89a";
     PutWord(out, pc::kScreenWidth);
     PutWord(out, pc::kScreenHeight);
-    // The common colours as the global table; background colour 0, no aspect ratio.
-    PutByte(out, 0x80 | (kGifColourResolution - 1) << 4 | SizeField(kGifCommonColours));
+    // The file's table; background colour 0, no aspect ratio.
+    PutByte(out, 0x80 | (kGifColourResolution - 1) << 4 | SizeField(colours.tableCount));
     PutByte(out, 0);
     PutByte(out, 0);
-    PutColourTable(out, kGifCommonColours);
+    PutColourTable(out, colours, colours.tableCount);
     // Loop for ever, as a picture in a README should.
     static const unsigned char loop[] = {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0',
                                          3, 1, 0, 0, 0};
@@ -58,9 +58,9 @@ void PutGifFrame(std::string& out, const GifFrame& f, int delay) {
     PutWord(out, f.top);
     PutWord(out, f.width);
     PutWord(out, f.height);
-    // A frame with a colour outside the common ones carries all sixteen; not interlaced.
+    // A frame with a colour outside the file's table carries all sixteen; not interlaced.
     PutByte(out, f.allColours ? 0x80 | SizeField(pc::kColours) : 0);
-    if (f.allColours) PutColourTable(out, pc::kColours);
+    if (f.allColours) PutColourTable(out, *f.colours, pc::kColours);
     PutByte(out, f.codeBits);
     out.append(reinterpret_cast<const char*>(f.data.data()), f.data.size());
     PutByte(out, 0);   // the empty block that ends the data

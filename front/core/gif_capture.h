@@ -11,7 +11,9 @@ constexpr int kGifFrameUs = 20000;   // at most one frame per 20 ms of machine t
 // Where the frames go: each is laid over the picture shown before it (disposal: keep)
 // and shown for delay hundredths of a second. False when it could not be written: no
 // further frame is then given. A writer puts the file's screen descriptor (640 x 480,
-// the first kGifCommonColours of kGifColours as its table) before the first frame.
+// the first frame's colours as its table: PutGifStart) before the first frame. The file's
+// colour order is chosen from the frames, so the first comes once they are held (at the
+// end, for all but the longest recordings).
 using GifFrameWriter = bool (*)(const GifFrame& frame, int delay);
 
 // Starts choosing frames, taking the first picture now. With pointer, the mouse pointer

@@ -14,17 +14,7 @@ namespace {
 
 constexpr int kW = pc::kScreenWidth, kH = pc::kScreenHeight;
 
-// Colour number -> GIF index, for every byte a pixel could hold (only the low four bits
-// are a colour).
-struct IndexOf {
-    uint8_t of[256];
-    IndexOf() {
-        for (int c = 0; c < 256; c++)
-            for (int i = 0; i < pc::kColours; i++)
-                if (kGifColours[i] == (c & (pc::kColours - 1))) of[c] = static_cast<uint8_t>(i);
-    }
-};
-const IndexOf indexOf;
+const GifColours defaultColours = GifColoursInOrder(kGifColours, kGifCommonColours);
 
 int CodeBitsFor(int largestIndex) { return largestIndex < 4 ? 2 : largestIndex < 8 ? 3 : 4; }
 
@@ -59,7 +49,7 @@ int LastDifference(const uint8_t* a, const uint8_t* b, int n) {
 // that fit fewer bits, then the other reading of each pixel.
 struct Scratch {
     uint8_t opaque[kW * kH], same[kW * kH], clear[kW * kH], runs[kW * kH], fitting[kW * kH], fit[kW * kH];
-    uint8_t cameFrom[kW * kH];
+    uint8_t cameFrom[kW * kH], marked[kW * kH];
     uint32_t runStart[kW * kH + 1];
     std::vector<uint8_t> tried;   // a way's coded data, while it is weighed against the best so far
 };
@@ -110,71 +100,22 @@ int Largest(const uint8_t* indices, size_t n) {
     return largest;
 }
 
-void Finish(GifFrame& frame, int largest, int transparent) {
+void Finish(GifFrame& frame, int largest, int transparent, const GifColours& colours) {
     frame.transparent = transparent;
     frame.codeBits = CodeBitsFor(largest);
-    frame.allColours = largest >= kGifCommonColours;
+    frame.allColours = largest >= colours.tableCount;
+    frame.colours = &colours;
 }
 
-}  // namespace
+const uint8_t* Row(const uint8_t* picture, int stride, int y) { return picture + static_cast<size_t>(y) * stride; }
 
-void WholeGifFrame(const uint8_t* next, GifFrame& frame) {
-    frame.left = frame.top = 0;
-    frame.width = kW;
-    frame.height = kH;
-    const size_t n = static_cast<size_t>(kW) * kH;
-    uint8_t* opaque = scratch.opaque;
-    for (size_t i = 0; i < n; i++) opaque[i] = indexOf.of[next[i]];
-    Finish(frame, Largest(opaque, n), -1);
-    LzwCandidate whole{opaque, frame.codeBits};
-    CodeShortestLzw(&whole, 1, n, frame.data);
-}
-
-bool ChooseGifFrame(const uint8_t* shown, const uint8_t* next, GifFrame& frame) {
-    auto row = [](const uint8_t* picture, int y) { return picture + static_cast<size_t>(y) * kW; };
-    int top = 0, bottom = kH - 1;
-    while (top < kH && std::memcmp(row(shown, top), row(next, top), kW) == 0) top++;
-    if (top == kH) return false;
-    while (std::memcmp(row(shown, bottom), row(next, bottom), kW) == 0) bottom--;
-    // Only the part of each row outside the columns found so far needs looking at.
-    int left = kW, right = -1;
-    for (int y = top; y <= bottom; y++) {
-        const uint8_t *a = row(shown, y), *b = row(next, y);
-        left = std::min(left, FirstDifference(a, b, left));
-        int after = right + 1, last = LastDifference(a + after, b + after, kW - after);
-        if (last >= 0) right = after + last;
-    }
-    const int w = right - left + 1, h = bottom - top + 1;
-    const size_t n = static_cast<size_t>(w) * h;
-    uint8_t *opaque = scratch.opaque, *same = scratch.same;
-    unsigned changedUse = 0;   // bit i: a pixel that changes shows index i
-    size_t unchanged = 0;
-    for (int y = 0; y < h; y++) {
-        const uint8_t *a = row(shown, top + y) + left, *b = row(next, top + y) + left;
-        uint8_t *o = opaque + static_cast<size_t>(y) * w, *s = same + static_cast<size_t>(y) * w;
-        for (int x = 0; x < w; x++) o[x] = indexOf.of[b[x]];
-        if (std::memcmp(a, b, w) == 0) {
-            std::memset(s, 1, w);
-            unchanged += w;
-            continue;
-        }
-        unsigned rowSame = 0;
-        for (int x = 0; x < w; x++) {
-            s[x] = a[x] == b[x];
-            rowSame += s[x];
-        }
-        unchanged += rowSame;
-        for (int x = 0; x < w; x++) changedUse |= (1u << o[x]) & (s[x] - 1u);
-    }
-    frame.left = left;
-    frame.top = top;
-    frame.width = w;
-    frame.height = h;
-    int largest = Largest(opaque, n);
+// Codes the frame's ways (CodeGifChange) with `transparent` as the transparent index, into
+// out; returns the largest index of the way kept, or -1 when it is every pixel its colour
+// (no pixel transparent).
+int CodeWays(size_t n, size_t unchanged, int largest, unsigned changedUse, int transparent, std::vector<uint8_t>& outData) {
+    const uint8_t *opaque = scratch.opaque, *same = scratch.same;
     LzwCandidate ways[kMostLzwCandidates] = {{opaque, CodeBitsFor(largest)}};
     int wayCount = 1, largestOf[kMostLzwCandidates] = {largest};
-    // The transparent index: the first that no changing pixel shows.
-    int transparent = changedUse == 0xFFFF ? -1 : __builtin_ctz(~changedUse);
     const uint8_t t = static_cast<uint8_t>(transparent);
     uint8_t *clear = scratch.clear, *runs = scratch.runs, *fit = scratch.fit;
     bool anyClear = false;
@@ -207,7 +148,7 @@ bool ChooseGifFrame(const uint8_t* shown, const uint8_t* next, GifFrame& frame) 
             wayCount++;
         }
     }
-    int chosen = CodeShortestLzw(ways, wayCount, n, frame.data);
+    int chosen = CodeShortestLzw(ways, wayCount, n, outData);
     int chosenLargest = largestOf[chosen];
     bool chosenClear = chosen != 0;
     if (anyClear) {
@@ -222,14 +163,181 @@ bool ChooseGifFrame(const uint8_t* shown, const uint8_t* next, GifFrame& frame) 
         const int either = std::max(largest, transparent);
         std::vector<uint8_t>& tried = scratch.tried;
         CodeLzwWithChoices({runs, CodeBitsFor(either)}, other, n, tried);
-        if (tried.size() < frame.data.size()) {
-            frame.data.swap(tried);
+        if (tried.size() < outData.size()) {
+            outData.swap(tried);
             chosenLargest = either;
             chosenClear = true;
         }
     }
-    Finish(frame, chosenLargest, chosenClear ? transparent : -1);
+    return chosenClear ? chosenLargest : -1;
+}
+
+}  // namespace
+
+const GifColours& DefaultGifColours() { return defaultColours; }
+
+GifColours GifColoursInOrder(const uint8_t colour[pc::kColours], int tableCount) {
+    GifColours c;
+    c.tableCount = tableCount;
+    for (int i = 0; i < pc::kColours; i++) c.colour[i] = colour[i];
+    for (int b = 0; b < 256; b++)
+        for (int i = 0; i < pc::kColours; i++)
+            if (colour[i] == (b & (pc::kColours - 1))) c.index[b] = static_cast<uint8_t>(i);
+    return c;
+}
+
+GifColours ChooseGifColours(const GifColourUse* uses, size_t count) {
+    unsigned common = 0;   // bit c: machine colour c is among the common eight
+    for (int i = 0; i < kGifCommonColours; i++) common |= 1u << kGifColours[i];
+    // A frame codes 2-bit indices when the first four hold every colour it shows, or every
+    // colour its changing pixels show and one more index, the transparent one.
+    auto fitsTwoBits = [](const GifColourUse& u, unsigned firstFour) {
+        return (u.all & ~firstFour) == 0 || ((u.changed & ~firstFour) == 0 && u.changed != firstFour);
+    };
+    unsigned bestFour = 0;
+    size_t bestCount = 0;
+    bool outside = false;   // some frame's changing pixels show a colour outside the common eight
+    for (size_t f = 0; f < count; f++) outside = outside || (uses[f].changed & ~common) != 0;
+    // Every four of the common eight, kGifColours's own first four first, so that it is
+    // kept where another does no better.
+    unsigned candidates[70], n = 0;
+    const unsigned ownFour = 1u << kGifColours[0] | 1u << kGifColours[1] | 1u << kGifColours[2] | 1u << kGifColours[3];
+    candidates[n++] = ownFour;
+    for (unsigned pick = 0; pick < 256; pick++) {
+        if (__builtin_popcount(pick) != 4) continue;
+        unsigned four = 0;
+        for (int i = 0; i < kGifCommonColours; i++)
+            if (pick >> i & 1) four |= 1u << kGifColours[i];
+        if (four != ownFour) candidates[n++] = four;
+    }
+    for (unsigned k = 0; k < n; k++) {
+        size_t fit = 0;
+        for (size_t f = 0; f < count; f++) fit += fitsTwoBits(uses[f], candidates[k]);
+        if (k == 0 || fit > bestCount) {
+            bestCount = fit;
+            bestFour = candidates[k];
+        }
+    }
+    // The chosen four in kGifColours's order, then the rest of it.
+    uint8_t order[pc::kColours];
+    int placed = 0;
+    for (int pass = 0; pass < 2; pass++)
+        for (int i = 0; i < pc::kColours; i++) {
+            bool inFour = i < kGifCommonColours && (bestFour >> kGifColours[i] & 1);
+            if (inFour == (pass == 0)) order[placed++] = kGifColours[i];
+        }
+    return GifColoursInOrder(order, outside ? pc::kColours : kGifCommonColours);
+}
+
+void WholeGifFrame(const uint8_t* next, GifFrame& frame, const GifColours& colours) {
+    frame.left = frame.top = 0;
+    frame.width = kW;
+    frame.height = kH;
+    const size_t n = static_cast<size_t>(kW) * kH;
+    uint8_t* opaque = scratch.opaque;
+    for (size_t i = 0; i < n; i++) opaque[i] = colours.index[next[i]];
+    Finish(frame, Largest(opaque, n), -1, colours);
+    LzwCandidate whole{opaque, frame.codeBits};
+    CodeShortestLzw(&whole, 1, n, frame.data);
+}
+
+bool FindGifChange(const uint8_t* shown, const uint8_t* const* nextRows, GifRect& rect) {
+    int top = 0, bottom = kH - 1;
+    while (top < kH && std::memcmp(Row(shown, kW, top), nextRows[top], kW) == 0) top++;
+    if (top == kH) return false;
+    while (std::memcmp(Row(shown, kW, bottom), nextRows[bottom], kW) == 0) bottom--;
+    // Only the part of each row outside the columns found so far needs looking at.
+    int left = kW, right = -1;
+    for (int y = top; y <= bottom; y++) {
+        const uint8_t *a = Row(shown, kW, y), *b = nextRows[y];
+        left = std::min(left, FirstDifference(a, b, left));
+        int after = right + 1, last = LastDifference(a + after, b + after, kW - after);
+        if (last >= 0) right = after + last;
+    }
+    rect = {left, top, right - left + 1, bottom - top + 1};
     return true;
+}
+
+GifColourUse CutGifChange(const uint8_t* shown, const uint8_t* const* nextRows, const GifRect& rect, uint8_t* out) {
+    for (int y = 0; y < rect.height; y++) {
+        const size_t at = static_cast<size_t>(rect.top + y) * kW + rect.left;
+        const uint8_t* b = nextRows[rect.top + y] + rect.left;
+        uint8_t* o = out + static_cast<size_t>(y) * rect.width;
+        if (shown) {
+            const uint8_t* a = shown + at;
+            int x = 0;
+            // Eight at a time: a byte of a ^ b that is not zero has its top bit set in `differs`.
+            constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kTop = 0x8080808080808080ull, kColour = 0x0F0F0F0F0F0F0F0Full;
+            for (; x + 8 <= rect.width; x += 8) {
+                uint64_t wa = Word(a + x), wb = Word(b + x), t = wa ^ wb;
+                uint64_t differs = (((t & kLow7) + kLow7) | t) & kTop;
+                uint64_t w = (wb & kColour) | ((differs ^ kTop) >> 3);
+                std::memcpy(o + x, &w, sizeof w);
+            }
+            for (; x < rect.width; x++)
+                o[x] = static_cast<uint8_t>((b[x] & (pc::kColours - 1)) | (a[x] == b[x] ? kGifUnchanged : 0));
+        } else {
+            for (int x = 0; x < rect.width; x++) o[x] = static_cast<uint8_t>(b[x] & (pc::kColours - 1));
+        }
+    }
+    // Which bytes are held: eight pixels at a time where they repeat the eight before.
+    const size_t n = static_cast<size_t>(rect.width) * rect.height;
+    uint8_t seen[2 * pc::kColours] = {};
+    uint64_t before = ~uint64_t{0};
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w = Word(out + i);
+        if (w == before) continue;
+        before = w;
+        for (int k = 0; k < 8; k++) seen[out[i + k]] = 1;
+    }
+    for (; i < n; i++) seen[out[i]] = 1;
+    unsigned all = 0, changed = 0;
+    for (int c = 0; c < pc::kColours; c++) {
+        changed |= seen[c] ? 1u << c : 0;
+        all |= seen[c] | seen[kGifUnchanged + c] ? 1u << c : 0;
+    }
+    GifColourUse use;
+    use.all = static_cast<uint16_t>(all);
+    use.changed = static_cast<uint16_t>(changed);
+    return use;
+}
+
+bool ChooseGifFrame(const uint8_t* shown, const uint8_t* next, GifFrame& frame, const GifColours& colours) {
+    const uint8_t* rows[kH];
+    for (int y = 0; y < kH; y++) rows[y] = Row(next, kW, y);
+    GifRect rect;
+    if (!FindGifChange(shown, rows, rect)) return false;
+    CutGifChange(shown, rows, rect, scratch.marked);
+    CodeGifChange(scratch.marked, rect, colours, frame);
+    return true;
+}
+
+void CodeGifChange(const uint8_t* marked, const GifRect& rect, const GifColours& colours, GifFrame& frame) {
+    const int left = rect.left, top = rect.top;
+    const int w = rect.width, h = rect.height;
+    const size_t n = static_cast<size_t>(w) * h;
+    uint8_t *opaque = scratch.opaque, *same = scratch.same;
+    unsigned changedUse = 0;   // bit i: a pixel that changes shows index i
+    size_t unchanged = 0;
+    uint8_t index[2 * pc::kColours];   // a held byte -> its GIF index (its own copy: no aliasing)
+    std::memcpy(index, colours.index, sizeof index);
+    for (size_t i = 0; i < n; i++) {
+        const uint8_t m = marked[i], o = index[m], sm = m >> 4;
+        opaque[i] = o;
+        same[i] = sm;
+        unchanged += sm;
+        changedUse |= (1u << o) & (sm - 1u);
+    }
+    frame.left = left;
+    frame.top = top;
+    frame.width = w;
+    frame.height = h;
+    const int largest = Largest(opaque, n);
+    // The transparent index: the first that no changing pixel shows.
+    const int transparent = changedUse == 0xFFFF ? -1 : __builtin_ctz(~changedUse);
+    const int clearLargest = CodeWays(n, unchanged, largest, changedUse, transparent, frame.data);
+    Finish(frame, clearLargest >= 0 ? clearLargest : largest, clearLargest >= 0 ? transparent : -1, colours);
 }
 
 }  // namespace front

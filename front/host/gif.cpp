@@ -15,6 +15,7 @@ struct Recorder {
     std::string pending;             // bytes not yet written to it
     std::string reason;              // why the first failed write failed
     bool ok = true;
+    bool started = false;            // the file's start is written (with the first frame's colours)
 };
 Recorder rec;
 
@@ -33,6 +34,8 @@ bool FlushGifBytes() {
 
 bool PutFrame(const GifFrame& f, int delay) {
     if (!rec.ok) return false;
+    if (!rec.started) PutGifStart(rec.pending, *f.colours);
+    rec.started = true;
     PutGifFrame(rec.pending, f, delay);
     return rec.pending.size() < kGifWriteBytes || FlushGifBytes();
 }
@@ -48,7 +51,6 @@ bool StartGif(const std::string& path, bool pointer, std::string* error) {
         return false;
     }
     rec.recording = true;
-    PutGifStart(rec.pending);
     StartGifFrames(pointer, PutFrame);
     return true;
 }
@@ -62,6 +64,7 @@ bool FinishGif(std::string* error) {
     rec.recording = false;
     FinishGifFrames();
     if (rec.ok) {
+        if (!rec.started) PutGifStart(rec.pending);
         PutGifEnd(rec.pending);
         FlushGifBytes();
     }

@@ -17,19 +17,18 @@ Encoder enc;
 
 }  // namespace
 
-void BeginGifBytes() {
-    enc = Encoder{};
-    PutGifStart(enc.bytes);
-}
+void BeginGifBytes() { enc = Encoder{}; }
 
 bool PutGifBytesFrame(const GifFrame& f, int delay) {
     if (enc.full) return false;
+    if (enc.bytes.empty()) PutGifStart(enc.bytes, *f.colours);   // the file's colours come with its first frame
     PutGifFrame(enc.bytes, f, delay);
     enc.full = enc.bytes.size() >= kMostGifBytes;
     return true;
 }
 
 std::string EndGifBytes() {
+    if (enc.bytes.empty()) PutGifStart(enc.bytes);
     PutGifEnd(enc.bytes);
     std::string out = std::move(enc.bytes);
     enc = Encoder{};
