@@ -397,6 +397,10 @@ int main(int argc, char** argv) {
             if (option->get_name() != "--lsp" && option->count() > 0) return Fail("--lsp takes no other option");
         if (front::StandardStreamWasClosed(STDOUT_FILENO))
             return Fail("--lsp: standard output is not open, so the editor would get no answer");
+        // Without this, either ends the server at once with no word, as an editor that left would.
+        if (front::StandardStreamWasClosed(STDIN_FILENO)) return Fail("--lsp: standard input is not open");
+        if (struct stat st; ::fstat(STDIN_FILENO, &st) == 0 && S_ISDIR(st.st_mode))
+            return Fail("--lsp: standard input is a folder");
         return front::lsp::RunLanguageServer(std::cin, std::cout, std::cerr);
     }
     if (fixDiff) return Fail("--diff is for --fix");

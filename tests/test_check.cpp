@@ -673,22 +673,26 @@ TEST(CheckCommandLine, StandardStreamsThatAreNoScriptOrTakeNoFindings) {
 
 // --fix and --lsp with standard output closed: what was mended, the diff, or the editor's
 // answers would go nowhere, so nothing is done and the code is 2; the file stays as it was.
-TEST(CheckCommandLine, FixAndLanguageServerRefuseAClosedStandardOutput) {
+// --lsp with standard input closed or a folder has no editor to hear: said, and code 2.
+TEST(CheckCommandLine, FixAndLanguageServerRefuseStandardStreamsTheyCannotUse) {
     TempDir dir;
     const std::string bad = Lines({"beep"});
     WriteFiles(dir, {{"bad.app", bad}});
     const std::pair<std::string, std::string> cases[] = {
-        {"--fix bad.app", "tivora: --fix: standard output is not open"},
-        {"--fix --diff bad.app", "tivora: --fix: standard output is not open"},
-        {"--lsp </dev/null", "tivora: --lsp: standard output is not open"},
+        {"--fix bad.app >&-", "tivora: --fix: standard output is not open"},
+        {"--fix --diff bad.app >&-", "tivora: --fix: standard output is not open"},
+        {"--lsp </dev/null >&-", "tivora: --lsp: standard output is not open"},
+        {"--lsp <&-", "tivora: --lsp: standard input is not open"},
+        {"--lsp <.", "tivora: --lsp: standard input is a folder"},
     };
     const std::string errFile = dir.File(".err");
     for (const auto& [line, message] : cases) {
         SCOPED_TRACE(line);
         testing_support::ExeResult r = testing_support::RunShellLine(
-            "cd '" + dir.path() + "' && '" TIVORA_EXE "' " + line + " >&- 2>'" + errFile + "'", errFile);
+            "cd '" + dir.path() + "' && '" TIVORA_EXE "' " + line + " 2>'" + errFile + "'", errFile);
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_EQ(r.err.rfind(message, 0), 0u) << r.err;
+        EXPECT_EQ(r.out, "");
         EXPECT_EQ(ReadFile(dir.File("bad.app")), bad);
     }
 }
