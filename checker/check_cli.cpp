@@ -1,12 +1,7 @@
 // `tivora --check`: host files in, one finding a line out, and an exit code a pipeline can trust.
 #include "checker/check_cli.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -18,6 +13,7 @@
 
 #include "checker/report.h"
 #include "front/core/message_text.h"
+#include "pc/outside_file.h"
 
 namespace front::check {
 
@@ -215,53 +211,35 @@ ScriptFile ReadHostScript(const std::string& path, const std::string& shown, Hel
     f.id = shown;
     using S = ScriptFile::Status;
     // Non-blocking, so that a pipe or device cannot stall the check, as it cannot stall the shell.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        f.status = (errno == ENOENT || errno == ENOTDIR) ? S::Missing : S::Unreadable;
-        f.reason = std::strerror(errno);
+    pc::OutsideFile file(path, kLargestScript);
+    switch (file.refusal()) {
+        case pc::Refusal::None: break;
+        case pc::Refusal::Missing: f.status = S::Missing; break;
+        case pc::Refusal::Unopenable:
+        case pc::Refusal::ReadFails: f.status = S::Unreadable; break;
+        case pc::Refusal::Folder: f.status = S::Folder; return f;
+        case pc::Refusal::NotRegular: f.status = S::NotRegular; return f;
+        case pc::Refusal::TooLarge: f.status = S::TooLarge; return f;
+    }
+    if (f.status != S::Read) {
+        f.reason = std::strerror(file.error());
         return f;
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        f.status = S::Unreadable;
-        f.reason = std::strerror(errno);
-    } else if (S_ISDIR(st.st_mode)) {
-        f.status = S::Folder;
-    } else if (!S_ISREG(st.st_mode)) {
-        f.status = S::NotRegular;
-    } else if (static_cast<uint64_t>(st.st_size) > kLargestScript) {
-        f.status = S::TooLarge;
-    } else {
-        f.id = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
-        // One file is read and held once, under whatever name or link it is reached by.
-        if (held && held->count(f.id)) {
-            ::close(fd);
-            ScriptFile known = held->at(f.id);
-            known.shown = shown;
-            return known;
-        }
-        std::string text;
-        char buffer[65536];
-        for (;;) {
-            ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                // It opened as a regular file, so the shell's READ opens it too, and fails reading.
-                f.status = S::ReadFails;
-                f.reason = std::strerror(errno);
-                break;
-            }
-            if (n == 0) break;
-            text.append(buffer, static_cast<size_t>(n));
-            if (text.size() > kLargestScript) {
-                f.status = S::TooLarge;
-                break;
-            }
-        }
-        if (f.status == S::Read || f.status == S::ReadFails) f.SetText(std::move(text));
-        if (held) held->emplace(f.id, f);
+    f.id = file.identity();
+    // One file is read and held once, under whatever name or link it is reached by.
+    if (held && held->count(f.id)) {
+        ScriptFile known = held->at(f.id);
+        known.shown = shown;
+        return known;
     }
-    ::close(fd);
+    std::string text;
+    if (!file.ReadAll(text)) {
+        // It opened as a regular file, so the shell's READ opens it too, and fails reading.
+        f.status = file.refusal() == pc::Refusal::TooLarge ? S::TooLarge : S::ReadFails;
+        f.reason = f.status == S::ReadFails ? std::strerror(file.error()) : "";
+    }
+    if (f.status == S::Read || f.status == S::ReadFails) f.SetText(std::move(text));
+    if (held) held->emplace(f.id, f);
     return f;
 }
 

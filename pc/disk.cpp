@@ -1,9 +1,9 @@
 // The host folder and the one mapped name through which the machine's input channel finds its files.
 #include "pc/disk.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include "pc/outside_file.h"
 
 namespace pc {
 
@@ -33,13 +33,9 @@ std::string DiskPathOn(const DiskSetup& disk, std::string_view name) {
 std::string DiskPath(std::string_view name) { return DiskPathOn(disk, name); }
 
 FILE* OpenRegularFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // No size limit: the shell reads it item by item and keeps only so much of each.
+    int fd = OutsideFile(path, kNoSizeLimit).Release();
     if (fd < 0) return nullptr;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return nullptr;
-    }
     FILE* f = ::fdopen(fd, "rb");
     if (!f) ::close(fd);
     return f;

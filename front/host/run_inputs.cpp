@@ -1,10 +1,6 @@
 // Finds the scripts a run will read by following READ commands from the start script, as the reader splits them.
 #include "front/host/run_inputs.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <set>
 #include <utility>
@@ -14,6 +10,7 @@
 #include "front/core/event_stream.h"
 #include "front/core/message_text.h"
 #include "pc/disk.h"
+#include "pc/outside_file.h"
 #include "screen/script_item.h"
 #include "shell/shell.h"
 
@@ -31,16 +28,10 @@ constexpr size_t kScannedScripts = kQueueSize;
 // does not read as a script either.
 std::string ScriptStart(const std::string& path) {
     std::string text;
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return text;
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        char buf[65536];
-        for (ssize_t n; text.size() < kScannedBytes && (n = ::read(fd, buf, sizeof buf)) > 0;)
-            text.append(buf, static_cast<size_t>(n));
-        if (text.size() > kScannedBytes) text.resize(kScannedBytes);
-    }
-    ::close(fd);
+    pc::OutsideFile file(path, pc::kNoSizeLimit);
+    // Past the limit, or failing part way, it is what came first, as the shell reads it too.
+    file.ReadAtMost(text, kScannedBytes);
+    if (text.size() > kScannedBytes) text.resize(kScannedBytes);
     return text;
 }
 

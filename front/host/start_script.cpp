@@ -1,7 +1,6 @@
 // Turns a script file or folder into the machine's disk setup, and says where the examples are when there is no script.
 #include "front/host/start_script.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include "front/core/message_text.h"
 #include "front/host/program_folder.h"
 #include "pc/disk.h"
+#include "pc/outside_file.h"
 #include "shell/shell.h"
 
 namespace front {
@@ -96,9 +96,13 @@ bool FindStartPlace(const std::string& argument, StartPlace& place, std::string&
         return true;
     }
     if (!S_ISREG(st.st_mode)) return Fail(argument, "is neither a script file nor a folder", error);
-    int fd = ::open(argument.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return Fail(argument, "cannot be read: " + std::string(std::strerror(errno)), error);
-    ::close(fd);
+    // Opened as the shell will open it (no size limit: it reads item by item); a name that
+    // stopped being a regular file since is refused as one that never was.
+    pc::OutsideFile file(argument, pc::kNoSizeLimit);
+    if (file.refusal() == pc::Refusal::Folder || file.refusal() == pc::Refusal::NotRegular)
+        return Fail(argument, "is neither a script file nor a folder", error);
+    if (file.refusal() != pc::Refusal::None)
+        return Fail(argument, "cannot be read: " + std::string(std::strerror(file.error())), error);
     // The real file: a script reached through a link reads the files beside itself.
     std::error_code ec;
     fs::path real;

@@ -1,42 +1,33 @@
 // State files on the host: read by the input rules every outside file follows, written whole or not at all.
 #include "front/host/state_io.h"
 
-#include <fcntl.h>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "front/core/message_text.h"
 #include "front/host/snapshot.h"
 #include "front/core/state_keeper.h"
+#include "pc/outside_file.h"
 
 namespace front {
 
 namespace {
 
-// The file's bytes, at most one past the limit; false with the reason.
+// The whole file, or false with why in this file's words.
 bool ReadBytes(const std::string& path, std::string& bytes, std::string& why) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return why = std::strerror(errno), false;
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0;
-    if (!ok) why = std::strerror(errno);
-    else if (S_ISDIR(st.st_mode)) why = "it is a folder", ok = false;
-    else if (!S_ISREG(st.st_mode)) why = "it is no regular file", ok = false;
-    else if (static_cast<uint64_t>(st.st_size) > kMostStateBytes) why = "it is larger than a state can be (16 MiB)", ok = false;
-    char buffer[65536];
-    while (ok && bytes.size() <= kMostStateBytes) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) why = std::strerror(errno), ok = false;
-        if (n <= 0) break;
-        bytes.append(buffer, static_cast<size_t>(n));
+    pc::OutsideText file = pc::ReadOutsideFile(path, kMostStateBytes);
+    switch (file.refusal) {
+        case pc::Refusal::None: bytes = std::move(file.text); return true;
+        case pc::Refusal::Folder: why = "it is a folder"; break;
+        case pc::Refusal::NotRegular: why = "it is no regular file"; break;
+        case pc::Refusal::TooLarge: why = "it is larger than a state can be (16 MiB)"; break;
+        case pc::Refusal::Missing:
+        case pc::Refusal::Unopenable:
+        case pc::Refusal::ReadFails: why = std::strerror(file.error); break;
     }
-    ::close(fd);
-    return ok;
+    return false;
 }
 
 }  // namespace

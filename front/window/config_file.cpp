@@ -1,18 +1,18 @@
 // Reads a configuration file whole, refusing what is no small regular file before it reads a byte.
 #include "front/window/config_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
+#include <utility>
+
+#include "pc/outside_file.h"
 
 namespace front {
 
 namespace {
 
-std::string KindOf(mode_t mode) {
+std::string KindOf(unsigned mode) {
     if (S_ISDIR(mode)) return "it is a folder";
     if (S_ISFIFO(mode)) return "it is a FIFO";
     if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device";
@@ -30,36 +30,20 @@ ConfigText Refused(std::string reason) {
 }  // namespace
 
 ConfigText ReadConfigFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return ConfigText{};
-        return Refused(std::strerror(errno));
-    }
-    struct stat st;
+    pc::OutsideText file = pc::ReadOutsideFile(path, kLargestConfigFile);
     ConfigText c;
-    if (::fstat(fd, &st) != 0) c = Refused(std::strerror(errno));
-    else if (!S_ISREG(st.st_mode)) c = Refused(KindOf(st.st_mode) + ", not a regular file");
-    else if (static_cast<uint64_t>(st.st_size) > kLargestConfigFile) c = Refused("it is larger than 64 KiB");
-    else {
-        c.status = ConfigText::Status::Read;
-        char buffer[4096];
-        for (;;) {
-            ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                c = Refused(std::strerror(errno));
-                break;
-            }
-            if (n == 0) break;
-            c.text.append(buffer, static_cast<size_t>(n));
-            // It may grow while it is read.
-            if (c.text.size() > kLargestConfigFile) {
-                c = Refused("it is larger than 64 KiB");
-                break;
-            }
-        }
+    switch (file.refusal) {
+        case pc::Refusal::None:
+            c.status = ConfigText::Status::Read;
+            c.text = std::move(file.text);
+            return c;
+        case pc::Refusal::Missing: return c;
+        case pc::Refusal::Folder:
+        case pc::Refusal::NotRegular: return Refused(KindOf(file.kind) + ", not a regular file");
+        case pc::Refusal::TooLarge: return Refused("it is larger than 64 KiB");   // perhaps only as it was read
+        case pc::Refusal::Unopenable:
+        case pc::Refusal::ReadFails: return Refused(std::strerror(file.error));
     }
-    ::close(fd);
     return c;
 }
 

@@ -1,0 +1,80 @@
+// Opens and reads outside files by the one set of input rules: regular, never waited for, bounded.
+#include "pc/outside_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace pc {
+
+namespace {
+constexpr size_t kReadBuffer = 65536;
+}  // namespace
+
+OutsideFile::OutsideFile(const std::string& path, uint64_t limit) : limit_(limit) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) {
+        error_ = errno;
+        refusal_ = (error_ == ENOENT || error_ == ENOTDIR) ? Refusal::Missing : Refusal::Unopenable;
+        return;
+    }
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) {
+        error_ = errno;
+        refusal_ = Refusal::Unopenable;
+    } else {
+        kind_ = st.st_mode & S_IFMT;
+        identity_ = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+        if (S_ISDIR(st.st_mode)) refusal_ = Refusal::Folder;
+        else if (!S_ISREG(st.st_mode)) refusal_ = Refusal::NotRegular;
+        else if (static_cast<uint64_t>(st.st_size) > limit_) refusal_ = Refusal::TooLarge;
+    }
+    if (refusal_ != Refusal::None) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+OutsideFile::~OutsideFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool OutsideFile::ReadAtMost(std::string& text, uint64_t most) {
+    if (fd_ < 0) return false;
+    char buffer[kReadBuffer];
+    for (;;) {
+        ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error_ = errno;
+            refusal_ = Refusal::ReadFails;
+            return false;
+        }
+        if (n == 0) return true;
+        text.append(buffer, static_cast<size_t>(n));
+        if (text.size() > most) {
+            refusal_ = Refusal::TooLarge;
+            return false;
+        }
+    }
+}
+
+int OutsideFile::Release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+OutsideText ReadOutsideFile(const std::string& path, uint64_t limit) {
+    OutsideFile file(path, limit);
+    OutsideText out;
+    if (file.refusal() == Refusal::None && !file.ReadAll(out.text)) out.text.clear();
+    out.refusal = file.refusal();
+    out.error = file.error();
+    out.kind = file.kind();
+    return out;
+}
+
+}  // namespace pc
