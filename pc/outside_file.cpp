@@ -6,11 +6,22 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 
 namespace pc {
 
 namespace {
 constexpr size_t kReadBuffer = 65536;
+
+// "device:inode". By to_chars, not to_string: the page links this too, and to_string
+// there brings the C library's whole formatted printing with it.
+std::string Identity(const struct stat& st) {
+    char text[48];
+    char* end = std::to_chars(text, text + 20, static_cast<unsigned long long>(st.st_dev)).ptr;
+    *end++ = ':';
+    end = std::to_chars(end, text + sizeof text, static_cast<unsigned long long>(st.st_ino)).ptr;
+    return std::string(text, end);
+}
 }  // namespace
 
 OutsideFile::OutsideFile(const std::string& path, uint64_t limit) : limit_(limit) {
@@ -26,7 +37,7 @@ OutsideFile::OutsideFile(const std::string& path, uint64_t limit) : limit_(limit
         refusal_ = Refusal::Unopenable;
     } else {
         kind_ = st.st_mode & S_IFMT;
-        identity_ = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+        identity_ = Identity(st);
         if (S_ISDIR(st.st_mode)) refusal_ = Refusal::Folder;
         else if (!S_ISREG(st.st_mode)) refusal_ = Refusal::NotRegular;
         else if (static_cast<uint64_t>(st.st_size) > limit_) refusal_ = Refusal::TooLarge;
