@@ -1,6 +1,7 @@
 // The host folder and the one mapped name through which the machine's input channel finds its files.
 #include "pc/disk.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "pc/outside_file.h"
@@ -34,8 +35,13 @@ std::string DiskPath(std::string_view name) { return DiskPathOn(disk, name); }
 
 FILE* OpenRegularFile(const std::string& path) {
     // No size limit: the shell reads it item by item and keeps only so much of each.
-    int fd = OutsideFile(path, kNoSizeLimit).Release();
+    struct stat st;
+    int fd = OpenToLook(path, st);
     if (fd < 0) return nullptr;
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
     FILE* f = ::fdopen(fd, "rb");
     if (!f) ::close(fd);
     return f;

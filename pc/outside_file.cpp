@@ -24,24 +24,31 @@ std::string Identity(const struct stat& st) {
 }
 }  // namespace
 
+int OpenToLook(const std::string& path, struct stat& st) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) != 0) {
+        int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
 OutsideFile::OutsideFile(const std::string& path, uint64_t limit) : limit_(limit) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    fd_ = OpenToLook(path, st);
     if (fd_ < 0) {
         error_ = errno;
         refusal_ = (error_ == ENOENT || error_ == ENOTDIR) ? Refusal::Missing : Refusal::Unopenable;
         return;
     }
-    struct stat st;
-    if (::fstat(fd_, &st) != 0) {
-        error_ = errno;
-        refusal_ = Refusal::Unopenable;
-    } else {
-        kind_ = st.st_mode & S_IFMT;
-        identity_ = Identity(st);
-        if (S_ISDIR(st.st_mode)) refusal_ = Refusal::Folder;
-        else if (!S_ISREG(st.st_mode)) refusal_ = Refusal::NotRegular;
-        else if (static_cast<uint64_t>(st.st_size) > limit_) refusal_ = Refusal::TooLarge;
-    }
+    kind_ = st.st_mode & S_IFMT;
+    identity_ = Identity(st);
+    if (S_ISDIR(st.st_mode)) refusal_ = Refusal::Folder;
+    else if (!S_ISREG(st.st_mode)) refusal_ = Refusal::NotRegular;
+    else if (static_cast<uint64_t>(st.st_size) > limit_) refusal_ = Refusal::TooLarge;
     if (refusal_ != Refusal::None) {
         ::close(fd_);
         fd_ = -1;

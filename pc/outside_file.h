@@ -1,9 +1,17 @@
 // Files read from outside the machine: a regular file only, opened without blocking, taken in only up to a limit.
 #pragma once
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 
 namespace pc {
+
+// The first step of every outside file: open it for reading without waiting and look at
+// what it is. The descriptor, with st filled, or -1 with errno saying why. The machine's
+// input channel (pc::OpenRegularFile) takes only this step, so that the page, which links
+// the channel but reads no host file, carries none of the rest.
+int OpenToLook(const std::string& path, struct stat& st);
 
 // No limit on a file's size: for a file read item by item, or only its first part.
 constexpr uint64_t kNoSizeLimit = UINT64_MAX;
