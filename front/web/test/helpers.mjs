@@ -193,3 +193,16 @@ export async function CountColour(page, rgb) {
     return n / (s * s);
   }, rgb);
 }
+
+// The page holding the example of embedding (two mounted shells and a frame), once both
+// shells run and, with `frame`, the frame's shell is ready too; its page errors gathered.
+export async function OpenExample(browser, url, { frame = false } = {}) {
+  const page = await browser.newPage({ viewport: { width: 1200, height: 900 } });
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  await page.goto(url + "example.html");
+  await page.waitForFunction((frame) => window.example && window.example.first.runState === "running" &&
+    window.example.second.runState === "running" &&
+    (!frame || document.getElementById("frame").contentWindow.tivora?.ready), frame, { timeout: kWaitMs });
+  return { page, errors };
+}

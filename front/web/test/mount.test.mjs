@@ -6,7 +6,7 @@ import { tmpdir } from "node:os";
 import { deflateSync } from "node:zlib";
 import { join } from "node:path";
 import { describe, test } from "node:test";
-import { kColour, kHelloTitleBar, kWaitMs, ServeAndLaunch, WaitForPixels } from "./helpers.mjs";
+import { kColour, kHelloTitleBar, kWaitMs, OpenExample, ServeAndLaunch, WaitForPixels } from "./helpers.mjs";
 
 const kServeLimitMs = 5 * 60 * 1000;
 const kExe = process.env.TIVORA_EXE || new URL("../../../build/tivora", import.meta.url).pathname;
@@ -20,17 +20,6 @@ const run = ServeAndLaunch(kServeLimitMs);
 // A script as a link carries it: deflated, in base64url.
 function LinkCode(script) {
   return deflateSync(Buffer.from(script)).toString("base64url");
-}
-
-// A page holding the example of embedding: two mounted shells and a frame.
-async function OpenExample(browser, url) {
-  const page = await browser.newPage({ viewport: { width: 1200, height: 900 } });
-  const errors = [];
-  page.on("pageerror", (error) => errors.push(error.message));
-  await page.goto(url + "example.html");
-  await page.waitForFunction(() => window.example && window.example.first.runState === "running" &&
-    window.example.second.runState === "running", null, { timeout: kWaitMs });
-  return { page, errors };
 }
 
 describe("the shell in other pages", { timeout: 4 * 60 * 1000 }, () => {

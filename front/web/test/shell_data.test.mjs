@@ -6,7 +6,7 @@ import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { describe, test } from "node:test";
-import { CloseShell, kWaitMs, OpenShell, ServeAndLaunch } from "./helpers.mjs";
+import { CloseShell, kWaitMs, OpenExample, OpenShell, ServeAndLaunch } from "./helpers.mjs";
 
 const kServeLimitMs = 5 * 60 * 1000;
 const kExe = process.env.TIVORA_EXE || new URL("../../../build/tivora", import.meta.url).pathname;
@@ -70,17 +70,6 @@ async function Settled(page) {
   await page.waitForFunction(() => window.tivora.shell.time > 1500, null, { timeout: kWaitMs });
 }
 
-async function OpenExample(browser, url) {
-  const page = await browser.newPage({ viewport: { width: 1200, height: 900 } });
-  const errors = [];
-  page.on("pageerror", (error) => errors.push(error.message));
-  await page.goto(url + "example.html");
-  await page.waitForFunction(() => window.example && window.example.first.runState === "running" &&
-    window.example.second.runState === "running" && document.getElementById("frame").contentWindow.tivora?.ready,
-  null, { timeout: kWaitMs });
-  return { page, errors };
-}
-
 describe("the shell as data", { timeout: 4 * 60 * 1000 }, () => {
   test("on() hears the very events of the headless trace; tree() and waitFor() tell the shell as it stands", async () => {
     const script = "CREATEWINDOW Notes\nSAYIN 2 Hello\nBEEP\nMIN 2";
@@ -136,7 +125,7 @@ describe("the shell as data", { timeout: 4 * 60 * 1000 }, () => {
   });
 
   test("a frame sends the events its parent subscribes to, and its tree", async () => {
-    const { page, errors } = await OpenExample(run.browser, run.server.url);
+    const { page, errors } = await OpenExample(run.browser, run.server.url, { frame: true });
     const got = await page.evaluate(() => new Promise((resolve) => {
       const frameWindow = document.getElementById("frame").contentWindow;
       const seen = { answers: {}, events: [] };
@@ -247,7 +236,7 @@ describe("the shell as data", { timeout: 4 * 60 * 1000 }, () => {
       assert.equal(await embed.evaluate(() => document.querySelectorAll(".tivora-desktop").length), 0);
       await embed.close();
 
-      const { page, errors } = await OpenExample(run.browser, run.server.url);
+      const { page, errors } = await OpenExample(run.browser, run.server.url, { frame: true });
       assert.deepEqual(await AxeFindings(page), []);
       const off = await page.evaluate(async () => {
         const { mount } = await import("./tivora.mjs");
