@@ -2,8 +2,13 @@
 #include "front/core/idle.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string>
 
 #include "front/core/quiet.h"
+#include "front/core/state_keeper.h"
+#include "front/core/state_shell.h"
 #include "pc/machine.h"
 
 namespace front {
@@ -11,6 +16,20 @@ namespace front {
 namespace {
 
 constexpr int kReplayCheckCalls = 1024;   // a replay looks at the wall clock only this often
+// Passes are skipped only where at least this many would be: a look at the state costs
+// about as much as a few dozen passes.
+constexpr int64_t kFewestSkippedPasses = 8;
+
+// The state at a quiet moment, to tell whether the pass after it changed anything.
+struct PassLook {
+    bool taken = false;
+    int64_t timeUs = 0;
+    uint64_t mouseReads = 0;
+    uint64_t turns = 0;
+    int64_t checkpointUs = -1;
+    std::string machine;    // its bytes, less its screen (screenVersion tells of that), time and readings
+    std::string shell;
+};
 
 struct Idle {
     IdleHost host{};
@@ -22,8 +41,28 @@ struct Idle {
     int64_t replayEndUs = 0;        // machine time
     int64_t wokeUs = 0;             // wall clock
     int replayCalls = 0;
+    PassLook look;
 };
 Idle idle;
+
+std::string MachineLessScreen() {
+    static_assert(offsetof(pc::Machine, timeUs) > offsetof(pc::Machine, pixels) &&
+                  offsetof(pc::Machine, mouseReads) > offsetof(pc::Machine, pixels));
+    const pc::Machine& m = pc::M();
+    const char* bytes = reinterpret_cast<const char*>(&m);
+    const size_t screenAt = offsetof(pc::Machine, pixels), afterScreen = screenAt + sizeof m.pixels;
+    std::string s(bytes, screenAt);
+    s.append(bytes + afterScreen, sizeof m - afterScreen);
+    std::memset(s.data() + offsetof(pc::Machine, timeUs) - sizeof m.pixels, 0, sizeof m.timeUs);
+    std::memset(s.data() + offsetof(pc::Machine, mouseReads) - sizeof m.pixels, 0, sizeof m.mouseReads);
+    return s;
+}
+
+PassLook LookNow() {
+    const pc::Machine& m = pc::M();
+    return PassLook{true, m.timeUs, m.mouseReads, TurnsSinceCheckpoint(), CheckpointMachine().timeUs,
+                    MachineLessScreen(), ShellStateBytes()};
+}
 
 bool Changed() {
     const pc::Machine& m = pc::M();
@@ -63,6 +102,41 @@ bool Replaying(int64_t timeUs) {
     return !over;
 }
 
+bool SkipQuietPasses() {
+    const pc::Machine& m = pc::M();
+    if (!idle.replaying || ReplayingToMoment() || m.input || m.ended) return false;
+    // Nothing but the seconds counter's advance reads the clock in a pass that changes
+    // nothing; it comes no sooner than this.
+    const int64_t tickUs = ShellQuietUntilUs() - static_cast<int64_t>(2 * kTickLateSeconds * 1e6);
+    // Every turn of a skipped pass comes before the tick, the next checkpoint's quiet moment
+    // and the replay's end.
+    const int64_t limitUs = std::min(std::min(tickUs, CheckpointMachine().timeUs + kCheckpointEveryUs), idle.replayEndUs);
+    if (limitUs - m.timeUs <= kFewestSkippedPasses * pc::kMouseReadUs) {
+        idle.look.taken = false;
+        return false;
+    }
+    PassLook& before = idle.look;
+    if (!before.taken || before.checkpointUs != CheckpointMachine().timeUs || before.turns >= TurnsSinceCheckpoint()) {
+        before = LookNow();
+        return false;
+    }
+    PassLook now = LookNow();
+    const int64_t passUs = now.timeUs - before.timeUs;
+    const bool same = passUs >= pc::kMouseReadUs && now.machine == before.machine && now.shell == before.shell;
+    const uint64_t reads = now.mouseReads - before.mouseReads, turns = now.turns - before.turns;
+    before = std::move(now);
+    if (!same) return false;
+    // Passes k = 0, 1, ... from now end at m.timeUs + (k + 1) * passUs.
+    const int64_t passes = (limitUs - 1 - m.timeUs) / passUs;
+    if (passes < kFewestSkippedPasses) return false;
+    pc::M().timeUs += passes * passUs;
+    pc::M().mouseReads += static_cast<uint64_t>(passes) * reads;
+    CountSkippedTurns(static_cast<uint64_t>(passes) * turns);
+    idle.replayCalls += static_cast<int>(static_cast<uint64_t>(passes) * turns % kReplayCheckCalls);
+    idle.look.taken = false;
+    return true;
+}
+
 IdleSleep SleepIfIdle(int64_t timeUs, int64_t nowUs, const IdleHold& hold) {
     if (Changed() || hold.active) idle.lastActivityUs = nowUs;
     if (nowUs - idle.lastActivityUs < kIdleAfterUs || hold.busy) return IdleSleep::None;
@@ -77,6 +151,7 @@ IdleSleep SleepIfIdle(int64_t timeUs, int64_t nowUs, const IdleHold& hold) {
     idle.replayEndUs = endUs;
     idle.wokeUs = idle.host.wallUs();
     idle.replayCalls = 0;
+    idle.look.taken = false;
     return IdleSleep::Replay;
 }
 
