@@ -7,6 +7,12 @@
 
 namespace {
 
+std::string Packed(const std::string& raw, const std::string* before) {
+    std::string out;
+    front::PackCheckpoint(raw, before ? before->data() : nullptr, out);
+    return out;
+}
+
 std::string Unpacked(const std::string& packed, const std::string& before) {
     std::string raw = before;
     front::UnpackCheckpoint(packed, raw);
@@ -26,12 +32,12 @@ std::string Varied(size_t n, int seed) {
 TEST(HistoryPack, ChangesAtEveryOffsetUnpackToTheirOwnBytes) {
     for (size_t n : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 64u, 67u}) {
         const std::string before = Varied(n, 1);
-        EXPECT_EQ(front::PackCheckpoint(before, &before).size(), 5u) << n;   // one step keeps it all
+        EXPECT_EQ(Packed(before, &before).size(), 5u) << n;   // one step keeps it all
         for (size_t at = 0; at < n; at++) {
             for (size_t width : {1u, 2u, 9u}) {
                 std::string raw = before;
                 for (size_t k = at; k < at + width && k < n; k++) raw[k] = static_cast<char>(~raw[k]);
-                const std::string packed = front::PackCheckpoint(raw, &before);
+                const std::string packed = Packed(raw, &before);
                 ASSERT_EQ(Unpacked(packed, before), raw) << n << " at " << at << " width " << width;
                 EXPECT_LE(packed.size(), 3 * 5 + width + 8) << n << " at " << at << " width " << width;
             }
@@ -47,14 +53,29 @@ TEST(HistoryPack, RunsUnpackToTheirOwnBytesWholeAndAsChanges) {
             const std::string before = Varied(at + length + 13, 2);
             std::string raw = Varied(before.size(), 3);
             raw.replace(at, length, length, '\x5a');
-            EXPECT_EQ(Unpacked(front::PackCheckpoint(raw, nullptr), std::string(raw.size(), '\0')), raw)
+            EXPECT_EQ(Unpacked(Packed(raw, nullptr), std::string(raw.size(), '\0')), raw)
                 << length << " at " << at;
-            EXPECT_EQ(Unpacked(front::PackCheckpoint(raw, &before), before), raw) << length << " at " << at;
+            EXPECT_EQ(Unpacked(Packed(raw, &before), before), raw) << length << " at " << at;
         }
     }
     // A screen of one colour packs whole to a single run.
     const std::string screen(640 * 480, '\x01');
-    EXPECT_EQ(front::PackCheckpoint(screen, nullptr).size(), 6u);
+    EXPECT_EQ(Packed(screen, nullptr).size(), 6u);
+}
+
+// Packed in pieces, each against its own piece of the checkpoint before, a checkpoint
+// unpacks as one, wherever the pieces meet its changes.
+TEST(HistoryPack, PiecesUnpackAsOne) {
+    const std::string before = Varied(100, 4);
+    std::string raw = before;
+    raw.replace(30, 12, 12, '\x07');
+    raw[61] = 'x';
+    for (size_t cut : {0u, 5u, 30u, 36u, 42u, 61u, 62u, 100u}) {
+        std::string packed;
+        front::PackCheckpoint(std::string_view(raw).substr(0, cut), before.data(), packed);
+        front::PackCheckpoint(std::string_view(raw).substr(cut), before.data() + cut, packed);
+        EXPECT_EQ(Unpacked(packed, before), raw) << cut;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <string_view>
 #include <vector>
 
 #include "front/core/history_pack.h"
@@ -139,28 +140,41 @@ void OnCheckpoint() {
         history.spanInputs = nullptr;
         return;
     }
-    // The machine's bytes and the shell's, copied once: a checkpoint comes twice a second
-    // of machine time, idle or not, and the machine is mostly its screen.
+    // The checkpoint's bytes in pieces: the machine, its input closed at a checkpoint, and
+    // the shell. A checkpoint comes twice a second of machine time, idle or not, and the
+    // machine is mostly its screen: one that is packed against the one before is compared
+    // where it stands, and only its changes are written into the copy kept.
     const pc::Machine& m = CheckpointMachine();
-    const std::string& shell = LastCheckpointShell();
-    std::string raw;
-    raw.reserve(sizeof m + shell.size());
-    raw.append(reinterpret_cast<const char*>(&m), sizeof m);
-    const FILE* closed = nullptr;   // the input is closed at a checkpoint
-    std::memcpy(raw.data() + offsetof(pc::Machine, input), &closed, sizeof closed);
-    raw += shell;
+    const char* bytes = reinterpret_cast<const char*>(&m);
+    const FILE* closed = nullptr;
+    constexpr size_t kInputAt = offsetof(pc::Machine, input), kAfterInput = kInputAt + sizeof closed;
+    const std::string_view pieces[] = {{bytes, kInputAt}, {reinterpret_cast<const char*>(&closed), sizeof closed},
+                                       {bytes + kAfterInput, sizeof m - kAfterInput}, LastCheckpointShell()};
     Checkpoint c;
     c.turn = history.spanStart;
     c.timeUs = m.timeUs;
     c.atPowerOn = CheckpointAtPowerOn();
-    c.rawBytes = raw.size();
-    c.whole = c.atPowerOn || t.sinceWhole + 1 >= kHistoryGroup || raw.size() != t.lastRaw.size();
+    c.rawBytes = sizeof m + pieces[3].size();
+    c.whole = c.atPowerOn || t.sinceWhole + 1 >= kHistoryGroup || c.rawBytes != t.lastRaw.size();
     c.plain = c.atPowerOn;
-    c.packed = c.plain ? raw : PackCheckpoint(raw, c.whole ? nullptr : &t.lastRaw);
+    const size_t keptBefore = t.lastRaw.capacity();
+    if (c.whole) {
+        std::string raw;
+        raw.reserve(c.rawBytes);
+        for (std::string_view piece : pieces) raw += piece;
+        if (c.plain) c.packed = raw;
+        else PackCheckpoint(raw, nullptr, c.packed);
+        t.lastRaw = std::move(raw);
+    } else {
+        size_t at = 0;
+        for (std::string_view piece : pieces) {
+            PackCheckpoint(piece, t.lastRaw.data() + at, c.packed);
+            at += piece.size();
+        }
+        UnpackCheckpoint(c.packed, t.lastRaw);
+    }
     t.sinceWhole = c.whole ? 0 : t.sinceWhole + 1;
-    t.bytes += sizeof c + c.packed.capacity() - t.lastRaw.capacity();
-    t.lastRaw = std::move(raw);
-    t.bytes += t.lastRaw.capacity();
+    t.bytes += sizeof c + c.packed.capacity() + t.lastRaw.capacity() - keptBefore;
     t.checkpoints.push_back(std::move(c));
     history.spanInputs = &t.checkpoints.back().inputs;
     if (!history.present) Prune();

@@ -54,20 +54,18 @@ size_t RepeatLength(const char* p, size_t n) {
 
 }  // namespace
 
-std::string PackCheckpoint(const std::string& raw, const std::string* before) {
-    std::string out;
+void PackCheckpoint(std::string_view raw, const char* before, std::string& out) {
     const char* r = raw.data();
-    const char* b = before ? before->data() : nullptr;
-    const size_t n = raw.size(), compared = before ? std::min(n, before->size()) : 0;
+    const size_t n = raw.size();
     size_t literal = 0, i = 0;   // the literal bytes not yet put start at literal
     auto flush = [&](size_t end) {
         if (end > literal) {
             PutStep(out, 'L', end - literal);
-            out.append(raw, literal, end - literal);
+            out.append(r + literal, end - literal);
         }
     };
     while (i < n) {
-        const size_t same = i < compared ? SameLength(r + i, b + i, compared - i) : 0;
+        const size_t same = before ? SameLength(r + i, before + i, n - i) : 0;
         if (same >= kShortestRun || (same > 0 && i + same == n)) {
             flush(i);
             PutStep(out, 'S', same);
@@ -85,7 +83,6 @@ std::string PackCheckpoint(const std::string& raw, const std::string* before) {
         i++;
     }
     flush(n);
-    return out;
 }
 
 void UnpackCheckpoint(const std::string& packed, std::string& raw) {

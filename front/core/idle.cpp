@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "base/state_image.h"
 #include "front/core/quiet.h"
 #include "front/core/state_keeper.h"
-#include "front/core/state_shell.h"
 #include "pc/machine.h"
 
 namespace front {
@@ -28,8 +28,11 @@ struct PassLook {
     uint64_t turns = 0;
     int64_t checkpointUs = -1;
     std::string machine;    // its bytes, less its screen (screenVersion tells of that), time and readings
-    std::string shell;
+    unsigned char shell[kShellImageBytes];
 };
+// The look before and the look now, in turns; kept out of the stack (the shell is large).
+PassLook looks[2];
+int lookBefore = 0;
 
 struct Idle {
     IdleHost host{};
@@ -41,7 +44,6 @@ struct Idle {
     int64_t replayEndUs = 0;        // machine time
     int64_t wokeUs = 0;             // wall clock
     int replayCalls = 0;
-    PassLook look;
 };
 Idle idle;
 
@@ -58,10 +60,15 @@ std::string MachineLessScreen() {
     return s;
 }
 
-PassLook LookNow() {
+void LookNow(PassLook& look) {
     const pc::Machine& m = pc::M();
-    return PassLook{true, m.timeUs, m.mouseReads, TurnsSinceCheckpoint(), CheckpointMachine().timeUs,
-                    MachineLessScreen(), ShellStateBytes()};
+    look.taken = true;
+    look.timeUs = m.timeUs;
+    look.mouseReads = m.mouseReads;
+    look.turns = TurnsSinceCheckpoint();
+    look.checkpointUs = CheckpointMachine().timeUs;
+    look.machine = MachineLessScreen();
+    CopyShellImage(look.shell);
 }
 
 bool Changed() {
@@ -104,7 +111,11 @@ bool Replaying(int64_t timeUs) {
 
 bool SkipQuietPasses() {
     const pc::Machine& m = pc::M();
-    if (!idle.replaying || ReplayingToMoment() || m.input || m.ended) return false;
+    PassLook& before = looks[lookBefore];
+    if (!idle.replaying || ReplayingToMoment() || m.input || m.ended) {
+        before.taken = false;   // a look is always of the quiet moment just before
+        return false;
+    }
     // Nothing but the seconds counter's advance reads the clock in a pass that changes
     // nothing; it comes no sooner than this.
     const int64_t tickUs = ShellQuietUntilUs() - static_cast<int64_t>(2 * kTickLateSeconds * 1e6);
@@ -112,19 +123,21 @@ bool SkipQuietPasses() {
     // and the replay's end.
     const int64_t limitUs = std::min(std::min(tickUs, CheckpointMachine().timeUs + kCheckpointEveryUs), idle.replayEndUs);
     if (limitUs - m.timeUs <= kFewestSkippedPasses * pc::kMouseReadUs) {
-        idle.look.taken = false;
+        before.taken = false;
         return false;
     }
-    PassLook& before = idle.look;
     if (!before.taken || before.checkpointUs != CheckpointMachine().timeUs || before.turns >= TurnsSinceCheckpoint()) {
-        before = LookNow();
+        LookNow(before);
         return false;
     }
-    PassLook now = LookNow();
+    PassLook& now = looks[1 - lookBefore];
+    LookNow(now);
+    lookBefore = 1 - lookBefore;   // the look now is the one before the next pass
     const int64_t passUs = now.timeUs - before.timeUs;
-    const bool same = passUs >= pc::kMouseReadUs && now.machine == before.machine && now.shell == before.shell;
+    const bool same = passUs >= pc::kMouseReadUs && now.machine == before.machine &&
+                      std::memcmp(now.shell, before.shell, sizeof now.shell) == 0;
     const uint64_t reads = now.mouseReads - before.mouseReads, turns = now.turns - before.turns;
-    before = std::move(now);
+    before.taken = false;
     if (!same) return false;
     // Passes k = 0, 1, ... from now end at m.timeUs + (k + 1) * passUs.
     const int64_t passes = (limitUs - 1 - m.timeUs) / passUs;
@@ -133,7 +146,7 @@ bool SkipQuietPasses() {
     pc::M().mouseReads += static_cast<uint64_t>(passes) * reads;
     CountSkippedTurns(static_cast<uint64_t>(passes) * turns);
     idle.replayCalls += static_cast<int>(static_cast<uint64_t>(passes) * turns % kReplayCheckCalls);
-    idle.look.taken = false;
+    now.taken = false;
     return true;
 }
 
@@ -151,7 +164,7 @@ IdleSleep SleepIfIdle(int64_t timeUs, int64_t nowUs, const IdleHold& hold) {
     idle.replayEndUs = endUs;
     idle.wokeUs = idle.host.wallUs();
     idle.replayCalls = 0;
-    idle.look.taken = false;
+    looks[0].taken = looks[1].taken = false;
     return IdleSleep::Replay;
 }
 

@@ -61,8 +61,7 @@ void TakeCheckpoint(bool atPowerOn) {
 // The top of the main loop: a checkpoint now and then, never while a file is open.
 void AtQuiet() {
     const pc::Machine& m = pc::M();
-    if (m.input) return;
-    if (m.timeUs - keeper.checkpoint.machine->timeUs >= kCheckpointEveryUs) TakeCheckpoint(false);
+    if (!m.input && m.timeUs - keeper.checkpoint.machine->timeUs >= kCheckpointEveryUs) TakeCheckpoint(false);
     // A replay of slept time skips the passes that change nothing but the time.
     if (SkipQuietPasses() && m.timeUs - keeper.checkpoint.machine->timeUs >= kCheckpointEveryUs) TakeCheckpoint(false);
 }
