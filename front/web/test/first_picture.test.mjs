@@ -5,13 +5,14 @@ import { kAfterFirstPictureFiles, kWaitMs, ServeAndLaunch } from "./helpers.mjs"
 
 const run = ServeAndLaunch(4 * 60 * 1000);
 
-// Each draw of the shell onto the screen's canvas (a canvas in a .tivora-screen box) is
-// taken down as the canvas shows it just before and just after; the page's own first
-// picture is filled, not put or drawn, and so is not among them.
+// The shell's first two draws onto the screen's canvas (a canvas in a .tivora-screen box)
+// are taken down as the canvas shows them (the first one just before too), with the files
+// asked for by then; the page's own first picture is filled, not put or drawn, and so is not
+// among them.
 function WatchScreenDraws() {
   const shots = [];
   window.screenShots = shots;
-  const Shot = (canvas) => {
+  const Shot = window.ScreenShot = (canvas) => {
     const r = canvas.getBoundingClientRect();
     return {
       pixels: canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data,
@@ -62,14 +63,8 @@ async function OpenHeld(browser, { query = "", viewport, deviceScaleFactor = 1, 
   await page.evaluate(`window.Compare = ${Compare.toString()}`);
   // The page's own picture, before any of the shell's code has run.
   await page.evaluate(() => {
-    const { canvas } = self.tivoraFirstPicture;
-    const r = canvas.getBoundingClientRect();
-    window.ownPicture = {
-      canvas,
-      ms: self.tivoraFirstPicture.ms,
-      pixels: canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data,
-      where: [r.left, r.top, r.width, r.height, canvas.width, canvas.height, canvas.style.imageRendering].join(" "),
-    };
+    const { canvas, ms } = self.tivoraFirstPicture;
+    window.ownPicture = { canvas, ms, ...window.ScreenShot(canvas) };
   });
   assert.equal(await page.evaluate(() => window.screenShots.length), 0);
   const Release = async () => {
