@@ -44,10 +44,7 @@ size_t SameLength(const char* a, const char* b, size_t n) {
 
 // How many of the n >= 1 bytes at p are the same as the first.
 size_t RepeatLength(const char* p, size_t n) {
-    const uint64_t all = 0x0101010101010101ull * static_cast<uint8_t>(p[0]);
     size_t k = 1;
-    for (; k + 8 <= n; k += 8)
-        if (uint64_t x = Word(p + k) ^ all) return k + FirstDifferentByte(x);
     while (k < n && p[k] == p[0]) k++;
     return k;
 }

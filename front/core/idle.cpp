@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <string>
 
 #include "base/state_image.h"
 #include "front/core/quiet.h"
@@ -26,8 +25,9 @@ struct PassLook {
     int64_t timeUs = 0;
     uint64_t mouseReads = 0;
     uint64_t turns = 0;
-    int64_t checkpointUs = -1;
-    std::string machine;    // its bytes, less its screen (screenVersion tells of that), time and readings
+    int64_t checkpointUs = 0;
+    // The machine's bytes, less its screen (screenVersion tells of that), time and readings.
+    unsigned char machine[sizeof(pc::Machine) - sizeof pc::Machine::pixels];
     unsigned char shell[kShellImageBytes];
 };
 // The look before and the look now, in turns; kept out of the stack (the shell is large).
@@ -42,22 +42,22 @@ struct Idle {
     int seenBeeps = 0;
     bool replaying = false;
     int64_t replayEndUs = 0;        // machine time
+    int64_t quietUntilUs = 0;       // machine time: the shell's next step as the sleep began
     int64_t wokeUs = 0;             // wall clock
     int replayCalls = 0;
 };
 Idle idle;
 
-std::string MachineLessScreen() {
+void CopyMachineLessScreen(unsigned char* out) {
     static_assert(offsetof(pc::Machine, timeUs) > offsetof(pc::Machine, pixels) &&
                   offsetof(pc::Machine, mouseReads) > offsetof(pc::Machine, pixels));
     const pc::Machine& m = pc::M();
-    const char* bytes = reinterpret_cast<const char*>(&m);
-    const size_t screenAt = offsetof(pc::Machine, pixels), afterScreen = screenAt + sizeof m.pixels;
-    std::string s(bytes, screenAt);
-    s.append(bytes + afterScreen, sizeof m - afterScreen);
-    std::memset(s.data() + offsetof(pc::Machine, timeUs) - sizeof m.pixels, 0, sizeof m.timeUs);
-    std::memset(s.data() + offsetof(pc::Machine, mouseReads) - sizeof m.pixels, 0, sizeof m.mouseReads);
-    return s;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&m);
+    constexpr size_t kScreenAt = offsetof(pc::Machine, pixels), kAfterScreen = kScreenAt + sizeof m.pixels;
+    std::memcpy(out, bytes, kScreenAt);
+    std::memcpy(out + kScreenAt, bytes + kAfterScreen, sizeof m - kAfterScreen);
+    std::memset(out + offsetof(pc::Machine, timeUs) - sizeof m.pixels, 0, sizeof m.timeUs);
+    std::memset(out + offsetof(pc::Machine, mouseReads) - sizeof m.pixels, 0, sizeof m.mouseReads);
 }
 
 void LookNow(PassLook& look) {
@@ -67,7 +67,7 @@ void LookNow(PassLook& look) {
     look.mouseReads = m.mouseReads;
     look.turns = TurnsSinceCheckpoint();
     look.checkpointUs = CheckpointMachine().timeUs;
-    look.machine = MachineLessScreen();
+    CopyMachineLessScreen(look.machine);
     CopyShellImage(look.shell);
 }
 
@@ -117,8 +117,9 @@ bool SkipQuietPasses() {
         return false;
     }
     // Nothing but the seconds counter's advance reads the clock in a pass that changes
-    // nothing; it comes no sooner than this.
-    const int64_t tickUs = ShellQuietUntilUs() - static_cast<int64_t>(2 * kTickLateSeconds * 1e6);
+    // nothing; it comes no sooner than this (the shell's next step, as it stood when the
+    // sleep began, holds until then).
+    const int64_t tickUs = idle.quietUntilUs - static_cast<int64_t>(2 * kTickLateSeconds * 1e6);
     // Every turn of a skipped pass comes before the tick, the next checkpoint's quiet moment
     // and the replay's end.
     const int64_t limitUs = std::min(std::min(tickUs, CheckpointMachine().timeUs + kCheckpointEveryUs), idle.replayEndUs);
@@ -134,7 +135,7 @@ bool SkipQuietPasses() {
     LookNow(now);
     lookBefore = 1 - lookBefore;   // the look now is the one before the next pass
     const int64_t passUs = now.timeUs - before.timeUs;
-    const bool same = passUs >= pc::kMouseReadUs && now.machine == before.machine &&
+    const bool same = passUs >= pc::kMouseReadUs && std::memcmp(now.machine, before.machine, sizeof now.machine) == 0 &&
                       std::memcmp(now.shell, before.shell, sizeof now.shell) == 0;
     const uint64_t reads = now.mouseReads - before.mouseReads, turns = now.turns - before.turns;
     before.taken = false;
@@ -153,7 +154,8 @@ bool SkipQuietPasses() {
 IdleSleep SleepIfIdle(int64_t timeUs, int64_t nowUs, const IdleHold& hold) {
     if (Changed() || hold.active) idle.lastActivityUs = nowUs;
     if (nowUs - idle.lastActivityUs < kIdleAfterUs || hold.busy) return IdleSleep::None;
-    int64_t untilUs = idle.host.wallAtMachineUs(ShellQuietUntilUs());
+    idle.quietUntilUs = ShellQuietUntilUs();
+    int64_t untilUs = idle.host.wallAtMachineUs(idle.quietUntilUs);
     if (hold.untilUs > 0) untilUs = std::min(untilUs, hold.untilUs);
     if (untilUs - nowUs < kShortestSleepUs) return IdleSleep::None;
     idle.host.waitUntil(untilUs);
