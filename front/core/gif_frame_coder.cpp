@@ -125,7 +125,11 @@ int CodeWays(size_t n, size_t unchanged, int largest, unsigned changedUse, int t
         // changing pixels and the transparent index take fewer bits than the picture does,
         // the fewest runs with every unchanged pixel beyond those bits transparent, in
         // those bits.
-        for (size_t i = 0; i < n; i++) clear[i] = same[i] ? t : opaque[i];
+        for (size_t i = 0; i < n; i++) {
+            // (Without a branch: which pixels stay is no pattern a branch predictor learns.)
+            uint8_t isSame = -same[i];
+            clear[i] = static_cast<uint8_t>((t & isSame) | (opaque[i] & ~isSame));
+        }
         largestOf[1] = std::max(31 - __builtin_clz(changedUse), transparent);
         ways[wayCount++] = {clear, CodeBitsFor(largestOf[1])};
         anyClear = FewestRuns(opaque, same, n, transparent, runs);
@@ -322,7 +326,28 @@ void CodeGifChange(const uint8_t* marked, const GifRect& rect, const GifColours&
     size_t unchanged = 0;
     uint8_t index[2 * pc::kColours];   // a held byte -> its GIF index (its own copy: no aliasing)
     std::memcpy(index, colours.index, sizeof index);
-    for (size_t i = 0; i < n; i++) {
+    // Eight pixels at a time; where they repeat the eight before (long runs are the rule),
+    // their indices are those found for them.
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    uint64_t before = ~uint64_t{0}, beforeIndices = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const uint64_t w = Word(marked + i), sameBytes = (w >> 4) & kOnes;
+        if (w != before) {
+            before = w;
+            uint8_t o[8];
+            for (int k = 0; k < 8; k++) {
+                const uint8_t m = marked[i + k];
+                o[k] = index[m];
+                changedUse |= (1u << o[k]) & ((m >> 4) - 1u);
+            }
+            std::memcpy(&beforeIndices, o, sizeof o);
+        }
+        std::memcpy(opaque + i, &beforeIndices, 8);
+        std::memcpy(same + i, &sameBytes, 8);
+        unchanged += static_cast<size_t>((sameBytes * kOnes) >> 56);   // the sum of its eight bytes, each 0 or 1
+    }
+    for (; i < n; i++) {
         const uint8_t m = marked[i], o = index[m], sm = m >> 4;
         opaque[i] = o;
         same[i] = sm;
