@@ -46,7 +46,8 @@ int LastDifference(const uint8_t* a, const uint8_t* b, int n) {
 
 // The frame's own pixels and which of them stay as they were, and its other ways of
 // writing; a whole screen each, used from frame to frame. `fitting` holds the colours
-// that fit fewer bits, then the other reading of each pixel.
+// that fit fewer bits, then the other reading of each pixel (for the search, and then for
+// the choices); `cameFrom`, once the fewest runs are found, the readings searched.
 struct Scratch {
     uint8_t opaque[kW * kH], same[kW * kH], clear[kW * kH], runs[kW * kH], fitting[kW * kH], fit[kW * kH];
     uint8_t cameFrom[kW * kH], marked[kW * kH];
@@ -107,6 +108,13 @@ void Finish(GifFrame& frame, int largest, int transparent, const GifColours& col
     frame.colours = &colours;
 }
 
+// A frame whose shortest way takes at least a byte for this many pixels is searched for
+// readings of its unchanged pixels that code shorter, coding its indices again up to
+// kSearchRounds times their number: the bytes a search saves grow with the bytes coded,
+// its time with the pixels, and in the sparser frames it seldom found one.
+constexpr size_t kSearchPixelsPerByte = 50;
+constexpr size_t kSearchRounds = 3;
+
 const uint8_t* Row(const uint8_t* picture, int stride, int y) { return picture + static_cast<size_t>(y) * stride; }
 
 // Codes the frame's ways (CodeGifChange) with `transparent` as the transparent index, into
@@ -152,9 +160,24 @@ int CodeWays(size_t n, size_t unchanged, int largest, unsigned changedUse, int t
             wayCount++;
         }
     }
-    int chosen = CodeShortestLzw(ways, wayCount, n, outData);
+    // Marked along the way where it may be searched.
+    const bool searching = unchanged > 0 && transparent >= 0;
+    int chosen = CodeShortestLzw(ways, wayCount, n, outData, searching);
     int chosenLargest = largestOf[chosen];
     bool chosenClear = chosen != 0;
+    if (searching && outData.size() * kSearchPixelsPerByte >= n) {
+        // The way kept, each unchanged pixel free to be read the other way (its colour or
+        // transparent) where that fits the way's bits.
+        const uint8_t* kept = ways[chosen].indices;
+        const int bits = ways[chosen].codeBits;
+        uint8_t *searched = scratch.cameFrom, *other = scratch.fitting;
+        for (size_t i = 0; i < n; i++) {
+            const uint8_t k = kept[i], o = k == t ? opaque[i] : t;
+            searched[i] = k;
+            other[i] = same[i] && (o >> bits) == 0 ? o : k;
+        }
+        if (ImproveLzw(chosen, searched, other, n, kSearchRounds * n, outData)) chosenClear = true;
+    }
     if (anyClear) {
         // The fewest runs again, with every unchanged pixel free to be read as either its
         // colour or transparent, whichever makes the longer string; kept where shorter.

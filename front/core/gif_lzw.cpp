@@ -1,5 +1,7 @@
-// Codes GIF image data with LZW over string tables indexed directly, several candidates side by side.
+// Codes GIF image data with LZW over string tables indexed directly, several candidates side by side, and searches a coding again from marks along it.
 #include "front/core/gif_lzw.h"
+
+#include <algorithm>
 
 namespace front {
 
@@ -24,7 +26,7 @@ struct StringTable {
         madeCount = 0;
     }
 };
-StringTable tables[kMostLzwCandidates];
+StringTable tables[kMostLzwCandidates + 1];
 
 // Codes least significant bit first into blocks of 255 bytes, each after its length.
 struct BlockWriter {
@@ -152,8 +154,12 @@ struct Coder {
         writer.Finish();
     }
 };
-Coder coders[kMostLzwCandidates];
-std::vector<uint8_t> coded[kMostLzwCandidates], clearing;
+// The candidates' coders, and one more that codes the table-clearing variant, so that
+// each candidate's table stays as its coding left it.
+constexpr int kClearingCoder = kMostLzwCandidates;
+Coder coders[kMostLzwCandidates + 1];
+StringTable& clearingTable = tables[kMostLzwCandidates];
+std::vector<uint8_t> coded[kMostLzwCandidates], clearing, trial;
 
 // The string `matched` followed by the `at`th index: its code where the table has it, otherwise a miss.
 inline int Follow(const uint16_t* code, int bits, int matched, const uint8_t* indices, size_t at, Coder& coder) {
@@ -161,40 +167,74 @@ inline int Follow(const uint16_t* code, int bits, int matched, const uint8_t* in
     return found ? found : coder.Miss(matched, symbol, at);
 }
 
-// Codes the candidates, `n` of them (1 to 4), side by side from the `from`th index on
-// (each coder holds the string before it): each follows its own chain of table lookups,
-// and side by side the processor overlaps them.
-void CodeSideBySide(const LzwCandidate* c, int n, size_t from, size_t count) {
+// A coding as it stood before the `at`th index, for a search to go on from there again:
+// the coder (its string, writer and widths), its bytes and table entries so far.
+struct Mark {
+    Coder coder;
+    size_t at = 0, outBytes = 0;
+    int madeCount = 0;
+};
+// Marks are taken every kMarkSpan indices: a search starting at a place codes at most that
+// many indices before it again.
+constexpr size_t kMarkSpan = 2048;
+std::vector<Mark> marks[kMostLzwCandidates];
+bool filledAny[kMostLzwCandidates];
+size_t markedCount = 0;
+
+// Codes the indices from `from` up to `to` of the candidates, `n` of them (1 to 4), side by
+// side, each coder cs[k] going on from the string it holds: each follows its own chain of
+// table lookups, and side by side the processor overlaps them.
+void CodeRange(const LzwCandidate* c, int n, Coder* cs, size_t from, size_t to) {
     const uint8_t *a = c[0].indices, *b = c[n > 1 ? 1 : 0].indices, *d = c[n > 2 ? 2 : 0].indices,
                   *e = c[n > 3 ? 3 : 0].indices;
-    const uint16_t *codeA = tables[0].code, *codeB = tables[1].code, *codeD = tables[2].code, *codeE = tables[3].code;
-    int matchedA = coders[0].current, matchedB = coders[1].current, matchedD = coders[2].current,
-        matchedE = coders[3].current;
+    Coder &ca = cs[0], &cb = cs[n > 1 ? 1 : 0], &cd = cs[n > 2 ? 2 : 0], &ce = cs[n > 3 ? 3 : 0];
+    const uint16_t *codeA = ca.table->code, *codeB = cb.table->code, *codeD = cd.table->code, *codeE = ce.table->code;
+    int matchedA = ca.current, matchedB = cb.current, matchedD = cd.current, matchedE = ce.current;
     const int bitsA = c[0].codeBits, bitsB = c[n > 1 ? 1 : 0].codeBits, bitsD = c[n > 2 ? 2 : 0].codeBits,
               bitsE = c[n > 3 ? 3 : 0].codeBits;
     if (n == 1) {
-        for (size_t i = from; i < count; i++) matchedA = Follow(codeA, bitsA, matchedA, a, i, coders[0]);
+        for (size_t i = from; i < to; i++) matchedA = Follow(codeA, bitsA, matchedA, a, i, ca);
     } else if (n == 2) {
-        for (size_t i = from; i < count; i++) {
-            matchedA = Follow(codeA, bitsA, matchedA, a, i, coders[0]);
-            matchedB = Follow(codeB, bitsB, matchedB, b, i, coders[1]);
+        for (size_t i = from; i < to; i++) {
+            matchedA = Follow(codeA, bitsA, matchedA, a, i, ca);
+            matchedB = Follow(codeB, bitsB, matchedB, b, i, cb);
         }
     } else if (n == 3) {
-        for (size_t i = from; i < count; i++) {
-            matchedA = Follow(codeA, bitsA, matchedA, a, i, coders[0]);
-            matchedB = Follow(codeB, bitsB, matchedB, b, i, coders[1]);
-            matchedD = Follow(codeD, bitsD, matchedD, d, i, coders[2]);
+        for (size_t i = from; i < to; i++) {
+            matchedA = Follow(codeA, bitsA, matchedA, a, i, ca);
+            matchedB = Follow(codeB, bitsB, matchedB, b, i, cb);
+            matchedD = Follow(codeD, bitsD, matchedD, d, i, cd);
         }
     } else {
-        for (size_t i = from; i < count; i++) {
-            matchedA = Follow(codeA, bitsA, matchedA, a, i, coders[0]);
-            matchedB = Follow(codeB, bitsB, matchedB, b, i, coders[1]);
-            matchedD = Follow(codeD, bitsD, matchedD, d, i, coders[2]);
-            matchedE = Follow(codeE, bitsE, matchedE, e, i, coders[3]);
+        for (size_t i = from; i < to; i++) {
+            matchedA = Follow(codeA, bitsA, matchedA, a, i, ca);
+            matchedB = Follow(codeB, bitsB, matchedB, b, i, cb);
+            matchedD = Follow(codeD, bitsD, matchedD, d, i, cd);
+            matchedE = Follow(codeE, bitsE, matchedE, e, i, ce);
         }
     }
-    int matched[kMostLzwCandidates] = {matchedA, matchedB, matchedD, matchedE};
-    for (int k = 0; k < n; k++) coders[k].End(matched[k]);
+    // (Where n is smaller the unused names alias cs[0], which is stored last.)
+    ce.current = matchedE;
+    cd.current = matchedD;
+    cb.current = matchedB;
+    ca.current = matchedA;
+}
+
+// Codes the candidates side by side from the `from`th index to the end, then ends each
+// coding; with `marking`, the candidates' codings are marked every kMarkSpan indices.
+void CodeSideBySide(const LzwCandidate* c, int n, Coder* cs, size_t from, size_t count, bool marking) {
+    if (!marking) {
+        CodeRange(c, n, cs, from, count);
+    } else {
+        for (size_t at = from; at < count;) {
+            for (int k = 0; k < n; k++)
+                marks[k].push_back({cs[k], at, cs[k].writer.out->size(), cs[k].table->madeCount});
+            size_t to = std::min(count, (at / kMarkSpan + 1) * kMarkSpan);
+            CodeRange(c, n, cs, at, to);
+            at = to;
+        }
+    }
+    for (int k = 0; k < n; k++) cs[k].End(cs[k].current);
 }
 
 // The longest string the table holds from one place on, where every index may also be
@@ -296,25 +336,74 @@ void CodeLzwWithChoices(const LzwCandidate& candidate, const uint8_t* alternativ
     coder.End(string.code);
 }
 
-int CodeShortestLzw(const LzwCandidate* candidates, int candidateCount, size_t count, std::vector<uint8_t>& out) {
+int CodeShortestLzw(const LzwCandidate* candidates, int candidateCount, size_t count, std::vector<uint8_t>& out,
+                    bool marking) {
     out.clear();
+    markedCount = 0;
     if (count == 0 || candidateCount < 1) return 0;
     int n = candidateCount < kMostLzwCandidates ? candidateCount : kMostLzwCandidates;
-    for (int k = 0; k < n; k++) coders[k].Begin(tables[k], coded[k], candidates[k].codeBits, true, candidates[k].indices[0]);
-    CodeSideBySide(candidates, n, 1, count);
-    const Coder kept[kMostLzwCandidates] = {coders[0], coders[1], coders[2], coders[3]};
+    for (int k = 0; k < n; k++) {
+        coders[k].Begin(tables[k], coded[k], candidates[k].codeBits, true, candidates[k].indices[0]);
+        marks[k].clear();
+    }
+    CodeSideBySide(candidates, n, coders, 1, count, marking);
+    if (marking) markedCount = count;
     int best = 0;
     for (int k = 0; k < n; k++) {
-        if (kept[k].filled) {
+        filledAny[k] = coders[k].filled;
+        if (coders[k].filled) {
             // Clearing the table instead codes the same up to where it filled.
-            coders[0].ResumeClearing(tables[0], kept[k], coded[k], clearing);
-            CodeSideBySide(&candidates[k], 1, kept[k].filledAt + 1, count);
+            Coder& c = coders[kClearingCoder];
+            c.ResumeClearing(clearingTable, coders[k], coded[k], clearing);
+            CodeSideBySide(&candidates[k], 1, &c, coders[k].filledAt + 1, count, false);
             if (clearing.size() < coded[k].size()) coded[k].swap(clearing);
         }
         if (coded[k].size() < coded[best].size()) best = k;
     }
     out.swap(coded[best]);
     return best;
+}
+
+bool ImproveLzw(int chosen, uint8_t* indices, uint8_t* alternatives, size_t count, size_t budget,
+                std::vector<uint8_t>& out) {
+    if (chosen < 0 || chosen >= kMostLzwCandidates || count != markedCount || count < 2 || filledAny[chosen] ||
+        marks[chosen].empty())
+        return false;
+    const std::vector<Mark>& chosenMarks = marks[chosen];
+    StringTable& table = tables[chosen];
+    Coder& c = coders[kClearingCoder];
+    const LzwCandidate reading{indices, chosenMarks.front().coder.codeBits};
+    bool improved = false;
+    // Only the last `budget` indices are read (the first, which begins every coding, never).
+    const size_t lowest = count - std::min(budget, count - 1);
+    size_t spent = 0, i = count;
+    // The stretches from the last back: each run of indices read the other way alike.
+    while (i > lowest) {
+        i--;
+        if (alternatives[i] == indices[i]) continue;
+        const size_t end = i + 1;
+        while (i > lowest && indices[i - 1] == indices[end - 1] && alternatives[i - 1] == alternatives[end - 1]) i--;
+        const size_t start = i;
+        // The mark at or before the stretch (the first at index 1, the rest every kMarkSpan):
+        // the coding is the same up to there, and goes on from its table and bytes then.
+        const Mark& mark = chosenMarks[std::min(start / kMarkSpan, chosenMarks.size() - 1)];
+        if (spent + (count - mark.at) > budget) break;
+        spent += count - mark.at;
+        for (int k = mark.madeCount; k < table.madeCount; k++) table.code[table.made[k]] = 0;
+        table.madeCount = mark.madeCount;
+        c = mark.coder;
+        trial.assign(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(mark.outBytes));
+        c.writer.out = &trial;
+        for (size_t q = start; q < end; q++) std::swap(indices[q], alternatives[q]);
+        CodeSideBySide(&reading, 1, &c, mark.at, count, false);
+        if (trial.size() < out.size()) {
+            out.swap(trial);
+            improved = true;
+        } else {
+            for (size_t q = start; q < end; q++) std::swap(indices[q], alternatives[q]);
+        }
+    }
+    return improved;
 }
 
 }  // namespace front
