@@ -85,7 +85,7 @@ TEST(GifLzw, ASearchKeepsOnlyShorterReadingsAndSaysWhichItKept) {
         const std::vector<uint8_t> given = indices, otherGiven = alternatives;
         const front::LzwCandidate candidate{indices.data(), c.codeBits};
         std::vector<uint8_t> out;
-        ASSERT_EQ(front::CodeShortestLzw(&candidate, 1, kCount, out, true), 0);
+        ASSERT_EQ(front::CodeShortestLzw(&candidate, 1, kCount, out), 0);
         const std::vector<uint8_t> before = out;
         const bool shorter = front::ImproveLzw(0, indices.data(), alternatives.data(), kCount, c.budget, out);
         EXPECT_EQ(shorter, c.shorter);

@@ -160,12 +160,10 @@ int CodeWays(size_t n, size_t unchanged, int largest, unsigned changedUse, int t
             wayCount++;
         }
     }
-    // Marked along the way where it may be searched.
-    const bool searching = unchanged > 0 && transparent >= 0;
-    int chosen = CodeShortestLzw(ways, wayCount, n, outData, searching);
+    int chosen = CodeShortestLzw(ways, wayCount, n, outData);
     int chosenLargest = largestOf[chosen];
     bool chosenClear = chosen != 0;
-    if (searching && outData.size() * kSearchPixelsPerByte >= n) {
+    if (unchanged > 0 && transparent >= 0 && outData.size() * kSearchPixelsPerByte >= n) {
         // The way kept, each unchanged pixel free to be read the other way (its colour or
         // transparent) where that fits the way's bits.
         const uint8_t* kept = ways[chosen].indices;

@@ -2,6 +2,7 @@
 #include "front/core/gif_lzw.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace front {
 
@@ -21,9 +22,11 @@ struct StringTable {
     uint16_t code[(kLastCode + 1) * kSymbols] = {};
     uint16_t made[kLastCode + 1] = {};
     int madeCount = 0;
-    void Clear() {
-        for (int i = 0; i < madeCount; i++) code[made[i]] = 0;
-        madeCount = 0;
+    void Clear() { Undo(0); }
+    // Back to the first `count` entries made.
+    void Undo(int count) {
+        for (int i = count; i < madeCount; i++) code[made[i]] = 0;
+        madeCount = count;
     }
 };
 StringTable tables[kMostLzwCandidates + 1];
@@ -70,9 +73,10 @@ struct BlockWriter {
 struct Coder {
     StringTable* table = nullptr;
     BlockWriter writer;
-    int clearCode = 0, firstCode = 0, codeBits = 2;
+    // (All zero until Begin, so that the coders and the marks that copy them take no room in the file.)
+    int clearCode = 0, firstCode = 0, codeBits = 0;
     int current = 0, next = 0, width = 0;
-    bool keepFullTable = true, full = false, filled = false;
+    bool keepFullTable = false, full = false, filled = false;
     // Where the table first filled: the index that began the next string there, and the
     // writer as it stood, so that a coding that clears can go on from that place.
     size_t filledAt = 0, filledBytes = 0;
@@ -174,11 +178,12 @@ struct Mark {
     size_t at = 0, outBytes = 0;
     int madeCount = 0;
 };
-// Marks are taken every kMarkSpan indices: a search starting at a place codes at most that
-// many indices before it again.
-constexpr size_t kMarkSpan = 2048;
-std::vector<Mark> marks[kMostLzwCandidates];
-bool filledAny[kMostLzwCandidates];
+// Marks are taken every kMarkSpan indices, up to kMostMarks (a whole screen's worth): a
+// search starting at a place codes at most that many indices before it again (more past
+// the last mark).
+constexpr size_t kMarkSpan = 2048, kMostMarks = 160;
+Mark marks[kMostLzwCandidates][kMostMarks];
+size_t markCount[kMostLzwCandidates];
 size_t markedCount = 0;
 
 // Codes the indices from `from` up to `to` of the candidates, `n` of them (1 to 4), side by
@@ -220,20 +225,9 @@ void CodeRange(const LzwCandidate* c, int n, Coder* cs, size_t from, size_t to) 
     ca.current = matchedA;
 }
 
-// Codes the candidates side by side from the `from`th index to the end, then ends each
-// coding; with `marking`, the candidates' codings are marked every kMarkSpan indices.
-void CodeSideBySide(const LzwCandidate* c, int n, Coder* cs, size_t from, size_t count, bool marking) {
-    if (!marking) {
-        CodeRange(c, n, cs, from, count);
-    } else {
-        for (size_t at = from; at < count;) {
-            for (int k = 0; k < n; k++)
-                marks[k].push_back({cs[k], at, cs[k].writer.out->size(), cs[k].table->madeCount});
-            size_t to = std::min(count, (at / kMarkSpan + 1) * kMarkSpan);
-            CodeRange(c, n, cs, at, to);
-            at = to;
-        }
-    }
+// Codes the candidates side by side from the `from`th index to the end, then ends each coding.
+void CodeSideBySide(const LzwCandidate* c, int n, Coder* cs, size_t from, size_t count) {
+    CodeRange(c, n, cs, from, count);
     for (int k = 0; k < n; k++) cs[k].End(cs[k].current);
 }
 
@@ -247,7 +241,7 @@ struct ChoiceSearch {
     const uint16_t* code = nullptr;
     const uint8_t *own = nullptr, *other = nullptr;
     size_t count = 0;
-    int bits = 2;
+    int bits = 0;   // set for each coding (zero until then, so that the search takes no room in the file)
     uint32_t stamp = 0;
     uint32_t seen[kLastCode + 1] = {};   // the search that last walked through each code
     struct Branch {
@@ -296,6 +290,7 @@ ChoiceSearch choices;
 void CodeLzwWithChoices(const LzwCandidate& candidate, const uint8_t* alternatives, size_t count,
                         std::vector<uint8_t>& out) {
     out.clear();
+    markedCount = 0;   // its coding takes the first candidate's table: nothing marked holds after it
     if (count == 0) return;
     const uint8_t* own = candidate.indices;
     choices.code = tables[0].code;
@@ -336,26 +331,32 @@ void CodeLzwWithChoices(const LzwCandidate& candidate, const uint8_t* alternativ
     coder.End(string.code);
 }
 
-int CodeShortestLzw(const LzwCandidate* candidates, int candidateCount, size_t count, std::vector<uint8_t>& out,
-                    bool marking) {
+int CodeShortestLzw(const LzwCandidate* candidates, int candidateCount, size_t count, std::vector<uint8_t>& out) {
     out.clear();
     markedCount = 0;
     if (count == 0 || candidateCount < 1) return 0;
     int n = candidateCount < kMostLzwCandidates ? candidateCount : kMostLzwCandidates;
     for (int k = 0; k < n; k++) {
         coders[k].Begin(tables[k], coded[k], candidates[k].codeBits, true, candidates[k].indices[0]);
-        marks[k].clear();
+        markCount[k] = 0;
     }
-    CodeSideBySide(candidates, n, coders, 1, count, marking);
-    if (marking) markedCount = count;
+    // Span by span, each coding marked before each span (for ImproveLzw).
+    for (size_t at = 1; at < count;) {
+        for (int k = 0; k < n && markCount[k] < kMostMarks; k++)
+            marks[k][markCount[k]++] = {coders[k], at, coded[k].size(), tables[k].madeCount};
+        const size_t to = std::min(count, (at / kMarkSpan + 1) * kMarkSpan);
+        CodeRange(candidates, n, coders, at, to);
+        at = to;
+    }
+    for (int k = 0; k < n; k++) coders[k].End(coders[k].current);
+    markedCount = count;
     int best = 0;
     for (int k = 0; k < n; k++) {
-        filledAny[k] = coders[k].filled;
         if (coders[k].filled) {
             // Clearing the table instead codes the same up to where it filled.
             Coder& c = coders[kClearingCoder];
             c.ResumeClearing(clearingTable, coders[k], coded[k], clearing);
-            CodeSideBySide(&candidates[k], 1, &c, coders[k].filledAt + 1, count, false);
+            CodeSideBySide(&candidates[k], 1, &c, coders[k].filledAt + 1, count);
             if (clearing.size() < coded[k].size()) coded[k].swap(clearing);
         }
         if (coded[k].size() < coded[best].size()) best = k;
@@ -366,41 +367,44 @@ int CodeShortestLzw(const LzwCandidate* candidates, int candidateCount, size_t c
 
 bool ImproveLzw(int chosen, uint8_t* indices, uint8_t* alternatives, size_t count, size_t budget,
                 std::vector<uint8_t>& out) {
-    if (chosen < 0 || chosen >= kMostLzwCandidates || count != markedCount || count < 2 || filledAny[chosen] ||
-        marks[chosen].empty())
+    // (A coding of two indices or more has its first mark; one of fewer has no stretch.)
+    if (static_cast<unsigned>(chosen) >= kMostLzwCandidates || count != markedCount || coders[chosen].filled)
         return false;
-    const std::vector<Mark>& chosenMarks = marks[chosen];
+    const Mark* chosenMarks = marks[chosen];
     StringTable& table = tables[chosen];
     Coder& c = coders[kClearingCoder];
-    const LzwCandidate reading{indices, chosenMarks.front().coder.codeBits};
+    const LzwCandidate reading{indices, coders[chosen].codeBits};
     bool improved = false;
-    // Only the last `budget` indices are read (the first, which begins every coding, never).
-    const size_t lowest = count - std::min(budget, count - 1);
     size_t spent = 0, i = count;
-    // The stretches from the last back: each run of indices read the other way alike.
-    while (i > lowest) {
+    // The stretches from the last back, each a run of indices read the other way alike (the
+    // first index, which begins every coding, is never read another way).
+    while (i > 1) {
         i--;
         if (alternatives[i] == indices[i]) continue;
         const size_t end = i + 1;
-        while (i > lowest && indices[i - 1] == indices[end - 1] && alternatives[i - 1] == alternatives[end - 1]) i--;
+        while (i > 1 && indices[i - 1] == indices[end - 1] && alternatives[i - 1] == alternatives[end - 1]) i--;
         const size_t start = i;
         // The mark at or before the stretch (the first at index 1, the rest every kMarkSpan):
         // the coding is the same up to there, and goes on from its table and bytes then.
-        const Mark& mark = chosenMarks[std::min(start / kMarkSpan, chosenMarks.size() - 1)];
-        if (spent + (count - mark.at) > budget) break;
+        const size_t last = markCount[chosen] - 1, slot = start / kMarkSpan;
+        const Mark& mark = chosenMarks[slot < last ? slot : last];
         spent += count - mark.at;
-        for (int k = mark.madeCount; k < table.madeCount; k++) table.code[table.made[k]] = 0;
-        table.madeCount = mark.madeCount;
+        if (spent > budget) break;
+        table.Undo(mark.madeCount);
         c = mark.coder;
-        trial.assign(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(mark.outBytes));
+        const std::vector<uint8_t>& best = out;
+        trial.assign(best.begin(), best.begin() + static_cast<std::ptrdiff_t>(mark.outBytes));
         c.writer.out = &trial;
-        for (size_t q = start; q < end; q++) std::swap(indices[q], alternatives[q]);
-        CodeSideBySide(&reading, 1, &c, mark.at, count, false);
+        // (Every index of a stretch is alike, and so is every alternative.)
+        const uint8_t own = indices[start], other = alternatives[start];
+        std::memset(indices + start, other, end - start);
+        CodeSideBySide(&reading, 1, &c, mark.at, count);
         if (trial.size() < out.size()) {
             out.swap(trial);
+            std::memset(alternatives + start, own, end - start);
             improved = true;
         } else {
-            for (size_t q = start; q < end; q++) std::swap(indices[q], alternatives[q]);
+            std::memset(indices + start, own, end - start);
         }
     }
     return improved;
