@@ -23,6 +23,24 @@ export function PlaceScreen(width, height, ratio, fit) {
   return { width: fill, height: (fill * 3) / 4, prescale, smooth: fill !== kWidth * prescale };
 }
 
+// Sizes canvas for a box of width x height CSS pixels at ratio device pixels each: its
+// backing store, enlarged by the whole number a smooth step starts from (set, and so
+// cleared, only when that changes), and its size on the page. Returns the placement, the
+// enlargement and whether the backing store was set anew.
+export function SizeCanvas(canvas, width, height, ratio, fit) {
+  const place = PlaceScreen(width, height, ratio, fit);
+  const backing = place.smooth ? place.prescale : 1;
+  const resized = canvas.width !== kWidth * backing || canvas.height !== kHeight * backing;
+  if (resized) {
+    canvas.width = kWidth * backing;
+    canvas.height = kHeight * backing;
+  }
+  canvas.style.imageRendering = place.smooth ? "auto" : "pixelated";
+  canvas.style.width = place.width / ratio + "px";
+  canvas.style.height = place.height / ratio + "px";
+  return { place, backing, resized };
+}
+
 export function FitOrDefault(name) {
   return kFits.includes(name) ? name : kDefaultFit;
 }

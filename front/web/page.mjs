@@ -3,7 +3,6 @@
 import { IsTouchDevice, kFits, kShellEvents, mount, ParseClock } from "./tivora.mjs";
 import { CreateCommandLine } from "./command.mjs";
 import { CreateFindings } from "./findings.mjs";
-import { CreateInspector } from "./inspector.mjs";
 import * as share from "./share.mjs";
 import { BytesText } from "./bytes.mjs";
 
@@ -38,6 +37,9 @@ const page = {
   unkeptRun: "",      // why the run is not kept for the next visit, as the status said it once
   linkNumber: 0,      // the address's latest #script=, so that only the latest one starts
   findings: null,     // the checker under the editor, once the page runs
+  // When the screen first showed the shell's first picture: drawn by the page itself as it
+  // was read (first_picture.mjs), when the shell took that screen over; else the shell's own.
+  firstPictureMs: -1,
 };
 window.tivora = page;   // for whoever looks from the console, and the page's tests
 
@@ -320,7 +322,14 @@ function OfferKeptRun(shell) {
   $("pick-up-no").addEventListener("click", Done, { once: true });
 }
 
-function StartControls(shell) {
+// The inspector is loaded once the first picture is drawn: that picture never waits for
+// it. Resolves to its CreateInspector, or null when it could not be loaded: the page goes
+// on without it.
+function LoadInspector() {
+  return import("./inspector.mjs").then((module) => module.CreateInspector, () => null);
+}
+
+function StartControls(shell, CreateInspector) {
   const Listen = (id, handler) => $(id).addEventListener("click", handler);
   const fits = [$("fit"), $("fs-fit")];
   for (const select of fits) {
@@ -376,7 +385,7 @@ function StartControls(shell) {
       "The link to this script is in the address bar: copy it from there.";
     ShowRunState();
   });
-  CreateInspector((panel) => $("pick-up").after(panel), $("toolbar"), shell);
+  CreateInspector?.((panel) => $("pick-up").after(panel), $("toolbar"), shell);
   StartMachineControls(shell);
   Listen("save-state", async () => {
     try {
@@ -517,7 +526,6 @@ function ListenToParent(shell) {
 
 function Options() {
   const stored = (name) => (embed ? null : share.ReadSetting(name));
-  const fit = params.get("fit") || stored("fit");
   const muted = params.get("muted") ?? stored("muted");
   const trackpad = params.get("trackpad") ?? stored("trackpad");
   // A clock that is no time of day leaves the user's own.
@@ -529,7 +537,7 @@ function Options() {
   }
   return {
     accessible: params.get("accessible") !== "0",
-    fit: kFits.includes(fit) ? fit : "sharp",
+    fit: share.StartFit(params),
     muted: muted === "1",
     trackpad: trackpad === null ? "auto" : trackpad === "1",
     clock,
@@ -553,6 +561,7 @@ async function Start() {
     TakeScript(first.text, first.from, (why) => { page.notice = kRefused[first.from](why) + " This is the page's own."; });
   if (script === null) script = TakeScript(page.builtIn, "example", (why) => { page.notice = kRefused.example(why); }) ?? "";
   if (!embed) editor.value = script;
+  const early = self.tivoraFirstPicture;
   let shell;
   try {
     shell = await mount($("stage"), { ...Options(), script });
@@ -563,6 +572,7 @@ async function Start() {
     return;
   }
   page.shell = shell;
+  page.firstPictureMs = early && early.canvas === shell.canvas ? early.ms : shell.firstFrameMs;
   shell.canvas.id = "screen";
   shell.on("abort", (what) => {
     page.failed = true;
@@ -573,12 +583,15 @@ async function Start() {
     // A frame's page shows the inspector only when asked for, beside the screen.
     if (params.get("inspect") === "1") {
       document.body.classList.add("inspecting");
-      CreateInspector((panel) => $("page").append(panel), null, shell).Toggle();
+      const CreateInspector = await LoadInspector();
+      CreateInspector?.((panel) => $("page").append(panel), null, shell).Toggle();
     }
   } else {
+    const inspector = LoadInspector();
     await AfterFirstFrame();
+    const CreateInspector = await inspector;
     PlaceControls();
-    StartControls(shell);
+    StartControls(shell, CreateInspector);
   }
   ShowRunState();
   page.ready = true;

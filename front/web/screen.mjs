@@ -1,5 +1,5 @@
 // Presents one shell's screen: palette colours into a canvas, the pointer over them, fitted to its box.
-import { FitOrDefault, kHeight, kWidth, PlaceScreen } from "./fit.mjs";
+import { FitOrDefault, kHeight, kWidth, SizeCanvas } from "./fit.mjs";
 
 // The pointer, read once from the machine's front-end code: 1 black, 2 white.
 function MakePointer(bridge) {
@@ -76,22 +76,17 @@ export function CreateScreen(box, canvas, bridge, fit, requestFrame) {
 
   // Sizes the canvas for the box: whole device pixels, or the largest 4:3 reached from
   // the largest whole enlargement by the browser's one smooth step.
+  // A canvas that already holds the shell's first picture at this size (the page's own,
+  // drawn before the module loaded) keeps it until the shell draws the same.
   function Fit() {
-    const ratio = window.devicePixelRatio || 1;
-    const place = PlaceScreen(box.clientWidth, box.clientHeight, ratio, s.fit);
-    s.placement = place;
-    const backing = place.smooth ? place.prescale : 1;
-    if (backing !== s.backing || !s.context) {
-      s.backing = backing;
-      canvas.width = kWidth * backing;
-      canvas.height = kHeight * backing;
+    const sized = SizeCanvas(canvas, box.clientWidth, box.clientHeight, window.devicePixelRatio || 1, s.fit);
+    s.placement = sized.place;
+    s.backing = sized.backing;
+    if (sized.resized || !s.context) {
       s.context = canvas.getContext("2d", { alpha: false });
       s.context.imageSmoothingEnabled = false;
       s.drawn = false;
     }
-    canvas.style.imageRendering = place.smooth ? "auto" : "pixelated";
-    canvas.style.width = place.width / ratio + "px";
-    canvas.style.height = place.height / ratio + "px";
     if (!s.drawn) requestFrame();
   }
 

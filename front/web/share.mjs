@@ -1,5 +1,6 @@
 // The script beyond one visit: a link that carries it, the last one edited kept in the browser, a dropped .app file.
 import { BytesText } from "./bytes.mjs";
+import { FitOrDefault } from "./fit.mjs";
 
 const kLinkKey = "script=";            // the fragment: #script=<deflate, base64url>
 const kStoreKey = "tivora.script";
@@ -110,6 +111,12 @@ export function ReadSetting(name) {
   } catch {
     return null;
   }
+}
+
+// The fit the page starts with: the address's ?fit=, else (outside a frame) the one kept
+// from the last visit, else the default. The page's first picture is drawn at it too.
+export function StartFit(params) {
+  return FitOrDefault(params.get("fit") || (params.get("embed") === "1" ? null : ReadSetting("fit")));
 }
 
 export function KeepSetting(name, value) {

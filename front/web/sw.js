@@ -5,7 +5,7 @@
 // build is a new worker, which fetches its files afresh into a cache of its own.
 const kVersion = "@VERSION@";
 const kFiles = [
-  "./", "index.html", "page.css", "page.mjs", "tivora.mjs", "tivora-shell.mjs", "tivora-shell.wasm", "check_worker.mjs",
+  "./", "index.html", "page.css", "page.mjs", "tivora.mjs", "tivora-shell.mjs", "tivora-shell.wasm", "inspector.mjs", "check_worker.mjs",
   "tivora-check.mjs", "tivora-check.wasm", "tivora.webmanifest", "tivora-icon.png", "tivora-icon-192.png",
   "tivora-icon-512.png", "guide.txt",
 ];

@@ -5,6 +5,7 @@ import { ScriptBytes, TextBytes } from "./bytes.mjs";
 import { ShellBridge, ShellEvents } from "./bridge.mjs";
 import { CreateInput } from "./input.mjs";
 import { CreateScreen } from "./screen.mjs";
+import { MakeScreenBox } from "./screen_box.mjs";
 import { CreateHistory } from "./history.mjs";
 import { ResumeContent, StateContent } from "./saved_state.mjs";
 import { CreateShellData, kShellEvents } from "./shell_data.mjs";
@@ -22,22 +23,9 @@ const kDestroyed = "the shell was destroyed";
 const kQueued = 0;   // the shell's command queue took the line
 // What a destroyed shell answers, as the running one does when no shell runs.
 const kNotRunning = { queued: false, result: 4, reason: "the shell is not running" };
-const kLabel = "The tivora desktop: use the mouse, and the keyboard while it has focus";
 const kPlaceDesktopLatestMs = 1000;
 // How often a rewind looks whether the shell stands at the moment it went back to.
 const kSettlePollMs = 5;
-
-// The shell's own styles, once for every shell on the page.
-const kStyle = `
-.tivora-screen { position: relative; display: flex; align-items: center; justify-content: center;
-  width: 100%; height: 100%; overflow: hidden; line-height: 0; }
-.tivora-screen.tivora-own-height { height: auto; aspect-ratio: 4 / 3; }
-:fullscreen > .tivora-screen { height: 100%; aspect-ratio: auto; background: #000; }
-.tivora-screen > canvas { display: block; flex: none; cursor: none; outline: none; touch-action: none;
-  user-select: none; -webkit-user-select: none; -webkit-touch-callout: none; }
-.tivora-screen > canvas:focus-visible { outline: 1px dotted #808080; }
-.tivora-keys { position: absolute; left: -9999px; width: 1px; height: 1px; opacity: 0; }
-`;
 
 // The shell compiled once for every shell on the page; each mount instantiates its own.
 let compiled = null;
@@ -67,12 +55,14 @@ function CompileShell() {
 // Pages that import the module mean to mount a shell: the compiling starts at once.
 CompileShell();
 
-function AddStyle() {
-  if (document.getElementById("tivora-style")) return;
-  const style = document.createElement("style");
-  style.id = "tivora-style";
-  style.textContent = kStyle;
-  document.head.append(style);
+// A page may draw the shell's first picture before this module has even loaded, as the
+// tivora page does (first_picture.mjs), and leave its box and canvas in
+// self.tivoraFirstPicture: the first shell mounted in that element takes them, picture and all.
+function TakeFirstPicture(element) {
+  const first = self.tivoraFirstPicture;
+  if (!first || first.box.parentElement !== element) return null;
+  self.tivoraFirstPicture = null;
+  return first;
 }
 
 // "HH:MM:SS" or "HH:MM:SS.hh" (as the headless runner's --clock takes it) to seconds past midnight.
@@ -109,15 +99,7 @@ export async function mount(element, options = {}) {
     throw new RangeError("mount: the script is longer than the 1 MiB a start script may be");
   }
   const clockSeconds = o.clock === null || o.clock === undefined ? -1 : ParseClock(o.clock);
-  AddStyle();
-  const box = document.createElement("div");
-  box.className = "tivora-screen";
-  if (element.clientHeight === 0) box.classList.add("tivora-own-height");
-  const canvas = document.createElement("canvas");
-  canvas.width = 640;
-  canvas.height = 480;
-  canvas.tabIndex = 0;
-  canvas.setAttribute("aria-label", kLabel);
+  const { box, canvas } = TakeFirstPicture(element) || MakeScreenBox(element);
   // Out of the document until it is asked for: a form field costs Chromium a pass over the
   // page's fields once it is parsed, and its first layout costs the fonts.
   const keys = document.createElement("input");
@@ -125,8 +107,6 @@ export async function mount(element, options = {}) {
   keys.setAttribute("aria-label", "Keys for the shell");
   for (const [name, value] of [["autocomplete", "off"], ["autocapitalize", "off"], ["autocorrect", "off"],
     ["spellcheck", "false"], ["enterkeyhint", "enter"]]) keys.setAttribute(name, value);
-  box.append(canvas);
-  element.append(box);
 
   const handlers = new Map();
   function Emit(name, ...args) {

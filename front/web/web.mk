@@ -19,9 +19,10 @@ deps-web:
 web: deps-web
 	$(WEB_ENV) emcmake $(call CONFIGURE,$(WEB_OUT)/obj,-DTIVORA_WEB_OUT=$(abspath $(WEB_OUT)) $(WEB_CMAKE_FLAGS))
 	$(WEB_ENV) cmake --build $(WEB_OUT)/obj -j $(JOBS)
-	@cd $(WEB_OUT) && checker="check_worker.mjs tivora-check.mjs tivora-check.wasm" && \
-	  size=$$(ls *.mjs *.js tivora-shell.wasm | grep -vxF "$$(echo $$checker | tr ' ' '\n')" | xargs cat | gzip -9 | wc -c) && \
+	@cd $(WEB_OUT) && checker="check_worker.mjs tivora-check.mjs tivora-check.wasm" && later="$$checker inspector.mjs" && \
+	  size=$$(ls *.mjs *.js tivora-shell.wasm | grep -vxF "$$(echo $$later | tr ' ' '\n')" | xargs cat | gzip -9 | wc -c) && \
 	  echo "web: $(WEB_OUT)/ built; its scripts and tivora-shell.wasm gzipped: $$size bytes," \
+	    "the inspector it loads after its first picture: $$(gzip -9 < inspector.mjs | wc -c) bytes," \
 	    "and the checker its editor loads: $$(cat $$checker | gzip -9 | wc -c) bytes"
 
 serve: web
@@ -34,7 +35,7 @@ test-web:
 	@if command -v chromium >/dev/null 2>&1; then \
 	  cd front/web/test && npm ci --no-audit --no-fund --loglevel=error && \
 	  WEB_ROOT=$(abspath $(WEB_OUT)) node --test page.test.mjs devices.test.mjs command.test.mjs mount.test.mjs sources.test.mjs findings.test.mjs \
-	    shell_data.test.mjs types.test.mjs inspector.test.mjs saved_state.test.mjs; \
+	    shell_data.test.mjs types.test.mjs inspector.test.mjs saved_state.test.mjs first_picture.test.mjs; \
 	else \
 	  echo "test-web: chromium is not installed; the browser tests are skipped"; \
 	fi

@@ -29,6 +29,7 @@ struct WebRun {
     std::unique_ptr<SavedState> jump;   // the state the next run goes on from (the inspector's), not power-on
     double speed = 1;              // machine time for each unit of the wall clock's
     bool rebaseClock = false;      // the wall clock takes up from the machine's time at the next turn
+    bool firstTurnDue = false;     // a fresh run's first picture waits for its machine time to move on
     // A state the page loaded (web_state.cpp): the next run goes on from jump as a run of
     // its own, reading its files only from the state; until it stands at its moment the
     // load is pending, and a state that does not lead there gives way to fallback (the

@@ -150,9 +150,14 @@ void WebTurn() {
     int64_t wallUs = WallUs(now);
     int64_t aheadUs = m.timeUs - wallUs;
     if (aheadUs < -kMostBehindUs) front::GiveTime(-aheadUs);   // given as input, so that a saved state replays it
-    if (aheadUs >= kAheadToSleepUs) {
-        Yield(aheadUs / 1000);
-    } else if (now - web.lastYieldMs >= kLongestSliceMs) {
+    // A fresh run's first picture is the one the shell finished at machine time 0, however
+    // fast or slow the page runs: its first turn comes as soon as the time first moves on
+    // (the start-up's drawing before that is short and takes no machine time), not before.
+    const bool firstPicture = web.firstTurnDue && m.timeUs > 0;
+    if (firstPicture) web.firstTurnDue = false;
+    if (firstPicture || aheadUs >= kAheadToSleepUs) {
+        Yield(std::max<int64_t>(0, aheadUs / 1000));
+    } else if (!web.firstTurnDue && now - web.lastYieldMs >= kLongestSliceMs) {
         Yield(0);
     } else {
         return;
@@ -218,6 +223,7 @@ void RunShellOnce() {
     web.state = RunState::Running;
     web.wallStartMs = web.lastYieldMs = emscripten_get_now();
     web.rebaseClock = resumed;
+    web.firstTurnDue = !resumed;
     front::StartIdle(kPageIdleHost);
     TellRunChanged();
     front::RunShell(WebTurn);

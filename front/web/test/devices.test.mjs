@@ -8,7 +8,7 @@ import { after, before, describe, test } from "node:test";
 import { StartServer } from "./server.mjs";
 import {
   ClickAt, CloseShell, kCheckerFiles, kColour, kHeight, kWaitMs, kWidth, LaunchBrowser, MenuPixels, OpenShell,
-  PagePoint, RestartWith, WaitForPixels, WaitForRun, WaitForRunState, WaitForStatus,
+  PagePoint, PageScriptBytes, RestartWith, WaitForPixels, WaitForRun, WaitForRunState, WaitForStatus,
 } from "./helpers.mjs";
 
 const kServeLimitMs = 5 * 60 * 1000;
@@ -538,10 +538,10 @@ describe("the tivora page on every device", { timeout: 4 * 60 * 1000 }, () => {
 
     const files = readdirSync(kWebRoot).filter((name) => !name.endsWith(".tmp") && name !== "obj");
     const Gzipped = (names) => names.reduce((sum, name) => sum + gzipSync(readFileSync(join(kWebRoot, name)), { level: 9 }).length, 0);
-    const scripts = files.filter((name) => /\.(m?js|wasm)$/.test(name) && !kCheckerFiles.includes(name));
-    const bytes = Gzipped(scripts);
-    console.log(`scripts and wasm gzipped: ${bytes} bytes in ${scripts.length} files; the whole page ${Gzipped(files)} bytes, ` +
-      `of which the checker's ${Gzipped(kCheckerFiles)}`);
+    const { bytes, files: scripts, inline } = PageScriptBytes(kWebRoot);
+    console.log(`scripts and wasm gzipped: ${bytes} bytes in ${scripts.length} files and ${inline} scripts in the page; ` +
+      `the whole page ${Gzipped(files)} bytes, of which the checker's ${Gzipped(kCheckerFiles)} and the inspector's ` +
+      `${Gzipped(["inspector.mjs"])}`);
     assert.ok(scripts.includes("tivora.mjs") && scripts.includes("tivora-shell.wasm"), scripts.join(" "));
     assert.ok(bytes <= kMostScriptBytes, `${bytes} bytes`);
   });

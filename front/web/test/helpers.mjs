@@ -1,7 +1,8 @@
 // Helpers for the browser tests: Debian's Chromium through Playwright, and the page's screen pixels.
 import assert from "node:assert/strict";
-import { accessSync, constants } from "node:fs";
+import { accessSync, constants, readdirSync, readFileSync } from "node:fs";
 import { delimiter, join } from "node:path";
+import { gzipSync } from "node:zlib";
 import { after, before } from "node:test";
 import { chromium } from "playwright-core";
 import { StartServer } from "./server.mjs";
@@ -10,6 +11,20 @@ export const kWaitMs = 20000;   // the longest any one expected picture may take
 // The checker's worker and module, which the page loads only once its script is edited, and
 // so are not part of what the page loads to show the shell.
 export const kCheckerFiles = ["check_worker.mjs", "tivora-check.mjs", "tivora-check.wasm"];
+// Those and the inspector's module, which the page loads once its first picture is drawn.
+export const kAfterFirstPictureFiles = [...kCheckerFiles, "inspector.mjs"];
+// The scripts the page runs to show the shell, each gzipped: every script file and the
+// shell's wasm it loads (those it loads only after its first picture aside), and the
+// scripts written into index.html itself.
+export function PageScriptBytes(root) {
+  const Gzipped = (bytes) => gzipSync(bytes, { level: 9 }).length;
+  const files = readdirSync(root).filter((name) => /\.(m?js|wasm)$/.test(name) && !kAfterFirstPictureFiles.includes(name));
+  const inline = [...readFileSync(join(root, "index.html"), "utf8").matchAll(/<script>([^]*?)<\/script>/g)].map((m) => m[1]);
+  const bytes = files.reduce((sum, name) => sum + Gzipped(readFileSync(join(root, name))), 0) +
+    inline.reduce((sum, text) => sum + Gzipped(Buffer.from(text)), 0);
+  return { bytes, files, inline: inline.length };
+}
+
 export const kWidth = 640;
 export const kHeight = 480;
 
