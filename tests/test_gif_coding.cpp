@@ -10,6 +10,7 @@
 
 #include "front/core/gif_capture.h"
 #include "front/core/gif_frame_coder.h"
+#include "front/core/gif_lzw.h"
 #include "front/web/gif_encoder.h"
 #include "pc/machine.h"
 #include "support/gif_reading.h"
@@ -26,6 +27,30 @@ namespace {
 // onto the box's light-blue title bar and on over it, and both windows coming back from
 // the taskbar.
 const std::string kBefore = TIVORA_SOURCE_DIR "/tests/fixtures/gif_frames_before.gif";
+
+// The examples' start script as its first window opens, two whole pictures: the frame
+// between them is 417 x 201 pixels, 19,167 of them unchanged, most of those the desktop's
+// blue (the transparent index's own colour) and a band at the right over another
+// window's colours.
+const std::string kWindowOpening = TIVORA_SOURCE_DIR "/tests/fixtures/gif_window_opening.gif";
+
+// The indices of a file's frame `k` as coded (before they are laid over the picture), and
+// its transparent index (-1: none).
+std::vector<uint8_t> FrameIndices(const std::string& path, int k, int& transparent) {
+    std::vector<uint8_t> indices;
+    transparent = -1;
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    if (!gif) return indices;
+    if (DGifSlurp(gif) == GIF_OK && k < gif->ImageCount) {
+        const SavedImage& image = gif->SavedImages[k];
+        indices.assign(image.RasterBits, image.RasterBits + image.ImageDesc.Width * image.ImageDesc.Height);
+        GraphicsControlBlock control;
+        if (DGifSavedExtensionToGCB(gif, k, &control) == GIF_OK) transparent = control.TransparentColor;
+    }
+    DGifCloseFile(gif, &error);
+    return indices;
+}
 
 // Each frame's coded bytes: its data blocks with their length bytes, and its own colours;
 // and each frame's LZW code size.
@@ -83,6 +108,61 @@ TEST(GifCoding, EachFrameChosenAgainShowsItsPictureInFewerBytes) {
         EXPECT_TRUE(shown.pictures[i] == pictures[i]) << "picture " << i;
         EXPECT_EQ(shown.delaysCs[i], i % 2 ? 3 : 2);
     }
+}
+
+// The window opening's unchanged pixels coded all transparent code shorter than all as
+// their colours, and shorter than any other way the coder weighed before it searched (the
+// 3,818 bytes it wrote then); a search that reads some of them the other way codes
+// shorter still. The frame keeps some unchanged pixels of other colours transparent and
+// some as their colour, and shows the picture exactly.
+TEST(GifCoding, AWindowOpeningReadsItsUnchangedPixelsBothWaysInFewerBytes) {
+    const GifPictures fixture = ReadGifPictures(kWindowOpening);
+    ASSERT_EQ(fixture.error, "");
+    ASSERT_EQ(fixture.pictures.size(), 2u);
+    const std::vector<uint8_t>&shown = fixture.pictures[0], &next = fixture.pictures[1];
+    front::GifFrame frame;
+    ASSERT_TRUE(front::ChooseGifFrame(shown.data(), next.data(), frame));
+    ASSERT_EQ(frame.width * frame.height, 417 * 201);
+    ASSERT_GE(frame.transparent, 0);
+
+    front::BeginGifBytes();
+    front::GifFrame whole;
+    front::WholeGifFrame(shown.data(), whole);
+    ASSERT_TRUE(front::PutGifBytesFrame(whole, 2));
+    ASSERT_TRUE(front::PutGifBytesFrame(frame, 3));
+    TempDir dir;
+    dir.Write("opening.gif", front::EndGifBytes());
+    const GifPictures again = ReadGifPictures(dir.File("opening.gif"));
+    ASSERT_EQ(again.error, "");
+    ASSERT_EQ(again.pictures.size(), 2u);
+    EXPECT_TRUE(again.pictures[1] == next);
+
+    // The two plain readings of the same rectangle, coded at the frame's code size.
+    const size_t n = static_cast<size_t>(frame.width) * frame.height;
+    const uint8_t t = static_cast<uint8_t>(frame.transparent);
+    std::vector<uint8_t> asColours(n), allClear(n);
+    size_t keptClear = 0, keptColour = 0;   // unchanged pixels of another colour than the transparent index's
+    int transparent = -1;
+    const std::vector<uint8_t> coded = FrameIndices(dir.File("opening.gif"), 1, transparent);
+    ASSERT_EQ(coded.size(), n);
+    ASSERT_EQ(transparent, frame.transparent);
+    for (size_t i = 0; i < n; i++) {
+        const size_t at = (frame.top + i / frame.width) * pc::kScreenWidth + frame.left + i % frame.width;
+        const uint8_t own = front::DefaultGifColours().index[next[at]];
+        const bool unchanged = shown[at] == next[at];
+        asColours[i] = own;
+        allClear[i] = unchanged ? t : own;
+        if (unchanged && own != t) (coded[i] == t ? keptClear : keptColour)++;
+    }
+    std::vector<uint8_t> colourData, clearData;
+    const front::LzwCandidate colourWay{asColours.data(), frame.codeBits}, clearWay{allClear.data(), frame.codeBits};
+    front::CodeShortestLzw(&colourWay, 1, n, colourData);
+    front::CodeShortestLzw(&clearWay, 1, n, clearData);
+    EXPECT_LT(clearData.size(), colourData.size());
+    EXPECT_EQ(clearData.size(), 3818u);
+    EXPECT_LT(frame.data.size(), clearData.size());
+    EXPECT_GT(keptClear, 0u);
+    EXPECT_GT(keptColour, 0u);
 }
 
 // The first four of a file's colours are the four that let most frames code 2-bit

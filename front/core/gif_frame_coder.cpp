@@ -46,7 +46,8 @@ int LastDifference(const uint8_t* a, const uint8_t* b, int n) {
 
 // The frame's own pixels and which of them stay as they were, and its other ways of
 // writing; a whole screen each, used from frame to frame. `fitting` holds the colours
-// that fit fewer bits, then the other reading of each pixel.
+// that fit fewer bits, then the other reading of each pixel (for the search, and then for
+// the choices); `cameFrom`, once the fewest runs are found, the readings searched.
 struct Scratch {
     uint8_t opaque[kW * kH], same[kW * kH], clear[kW * kH], runs[kW * kH], fitting[kW * kH], fit[kW * kH];
     uint8_t cameFrom[kW * kH], marked[kW * kH];
@@ -107,6 +108,13 @@ void Finish(GifFrame& frame, int largest, int transparent, const GifColours& col
     frame.colours = &colours;
 }
 
+// A frame whose shortest way takes at least a byte for this many pixels is searched for
+// readings of its unchanged pixels that code shorter, coding its indices again up to
+// kSearchRounds times their number: the bytes a search saves grow with the bytes coded,
+// its time with the pixels, and in the sparser frames it seldom found one.
+constexpr size_t kSearchPixelsPerByte = 50;
+constexpr size_t kSearchRounds = 3;
+
 const uint8_t* Row(const uint8_t* picture, int stride, int y) { return picture + static_cast<size_t>(y) * stride; }
 
 // Codes the frame's ways (CodeGifChange) with `transparent` as the transparent index, into
@@ -125,7 +133,11 @@ int CodeWays(size_t n, size_t unchanged, int largest, unsigned changedUse, int t
         // changing pixels and the transparent index take fewer bits than the picture does,
         // the fewest runs with every unchanged pixel beyond those bits transparent, in
         // those bits.
-        for (size_t i = 0; i < n; i++) clear[i] = same[i] ? t : opaque[i];
+        for (size_t i = 0; i < n; i++) {
+            // (Without a branch: which pixels stay is no pattern a branch predictor learns.)
+            uint8_t isSame = -same[i];
+            clear[i] = static_cast<uint8_t>((t & isSame) | (opaque[i] & ~isSame));
+        }
         largestOf[1] = std::max(31 - __builtin_clz(changedUse), transparent);
         ways[wayCount++] = {clear, CodeBitsFor(largestOf[1])};
         anyClear = FewestRuns(opaque, same, n, transparent, runs);
@@ -151,6 +163,19 @@ int CodeWays(size_t n, size_t unchanged, int largest, unsigned changedUse, int t
     int chosen = CodeShortestLzw(ways, wayCount, n, outData);
     int chosenLargest = largestOf[chosen];
     bool chosenClear = chosen != 0;
+    if (unchanged > 0 && transparent >= 0 && outData.size() * kSearchPixelsPerByte >= n) {
+        // The way kept, each unchanged pixel free to be read the other way (its colour or
+        // transparent) where that fits the way's bits.
+        const uint8_t* kept = ways[chosen].indices;
+        const int bits = ways[chosen].codeBits;
+        uint8_t *searched = scratch.cameFrom, *other = scratch.fitting;
+        for (size_t i = 0; i < n; i++) {
+            const uint8_t k = kept[i], o = k == t ? opaque[i] : t;
+            searched[i] = k;
+            other[i] = same[i] && (o >> bits) == 0 ? o : k;
+        }
+        if (ImproveLzw(chosen, searched, other, n, kSearchRounds * n, outData)) chosenClear = true;
+    }
     if (anyClear) {
         // The fewest runs again, with every unchanged pixel free to be read as either its
         // colour or transparent, whichever makes the longer string; kept where shorter.
@@ -322,7 +347,28 @@ void CodeGifChange(const uint8_t* marked, const GifRect& rect, const GifColours&
     size_t unchanged = 0;
     uint8_t index[2 * pc::kColours];   // a held byte -> its GIF index (its own copy: no aliasing)
     std::memcpy(index, colours.index, sizeof index);
-    for (size_t i = 0; i < n; i++) {
+    // Eight pixels at a time; where they repeat the eight before (long runs are the rule),
+    // their indices are those found for them.
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    uint64_t before = ~uint64_t{0}, beforeIndices = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const uint64_t w = Word(marked + i), sameBytes = (w >> 4) & kOnes;
+        if (w != before) {
+            before = w;
+            uint8_t o[8];
+            for (int k = 0; k < 8; k++) {
+                const uint8_t m = marked[i + k];
+                o[k] = index[m];
+                changedUse |= (1u << o[k]) & ((m >> 4) - 1u);
+            }
+            std::memcpy(&beforeIndices, o, sizeof o);
+        }
+        std::memcpy(opaque + i, &beforeIndices, 8);
+        std::memcpy(same + i, &sameBytes, 8);
+        unchanged += static_cast<size_t>((sameBytes * kOnes) >> 56);   // the sum of its eight bytes, each 0 or 1
+    }
+    for (; i < n; i++) {
         const uint8_t m = marked[i], o = index[m], sm = m >> 4;
         opaque[i] = o;
         same[i] = sm;

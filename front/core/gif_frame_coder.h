@@ -51,8 +51,9 @@ struct GifFrame {
 // The frame that turns the picture `shown` into `next` (whole screens of colour numbers,
 // row by row): the rectangle around every pixel that differs, found by comparing whole
 // rows first, coded. Pixels inside it that stay as they were are made transparent where
-// that codes shorter: each of a few ways is coded and the shortest kept. False, with the
-// frame untouched, when the pictures are the same.
+// that codes shorter: each of a few ways is coded and the shortest kept, and in a frame
+// that codes dense, the way kept is searched for stretches of them better read the other
+// way. False, with the frame untouched, when the pictures are the same.
 bool ChooseGifFrame(const uint8_t* shown, const uint8_t* next, GifFrame& frame,
                     const GifColours& colours = DefaultGifColours());
 

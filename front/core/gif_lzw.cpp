@@ -1,5 +1,8 @@
-// Codes GIF image data with LZW over string tables indexed directly, several candidates side by side.
+// Codes GIF image data with LZW over string tables indexed directly, several candidates side by side, and searches a coding again from marks along it.
 #include "front/core/gif_lzw.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace front {
 
@@ -19,12 +22,14 @@ struct StringTable {
     uint16_t code[(kLastCode + 1) * kSymbols] = {};
     uint16_t made[kLastCode + 1] = {};
     int madeCount = 0;
-    void Clear() {
-        for (int i = 0; i < madeCount; i++) code[made[i]] = 0;
-        madeCount = 0;
+    void Clear() { Undo(0); }
+    // Back to the first `count` entries made.
+    void Undo(int count) {
+        for (int i = count; i < madeCount; i++) code[made[i]] = 0;
+        madeCount = count;
     }
 };
-StringTable tables[kMostLzwCandidates];
+StringTable tables[kMostLzwCandidates + 1];
 
 // Codes least significant bit first into blocks of 255 bytes, each after its length.
 struct BlockWriter {
@@ -68,9 +73,10 @@ struct BlockWriter {
 struct Coder {
     StringTable* table = nullptr;
     BlockWriter writer;
-    int clearCode = 0, firstCode = 0, codeBits = 2;
+    // (All zero until Begin, so that the coders and the marks that copy them take no room in the file.)
+    int clearCode = 0, firstCode = 0, codeBits = 0;
     int current = 0, next = 0, width = 0;
-    bool keepFullTable = true, full = false, filled = false;
+    bool keepFullTable = false, full = false, filled = false;
     // Where the table first filled: the index that began the next string there, and the
     // writer as it stood, so that a coding that clears can go on from that place.
     size_t filledAt = 0, filledBytes = 0;
@@ -152,8 +158,12 @@ struct Coder {
         writer.Finish();
     }
 };
-Coder coders[kMostLzwCandidates];
-std::vector<uint8_t> coded[kMostLzwCandidates], clearing;
+// The candidates' coders, and one more that codes the table-clearing variant, so that
+// each candidate's table stays as its coding left it.
+constexpr int kClearingCoder = kMostLzwCandidates;
+Coder coders[kMostLzwCandidates + 1];
+StringTable& clearingTable = tables[kMostLzwCandidates];
+std::vector<uint8_t> coded[kMostLzwCandidates], clearing, trial;
 
 // The string `matched` followed by the `at`th index: its code where the table has it, otherwise a miss.
 inline int Follow(const uint16_t* code, int bits, int matched, const uint8_t* indices, size_t at, Coder& coder) {
@@ -161,40 +171,64 @@ inline int Follow(const uint16_t* code, int bits, int matched, const uint8_t* in
     return found ? found : coder.Miss(matched, symbol, at);
 }
 
-// Codes the candidates, `n` of them (1 to 4), side by side from the `from`th index on
-// (each coder holds the string before it): each follows its own chain of table lookups,
-// and side by side the processor overlaps them.
-void CodeSideBySide(const LzwCandidate* c, int n, size_t from, size_t count) {
+// A coding as it stood before the `at`th index, for a search to go on from there again:
+// the coder (its string, writer and widths), its bytes and table entries so far.
+struct Mark {
+    Coder coder;
+    size_t at = 0, outBytes = 0;
+    int madeCount = 0;
+};
+// Marks are taken every kMarkSpan indices, up to kMostMarks (a whole screen's worth): a
+// search starting at a place codes at most that many indices before it again (more past
+// the last mark).
+constexpr size_t kMarkSpan = 2048, kMostMarks = 160;
+Mark marks[kMostLzwCandidates][kMostMarks];
+size_t markCount[kMostLzwCandidates];
+size_t markedCount = 0;
+
+// Codes the indices from `from` up to `to` of the candidates, `n` of them (1 to 4), side by
+// side, each coder cs[k] going on from the string it holds: each follows its own chain of
+// table lookups, and side by side the processor overlaps them.
+void CodeRange(const LzwCandidate* c, int n, Coder* cs, size_t from, size_t to) {
     const uint8_t *a = c[0].indices, *b = c[n > 1 ? 1 : 0].indices, *d = c[n > 2 ? 2 : 0].indices,
                   *e = c[n > 3 ? 3 : 0].indices;
-    const uint16_t *codeA = tables[0].code, *codeB = tables[1].code, *codeD = tables[2].code, *codeE = tables[3].code;
-    int matchedA = coders[0].current, matchedB = coders[1].current, matchedD = coders[2].current,
-        matchedE = coders[3].current;
+    Coder &ca = cs[0], &cb = cs[n > 1 ? 1 : 0], &cd = cs[n > 2 ? 2 : 0], &ce = cs[n > 3 ? 3 : 0];
+    const uint16_t *codeA = ca.table->code, *codeB = cb.table->code, *codeD = cd.table->code, *codeE = ce.table->code;
+    int matchedA = ca.current, matchedB = cb.current, matchedD = cd.current, matchedE = ce.current;
     const int bitsA = c[0].codeBits, bitsB = c[n > 1 ? 1 : 0].codeBits, bitsD = c[n > 2 ? 2 : 0].codeBits,
               bitsE = c[n > 3 ? 3 : 0].codeBits;
     if (n == 1) {
-        for (size_t i = from; i < count; i++) matchedA = Follow(codeA, bitsA, matchedA, a, i, coders[0]);
+        for (size_t i = from; i < to; i++) matchedA = Follow(codeA, bitsA, matchedA, a, i, ca);
     } else if (n == 2) {
-        for (size_t i = from; i < count; i++) {
-            matchedA = Follow(codeA, bitsA, matchedA, a, i, coders[0]);
-            matchedB = Follow(codeB, bitsB, matchedB, b, i, coders[1]);
+        for (size_t i = from; i < to; i++) {
+            matchedA = Follow(codeA, bitsA, matchedA, a, i, ca);
+            matchedB = Follow(codeB, bitsB, matchedB, b, i, cb);
         }
     } else if (n == 3) {
-        for (size_t i = from; i < count; i++) {
-            matchedA = Follow(codeA, bitsA, matchedA, a, i, coders[0]);
-            matchedB = Follow(codeB, bitsB, matchedB, b, i, coders[1]);
-            matchedD = Follow(codeD, bitsD, matchedD, d, i, coders[2]);
+        for (size_t i = from; i < to; i++) {
+            matchedA = Follow(codeA, bitsA, matchedA, a, i, ca);
+            matchedB = Follow(codeB, bitsB, matchedB, b, i, cb);
+            matchedD = Follow(codeD, bitsD, matchedD, d, i, cd);
         }
     } else {
-        for (size_t i = from; i < count; i++) {
-            matchedA = Follow(codeA, bitsA, matchedA, a, i, coders[0]);
-            matchedB = Follow(codeB, bitsB, matchedB, b, i, coders[1]);
-            matchedD = Follow(codeD, bitsD, matchedD, d, i, coders[2]);
-            matchedE = Follow(codeE, bitsE, matchedE, e, i, coders[3]);
+        for (size_t i = from; i < to; i++) {
+            matchedA = Follow(codeA, bitsA, matchedA, a, i, ca);
+            matchedB = Follow(codeB, bitsB, matchedB, b, i, cb);
+            matchedD = Follow(codeD, bitsD, matchedD, d, i, cd);
+            matchedE = Follow(codeE, bitsE, matchedE, e, i, ce);
         }
     }
-    int matched[kMostLzwCandidates] = {matchedA, matchedB, matchedD, matchedE};
-    for (int k = 0; k < n; k++) coders[k].End(matched[k]);
+    // (Where n is smaller the unused names alias cs[0], which is stored last.)
+    ce.current = matchedE;
+    cd.current = matchedD;
+    cb.current = matchedB;
+    ca.current = matchedA;
+}
+
+// Codes the candidates side by side from the `from`th index to the end, then ends each coding.
+void CodeSideBySide(const LzwCandidate* c, int n, Coder* cs, size_t from, size_t count) {
+    CodeRange(c, n, cs, from, count);
+    for (int k = 0; k < n; k++) cs[k].End(cs[k].current);
 }
 
 // The longest string the table holds from one place on, where every index may also be
@@ -207,7 +241,7 @@ struct ChoiceSearch {
     const uint16_t* code = nullptr;
     const uint8_t *own = nullptr, *other = nullptr;
     size_t count = 0;
-    int bits = 2;
+    int bits = 0;   // set for each coding (zero until then, so that the search takes no room in the file)
     uint32_t stamp = 0;
     uint32_t seen[kLastCode + 1] = {};   // the search that last walked through each code
     struct Branch {
@@ -256,6 +290,7 @@ ChoiceSearch choices;
 void CodeLzwWithChoices(const LzwCandidate& candidate, const uint8_t* alternatives, size_t count,
                         std::vector<uint8_t>& out) {
     out.clear();
+    markedCount = 0;   // its coding takes the first candidate's table: nothing marked holds after it
     if (count == 0) return;
     const uint8_t* own = candidate.indices;
     choices.code = tables[0].code;
@@ -298,23 +333,81 @@ void CodeLzwWithChoices(const LzwCandidate& candidate, const uint8_t* alternativ
 
 int CodeShortestLzw(const LzwCandidate* candidates, int candidateCount, size_t count, std::vector<uint8_t>& out) {
     out.clear();
+    markedCount = 0;
     if (count == 0 || candidateCount < 1) return 0;
     int n = candidateCount < kMostLzwCandidates ? candidateCount : kMostLzwCandidates;
-    for (int k = 0; k < n; k++) coders[k].Begin(tables[k], coded[k], candidates[k].codeBits, true, candidates[k].indices[0]);
-    CodeSideBySide(candidates, n, 1, count);
-    const Coder kept[kMostLzwCandidates] = {coders[0], coders[1], coders[2], coders[3]};
+    for (int k = 0; k < n; k++) {
+        coders[k].Begin(tables[k], coded[k], candidates[k].codeBits, true, candidates[k].indices[0]);
+        markCount[k] = 0;
+    }
+    // Span by span, each coding marked before each span (for ImproveLzw).
+    for (size_t at = 1; at < count;) {
+        for (int k = 0; k < n && markCount[k] < kMostMarks; k++)
+            marks[k][markCount[k]++] = {coders[k], at, coded[k].size(), tables[k].madeCount};
+        const size_t to = std::min(count, (at / kMarkSpan + 1) * kMarkSpan);
+        CodeRange(candidates, n, coders, at, to);
+        at = to;
+    }
+    for (int k = 0; k < n; k++) coders[k].End(coders[k].current);
+    markedCount = count;
     int best = 0;
     for (int k = 0; k < n; k++) {
-        if (kept[k].filled) {
+        if (coders[k].filled) {
             // Clearing the table instead codes the same up to where it filled.
-            coders[0].ResumeClearing(tables[0], kept[k], coded[k], clearing);
-            CodeSideBySide(&candidates[k], 1, kept[k].filledAt + 1, count);
+            Coder& c = coders[kClearingCoder];
+            c.ResumeClearing(clearingTable, coders[k], coded[k], clearing);
+            CodeSideBySide(&candidates[k], 1, &c, coders[k].filledAt + 1, count);
             if (clearing.size() < coded[k].size()) coded[k].swap(clearing);
         }
         if (coded[k].size() < coded[best].size()) best = k;
     }
     out.swap(coded[best]);
     return best;
+}
+
+bool ImproveLzw(int chosen, uint8_t* indices, uint8_t* alternatives, size_t count, size_t budget,
+                std::vector<uint8_t>& out) {
+    // (A coding of two indices or more has its first mark; one of fewer has no stretch.)
+    if (static_cast<unsigned>(chosen) >= kMostLzwCandidates || count != markedCount || coders[chosen].filled)
+        return false;
+    const Mark* chosenMarks = marks[chosen];
+    StringTable& table = tables[chosen];
+    Coder& c = coders[kClearingCoder];
+    const LzwCandidate reading{indices, coders[chosen].codeBits};
+    bool improved = false;
+    size_t spent = 0, i = count;
+    // The stretches from the last back, each a run of indices read the other way alike (the
+    // first index, which begins every coding, is never read another way).
+    while (i > 1) {
+        i--;
+        if (alternatives[i] == indices[i]) continue;
+        const size_t end = i + 1;
+        while (i > 1 && indices[i - 1] == indices[end - 1] && alternatives[i - 1] == alternatives[end - 1]) i--;
+        const size_t start = i;
+        // The mark at or before the stretch (the first at index 1, the rest every kMarkSpan):
+        // the coding is the same up to there, and goes on from its table and bytes then.
+        const size_t last = markCount[chosen] - 1, slot = start / kMarkSpan;
+        const Mark& mark = chosenMarks[slot < last ? slot : last];
+        spent += count - mark.at;
+        if (spent > budget) break;
+        table.Undo(mark.madeCount);
+        c = mark.coder;
+        const std::vector<uint8_t>& best = out;
+        trial.assign(best.begin(), best.begin() + static_cast<std::ptrdiff_t>(mark.outBytes));
+        c.writer.out = &trial;
+        // (Every index of a stretch is alike, and so is every alternative.)
+        const uint8_t own = indices[start], other = alternatives[start];
+        std::memset(indices + start, other, end - start);
+        CodeSideBySide(&reading, 1, &c, mark.at, count);
+        if (trial.size() < out.size()) {
+            out.swap(trial);
+            std::memset(alternatives + start, own, end - start);
+            improved = true;
+        } else {
+            std::memset(indices + start, own, end - start);
+        }
+    }
+    return improved;
 }
 
 }  // namespace front

@@ -1,4 +1,4 @@
-// GIF's LZW coding of a frame's indices, choosing when to clear the string table, for a few candidate frames at once.
+// GIF's LZW coding of a frame's indices, choosing when to clear the string table, for a few candidate frames at once, and searched again.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +19,20 @@ constexpr int kMostLzwCandidates = 4;
 // the coder either starts it afresh at once or goes on with the full table to the end
 // (decoders take both), whichever codes shorter. The candidates are coded side by side,
 // and out gets the shortest; returns its number in the list.
+// Each candidate's coding is marked along the way, for ImproveLzw.
 int CodeShortestLzw(const LzwCandidate* candidates, int candidateCount, size_t count, std::vector<uint8_t>& out);
+
+// Searches the coding CodeShortestLzw just made for its candidate `chosen` (nothing coded
+// in between), whose indices are copied in `indices`, and which out holds: each index may
+// also be read as alternatives[i] (the same where it has no other reading; every one below
+// 1 << the candidate's codeBits). From the last stretch of indices alike back, each is
+// read the other way and the rest coded again from the mark before it, and every reading
+// that makes the whole shorter is kept (swapped into indices, the old one into
+// alternatives); a greedy parse is no shortest one, and a stretch read another way shifts
+// every string after it. It stops before the indices coded again would pass `budget`. A
+// coding that filled its table is left as it is. Returns whether out was made shorter.
+bool ImproveLzw(int chosen, uint8_t* indices, uint8_t* alternatives, size_t count, size_t budget,
+                std::vector<uint8_t>& out);
 
 // Codes a frame whose indices may each be read as another that shows the same (an
 // unchanged pixel: its colour or the transparent index): alternatives[i] is the other
