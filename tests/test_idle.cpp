@@ -139,6 +139,7 @@ struct SkipRun {
     uint64_t turnsRun = 0;
     bool replaying = false;
     int64_t stopUs = 0;
+    Moment end;                        // at the run's last turn
 };
 SkipRun skip;
 
@@ -154,7 +155,10 @@ Moment LookHere() {
 void SkipTurn() {
     const pc::Machine& m = pc::M();
     skip.turnsRun++;
-    if (m.timeUs >= skip.stopUs) throw pc::MachineStopped{};
+    if (m.timeUs >= skip.stopUs) {
+        skip.end = LookHere();
+        throw pc::MachineStopped{};
+    }
     if (!skip.sleeping) {
         const std::pair<int64_t, uint64_t> here{front::CheckpointMachine().timeUs, front::TurnsSinceCheckpoint()};
         if (skip.seen.size() < skip.stops.size() && here == skip.stops[skip.seen.size()]) skip.seen.push_back(LookHere());
@@ -176,13 +180,22 @@ void SkipTurn() {
     }
 }
 
+// From power-on with the script and the commands queued, or from a saved state.
 SkipRun RunSkipping(const std::string& script, const std::vector<std::pair<std::string, std::string>>& queued,
-                    bool sleeping, std::vector<std::pair<int64_t, uint64_t>> stops, int64_t stopUs) {
+                    bool sleeping, std::vector<std::pair<int64_t, uint64_t>> stops, int64_t stopUs,
+                    const std::string& from = {}) {
     TempDir dir;
     dir.Write("start.app", script);
-    front::KeepStates();
-    front::StartShell(front::kDefaultClockSeconds);
-    for (const auto& [due, command] : queued) EnqueueCommand(due, command);
+    if (from.empty()) {
+        front::KeepStates();
+        front::StartShell(front::kDefaultClockSeconds);
+        for (const auto& [due, command] : queued) EnqueueCommand(due, command);
+    } else {
+        auto state = std::make_unique<front::SavedState>();
+        std::string why;
+        EXPECT_TRUE(front::DecodeState(from, *state, why)) << why;
+        front::ResumeState(std::move(state));
+    }
     skip = SkipRun{};
     skip.sleeping = sleeping;
     skip.stops = std::move(stops);
@@ -222,6 +235,13 @@ TEST(IdleSleep, SkippedPassesLeaveWhatRunningThemLeaves) {
             EXPECT_TRUE(slept.seen[i].shell == awake.seen[i].shell);
             EXPECT_TRUE(slept.seen[i].state == awake.seen[i].state);
         }
+        // A state saved after a skipped stretch goes on, awake, to the unstopped run's end.
+        SkipRun resumed = RunSkipping(c.script, c.queued, false, {}, kRunUs, slept.seen[slept.seen.size() / 2].state);
+        EXPECT_GT(resumed.turnsRun, awake.turnsRun / 4) << "it went on from the state's moment";
+        EXPECT_EQ(resumed.end.timeUs, awake.end.timeUs);
+        EXPECT_TRUE(resumed.end.machine == awake.end.machine);
+        EXPECT_TRUE(resumed.end.shell == awake.end.shell);
+        EXPECT_TRUE(resumed.end.state == awake.end.state);
     }
 }
 
