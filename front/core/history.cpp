@@ -1,10 +1,14 @@
 // A run's recent past: checkpoints packed as their changes, the inputs after each, the shell's events at their moments.
 #include "front/core/history.h"
 
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <deque>
+#include <string_view>
 #include <vector>
 
+#include "front/core/history_pack.h"
 #include "front/core/json_writer.h"
 #include "front/core/shell_event_json.h"
 #include "front/core/state_keeper.h"
@@ -68,80 +72,13 @@ size_t InputBytes(const std::vector<SavedInput>& inputs) {
     return n;
 }
 
-// The packing: a list of steps, each a tag and a count: 'S' keeps that many bytes of the
-// checkpoint before, 'R' repeats the next byte that many times, 'L' copies that many bytes
-// that follow. A desktop that changed a little packs to a few steps, a whole one to runs.
-constexpr size_t kShortestRun = 8;
-
-void PutStep(std::string& out, char tag, size_t count) {
-    const uint32_t n = static_cast<uint32_t>(count);
-    out += tag;
-    out.append(reinterpret_cast<const char*>(&n), sizeof n);
-}
-
-std::string Pack(const std::string& raw, const std::string* before) {
-    std::string out;
-    const size_t n = raw.size();
-    size_t literal = 0, i = 0;   // the literal bytes not yet put start at literal
-    auto flush = [&](size_t end) {
-        if (end > literal) {
-            PutStep(out, 'L', end - literal);
-            out.append(raw, literal, end - literal);
-        }
-    };
-    while (i < n) {
-        size_t same = 0;
-        if (before)
-            while (i + same < n && (*before)[i + same] == raw[i + same]) same++;
-        if (same >= kShortestRun || (same > 0 && i + same == n)) {
-            flush(i);
-            PutStep(out, 'S', same);
-            literal = i += same;
-            continue;
-        }
-        size_t repeat = 1;
-        while (i + repeat < n && raw[i + repeat] == raw[i]) repeat++;
-        if (repeat >= kShortestRun) {
-            flush(i);
-            PutStep(out, 'R', repeat);
-            out += raw[i];
-            literal = i += repeat;
-            continue;
-        }
-        i++;
-    }
-    flush(n);
-    return out;
-}
-
-// Applies packed steps to raw, which holds the checkpoint before (or anything, for a whole one).
-void Unpack(const std::string& packed, std::string& raw) {
-    size_t at = 0, out = 0;
-    while (at + 5 <= packed.size()) {
-        const char tag = packed[at];
-        uint32_t count = 0;
-        std::memcpy(&count, packed.data() + at + 1, sizeof count);
-        at += 5;
-        const size_t room = raw.size() - out;
-        const size_t n = count < room ? count : room;
-        if (tag == 'R' && at < packed.size()) {
-            std::memset(raw.data() + out, packed[at], n);
-            at++;
-        } else if (tag == 'L') {
-            std::memcpy(raw.data() + out, packed.data() + at, std::min(n, packed.size() - at));
-            at += count;
-        }
-        out += n;
-    }
-}
-
 std::string Unpacked(const Track& t, size_t i) {
     size_t whole = i;
     while (whole > 0 && !t.checkpoints[whole].whole) whole--;
     std::string raw(t.checkpoints[i].rawBytes, '\0');
     for (size_t k = whole; k <= i; k++) {
         if (t.checkpoints[k].plain) raw = t.checkpoints[k].packed;
-        else Unpack(t.checkpoints[k].packed, raw);
+        else UnpackCheckpoint(t.checkpoints[k].packed, raw);
     }
     return raw;
 }
@@ -203,23 +140,41 @@ void OnCheckpoint() {
         history.spanInputs = nullptr;
         return;
     }
-    static pc::Machine m;   // large: kept off the stack
-    m = CheckpointMachine();
-    m.input = nullptr;       // closed at a checkpoint
-    std::string raw(reinterpret_cast<const char*>(&m), sizeof m);
-    raw += LastCheckpointShell();
+    // The checkpoint's bytes in pieces: the machine, its input closed at a checkpoint, and
+    // the shell. A checkpoint comes twice a second of machine time, idle or not, and the
+    // machine is mostly its screen: one that is packed against the one before is compared
+    // where it stands, and only its changes are written into the copy kept.
+    const pc::Machine& m = CheckpointMachine();
+    const char* bytes = reinterpret_cast<const char*>(&m);
+    const FILE* closed = nullptr;
+    constexpr size_t kInputAt = offsetof(pc::Machine, input), kAfterInput = kInputAt + sizeof closed;
+    const std::string_view pieces[] = {{bytes, kInputAt}, {reinterpret_cast<const char*>(&closed), sizeof closed},
+                                       {bytes + kAfterInput, sizeof m - kAfterInput}, LastCheckpointShell()};
     Checkpoint c;
     c.turn = history.spanStart;
     c.timeUs = m.timeUs;
     c.atPowerOn = CheckpointAtPowerOn();
-    c.rawBytes = raw.size();
-    c.whole = c.atPowerOn || t.sinceWhole + 1 >= kHistoryGroup || raw.size() != t.lastRaw.size();
+    c.rawBytes = sizeof m + pieces[3].size();
+    c.whole = c.atPowerOn || t.sinceWhole + 1 >= kHistoryGroup || c.rawBytes != t.lastRaw.size();
     c.plain = c.atPowerOn;
-    c.packed = c.plain ? raw : Pack(raw, c.whole ? nullptr : &t.lastRaw);
+    const size_t keptBefore = t.lastRaw.capacity();
+    if (c.whole) {
+        std::string raw;
+        raw.reserve(c.rawBytes);
+        for (std::string_view piece : pieces) raw += piece;
+        if (c.plain) c.packed = raw;
+        else PackCheckpoint(raw, nullptr, c.packed);
+        t.lastRaw = std::move(raw);
+    } else {
+        size_t at = 0;
+        for (std::string_view piece : pieces) {
+            PackCheckpoint(piece, t.lastRaw.data() + at, c.packed);
+            at += piece.size();
+        }
+        UnpackCheckpoint(c.packed, t.lastRaw);
+    }
     t.sinceWhole = c.whole ? 0 : t.sinceWhole + 1;
-    t.bytes += sizeof c + c.packed.capacity() - t.lastRaw.capacity();
-    t.lastRaw = std::move(raw);
-    t.bytes += t.lastRaw.capacity();
+    t.bytes += sizeof c + c.packed.capacity() + t.lastRaw.capacity() - keptBefore;
     t.checkpoints.push_back(std::move(c));
     history.spanInputs = &t.checkpoints.back().inputs;
     if (!history.present) Prune();

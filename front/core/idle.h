@@ -39,6 +39,14 @@ bool TakeIdleChanges();
 // the speaker changes, which the turn then shows and plays as it would have.
 bool Replaying(int64_t timeUs);
 
+// At the quiet moment (the top of the shell's main loop, after a checkpoint is taken there):
+// while a replay goes on, a pass that left the shell and the machine as they were, but for
+// the machine's time and its count of mouse readings, is followed by passes the same until
+// the seconds counter may next advance, a checkpoint is due or the replay ends; those are
+// skipped at once, their time, readings and turns counted as running them would. True
+// when it skipped any.
+bool SkipQuietPasses();
+
 // What came of a turn's look at sleeping.
 enum class IdleSleep {
     None,     // it did not sleep

@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "front/core/idle.h"
 #include "front/core/memory_file.h"
 #include "front/core/run.h"
 #include "front/core/state_shell.h"
@@ -60,8 +61,9 @@ void TakeCheckpoint(bool atPowerOn) {
 // The top of the main loop: a checkpoint now and then, never while a file is open.
 void AtQuiet() {
     const pc::Machine& m = pc::M();
-    if (m.input || m.timeUs - keeper.checkpoint.machine->timeUs < kCheckpointEveryUs) return;
-    TakeCheckpoint(false);
+    if (!m.input && m.timeUs - keeper.checkpoint.machine->timeUs >= kCheckpointEveryUs) TakeCheckpoint(false);
+    // A replay of slept time skips the passes that change nothing but the time.
+    if (SkipQuietPasses() && m.timeUs - keeper.checkpoint.machine->timeUs >= kCheckpointEveryUs) TakeCheckpoint(false);
 }
 
 void NoteInput(const GivenInput& input) {
@@ -199,6 +201,8 @@ const std::string& LastCheckpointShell() { return keeper.checkpoint.shell; }
 void NoteSpans(SpanNote note) { keeper.spanNote = note; }
 
 uint64_t TurnsSinceCheckpoint() { return keeper.calls; }
+
+void CountSkippedTurns(uint64_t turns) { keeper.calls += turns; }
 
 const std::vector<SavedInput>& InputsSinceCheckpoint() { return keeper.inputs; }
 

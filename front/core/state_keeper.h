@@ -47,6 +47,8 @@ const std::string& LastCheckpointShell();
 using SpanNote = void (*)(uint64_t turns, const std::vector<SavedInput>& inputs);
 void NoteSpans(SpanNote note);
 uint64_t TurnsSinceCheckpoint();
+// Turns that passes skipped at a quiet moment would have taken (idle.h).
+void CountSkippedTurns(uint64_t turns);
 const std::vector<SavedInput>& InputsSinceCheckpoint();
 const pc::Machine& CheckpointMachine();
 bool CheckpointAtPowerOn();
