@@ -43,6 +43,7 @@ struct Track {
     std::deque<Checkpoint> checkpoints;
     std::deque<Moment> events;
     std::string lastRaw;    // the newest checkpoint unpacked, which the next is packed against
+    uint64_t lastRawNumber = 0;   // its number (state_keeper.h CheckpointNumber)
     int sinceWhole = kHistoryGroup;
     size_t bytes = 0;
 };
@@ -143,18 +144,27 @@ void OnCheckpoint() {
     // The checkpoint's bytes in pieces: the machine, its input closed at a checkpoint, and
     // the shell. A checkpoint comes twice a second of machine time, idle or not, and the
     // machine is mostly its screen: one that is packed against the one before is compared
-    // where it stands, and only its changes are written into the copy kept.
+    // where it stands, and only its changes are written into the copy kept; a screen the
+    // keeper found unchanged since the checkpoint before is not looked at.
     const pc::Machine& m = CheckpointMachine();
     const char* bytes = reinterpret_cast<const char*>(&m);
     const FILE* closed = nullptr;
+    constexpr size_t kScreenAt = offsetof(pc::Machine, pixels), kAfterScreen = kScreenAt + sizeof m.pixels;
     constexpr size_t kInputAt = offsetof(pc::Machine, input), kAfterInput = kInputAt + sizeof closed;
-    const std::string_view pieces[] = {{bytes, kInputAt}, {reinterpret_cast<const char*>(&closed), sizeof closed},
-                                       {bytes + kAfterInput, sizeof m - kAfterInput}, LastCheckpointShell()};
+    static_assert(kAfterScreen <= kInputAt);
+    constexpr size_t kScreenPiece = 1;
+    const std::string_view pieces[] = {{bytes, kScreenAt},
+                                       {bytes + kScreenAt, sizeof m.pixels},
+                                       {bytes + kAfterScreen, kInputAt - kAfterScreen},
+                                       {reinterpret_cast<const char*>(&closed), sizeof closed},
+                                       {bytes + kAfterInput, sizeof m - kAfterInput},
+                                       LastCheckpointShell()};
+    const bool screenAsBefore = CheckpointScreenAsBefore() && t.lastRawNumber + 1 == CheckpointNumber();
     Checkpoint c;
     c.turn = history.spanStart;
     c.timeUs = m.timeUs;
     c.atPowerOn = CheckpointAtPowerOn();
-    c.rawBytes = sizeof m + pieces[3].size();
+    c.rawBytes = sizeof m + LastCheckpointShell().size();
     c.whole = c.atPowerOn || t.sinceWhole + 1 >= kHistoryGroup || c.rawBytes != t.lastRaw.size();
     c.plain = c.atPowerOn;
     const size_t keptBefore = t.lastRaw.capacity();
@@ -167,12 +177,14 @@ void OnCheckpoint() {
         t.lastRaw = std::move(raw);
     } else {
         size_t at = 0;
-        for (std::string_view piece : pieces) {
-            PackCheckpoint(piece, t.lastRaw.data() + at, c.packed);
-            at += piece.size();
+        for (size_t i = 0; i < std::size(pieces); i++) {
+            if (i == kScreenPiece && screenAsBefore) PackUnchanged(pieces[i].size(), c.packed);
+            else PackCheckpoint(pieces[i], t.lastRaw.data() + at, c.packed);
+            at += pieces[i].size();
         }
         UnpackCheckpoint(c.packed, t.lastRaw);
     }
+    t.lastRawNumber = CheckpointNumber();
     t.sinceWhole = c.whole ? 0 : t.sinceWhole + 1;
     t.bytes += sizeof c + c.packed.capacity() + t.lastRaw.capacity() - keptBefore;
     t.checkpoints.push_back(std::move(c));

@@ -82,6 +82,10 @@ void PackCheckpoint(std::string_view raw, const char* before, std::string& out) 
     flush(n);
 }
 
+void PackUnchanged(size_t n, std::string& out) {
+    if (n > 0) PutStep(out, 'S', n);
+}
+
 void UnpackCheckpoint(const std::string& packed, std::string& raw) {
     size_t at = 0, out = 0;
     while (at + 5 <= packed.size()) {

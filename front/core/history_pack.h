@@ -1,5 +1,6 @@
 // The history's packing of a checkpoint's bytes, whole or as the changes from the checkpoint before.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,8 @@ namespace front {
 // holds), or whole when before is null. A checkpoint packed in pieces, one after another
 // against the pieces before, unpacks as one.
 void PackCheckpoint(std::string_view raw, const char* before, std::string& out);
+// Puts the step for n bytes that are known to be those of the checkpoint before.
+void PackUnchanged(size_t n, std::string& out);
 // Applies packed steps to raw, which holds the checkpoint before (or anything, for a whole
 // one) and is as long as the checkpoint packed.
 void UnpackCheckpoint(const std::string& packed, std::string& raw);
