@@ -149,22 +149,16 @@ void OnCheckpoint() {
     const pc::Machine& m = CheckpointMachine();
     const char* bytes = reinterpret_cast<const char*>(&m);
     const FILE* closed = nullptr;
-    constexpr size_t kScreenAt = offsetof(pc::Machine, pixels), kAfterScreen = kScreenAt + sizeof m.pixels;
     constexpr size_t kInputAt = offsetof(pc::Machine, input), kAfterInput = kInputAt + sizeof closed;
-    static_assert(kAfterScreen <= kInputAt);
-    constexpr size_t kScreenPiece = 1;
-    const std::string_view pieces[] = {{bytes, kScreenAt},
-                                       {bytes + kScreenAt, sizeof m.pixels},
-                                       {bytes + kAfterScreen, kInputAt - kAfterScreen},
-                                       {reinterpret_cast<const char*>(&closed), sizeof closed},
-                                       {bytes + kAfterInput, sizeof m - kAfterInput},
-                                       LastCheckpointShell()};
+    static_assert(offsetof(pc::Machine, pixels) + sizeof m.pixels <= kInputAt);
+    const std::string_view pieces[] = {{bytes, kInputAt}, {reinterpret_cast<const char*>(&closed), sizeof closed},
+                                       {bytes + kAfterInput, sizeof m - kAfterInput}, LastCheckpointShell()};
     const bool screenAsBefore = CheckpointScreenAsBefore() && t.lastRawNumber + 1 == CheckpointNumber();
     Checkpoint c;
     c.turn = history.spanStart;
     c.timeUs = m.timeUs;
     c.atPowerOn = CheckpointAtPowerOn();
-    c.rawBytes = sizeof m + LastCheckpointShell().size();
+    c.rawBytes = sizeof m + pieces[3].size();
     c.whole = c.atPowerOn || t.sinceWhole + 1 >= kHistoryGroup || c.rawBytes != t.lastRaw.size();
     c.plain = c.atPowerOn;
     const size_t keptBefore = t.lastRaw.capacity();
@@ -177,10 +171,12 @@ void OnCheckpoint() {
         t.lastRaw = std::move(raw);
     } else {
         size_t at = 0;
-        for (size_t i = 0; i < std::size(pieces); i++) {
-            if (i == kScreenPiece && screenAsBefore) PackUnchanged(pieces[i].size(), c.packed);
-            else PackCheckpoint(pieces[i], t.lastRaw.data() + at, c.packed);
-            at += pieces[i].size();
+        for (std::string_view piece : pieces) {
+            // The screen is in the first piece, the machine's own bytes.
+            if (at == 0 && screenAsBefore)
+                PackCheckpoint(piece, t.lastRaw.data(), c.packed, offsetof(pc::Machine, pixels), sizeof m.pixels);
+            else PackCheckpoint(piece, t.lastRaw.data() + at, c.packed);
+            at += piece.size();
         }
         UnpackCheckpoint(c.packed, t.lastRaw);
     }
