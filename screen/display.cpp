@@ -102,6 +102,7 @@ void ScrollIfBelowScreen() {
     if (m.cursorRow <= pc::kTextRows) return;
     std::memmove(m.pixels[0], m.pixels[pc::kCellHeight], sizeof m.pixels - sizeof m.pixels[0] * pc::kCellHeight);
     std::memset(m.pixels[pc::kScreenHeight - pc::kCellHeight], 0, sizeof m.pixels[0] * pc::kCellHeight);
+    m.screenVersion++;   // a line of no text scrolls too, with no cell printed to say so
     m.cursorRow = pc::kTextRows;
 }
 }  // namespace

@@ -78,4 +78,21 @@ TEST(HistoryPack, PiecesUnpackAsOne) {
     }
 }
 
+// A stretch known to be as before (an unchanged screen) is one step, not looked at: here it
+// is made to differ, so that a packing that looked would be seen. Changes and runs just
+// before and after it, and none, unpack to their own bytes.
+TEST(HistoryPack, AKnownStretchIsKeptWithoutALook) {
+    const std::string before = Varied(120, 5);
+    for (size_t change : {0u, 30u, 39u, 80u, 81u, 119u}) {
+        std::string raw = before;
+        raw.replace(40, 40, 40, '\x33');   // the known stretch, 40 to 80: kept as before all the same
+        std::string want = raw;
+        want.replace(40, 40, before, 40, 40);
+        if (change < 40 || change >= 80) want[change] = raw[change] = static_cast<char>(~raw[change]);
+        std::string packed;
+        front::PackCheckpoint(raw, before.data(), packed, 40, 40);
+        EXPECT_EQ(Unpacked(packed, before), want) << change;
+    }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "base/state.h"
 #include "commands/commands.h"
 #include "front/core/idle.h"
+#include "front/core/quiet.h"
 #include "front/core/run.h"
 #include "front/core/state_file.h"
 #include "front/core/state_keeper.h"
@@ -32,6 +33,7 @@ struct FakeHost {
     std::vector<std::string> seen;   // what the shell did, at which machine time
     uint64_t screenVersion = 0;
     int beeps = 0;
+    int64_t latestShownUs = 0;       // the most the wall clock stood past the machine as a change was shown
 };
 FakeHost host;
 
@@ -47,6 +49,11 @@ const front::IdleHost kFakeIdleHost = {
 
 void Note(const char* what) { host.seen.push_back(std::string(what) + " at " + std::to_string(pc::M().timeUs)); }
 
+void NoteShown(const char* what) {
+    Note(what);
+    host.latestShownUs = std::max(host.latestShownUs, host.wallUs - pc::M().timeUs);
+}
+
 void FakeTurn() {
     const pc::Machine& m = pc::M();
     if (desk.secondsCounter != host.counter) {
@@ -56,11 +63,11 @@ void FakeTurn() {
     }
     if (m.screenVersion != host.screenVersion) {
         host.screenVersion = m.screenVersion;
-        Note("screen");
+        NoteShown("screen");
     }
     if (m.beeps != host.beeps) {
         host.beeps = m.beeps;
-        Note("beep");
+        NoteShown("beep");
     }
     if (!host.sleeping || front::Replaying(m.timeUs)) return;
     host.wallUs = std::max(host.wallUs, m.timeUs);   // the pacing keeps the two level
@@ -88,6 +95,9 @@ TEST(IdleSleep, WakesAboutOnceASecondAndTheReplayMeetsWhatTheShellDidAwake) {
     double seconds = static_cast<double>(pc::M().timeUs) / 1e6;
     EXPECT_GE(slept.sleeps, kTicksWatched - 2) << "it slept between the ticks";
     EXPECT_LE(slept.sleeps, 1.2 * seconds) << "over " << seconds << " s";
+    // A sleep while a command waits ends just after the advance that brings it due.
+    EXPECT_LE(slept.latestShownUs, static_cast<int64_t>(2.5 * front::kTickLateSeconds * 1e6));
+    EXPECT_GE(slept.latestShownUs, 0);
 }
 
 // Input waiting, or a host that must not sleep yet, keeps it awake; its own deadline ends a sleep sooner.
@@ -120,9 +130,11 @@ TEST(IdleSleep, TheHostHoldsItOffOrWakesItSooner) {
 // Replays that skip the passes changing nothing, against the run that never slept: at the
 // turn each replay ended at (the same checkpoint, as many turns after it), the shell, the machine (its screen too), the
 // turns since the checkpoint and a state saved there are the same. The host wakes each
-// sleep after the next of kWakeAfterUs, or at the shell's own next step (0): stretches
-// short and long, across a checkpoint and across the counter's advance.
-const int64_t kWakeAfterUs[] = {30000, 0, 120000, 499000, 0, 500000, 501000, 0, 700000, 999000, 0, 0, 250000};
+// sleep after the next of kWakeAfterUs, or at the shell's own next step (0: just after the
+// counter's advance while a command is queued, several advances on while none is):
+// stretches short and long, across a checkpoint, across one advance and across several.
+const int64_t kWakeAfterUs[] = {30000, 0,      120000,  499000, 0, 500000, 501000,
+                                0,     700000, 2600000, 999000, 0, 0,      4300000, 250000};
 
 struct Moment {
     int64_t timeUs = 0;
@@ -138,6 +150,8 @@ struct SkipRun {
     size_t sleeps = 0;
     uint64_t turnsRun = 0;
     bool replaying = false;
+    int64_t sleptAtUs = 0;
+    int64_t longestReplayUs = 0;       // of machine time
     int64_t stopUs = 0;
     Moment end;                        // at the run's last turn
 };
@@ -167,6 +181,7 @@ void SkipTurn() {
     if (front::Replaying(m.timeUs)) return;
     if (skip.replaying) {   // the replay ended at this turn
         skip.replaying = false;
+        skip.longestReplayUs = std::max(skip.longestReplayUs, m.timeUs - skip.sleptAtUs);
         skip.stops.emplace_back(front::CheckpointMachine().timeUs, front::TurnsSinceCheckpoint());
         skip.seen.push_back(LookHere());
     }
@@ -174,6 +189,7 @@ void SkipTurn() {
     front::IdleHold hold;
     const int64_t after = kWakeAfterUs[skip.sleeps % std::size(kWakeAfterUs)];
     if (after > 0) hold.untilUs = host.wallUs + after;
+    skip.sleptAtUs = m.timeUs;
     if (front::SleepIfIdle(m.timeUs, host.wallUs, hold) == front::IdleSleep::Replay) {
         skip.sleeps++;
         skip.replaying = true;
@@ -214,11 +230,12 @@ struct SkipCase {
 };
 
 TEST(IdleSleep, SkippedPassesLeaveWhatRunningThemLeaves) {
-    constexpr int64_t kRunUs = 14000000;
+    constexpr int64_t kRunUs = 40000000;
     const SkipCase cases[] = {
         {"idle desktop", "", {}},
         {"taskbar and its clock shown", "SHOWBAR\r\n", {}},
         {"commands due soon", "", {{" 2", "CREATEWINDOW Soon"}, {" 5", "BEEP"}, {" 9", "SAYIN 1 late"}}},
+        {"a command due seconds on, then none", "", {{" 7", "BEEP"}}},
     };
     for (const SkipCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,6 +244,7 @@ TEST(IdleSleep, SkippedPassesLeaveWhatRunningThemLeaves) {
         ASSERT_GE(slept.seen.size(), 10u) << "it slept and replayed";
         ASSERT_EQ(awake.seen.size(), slept.seen.size());
         EXPECT_LT(slept.turnsRun, awake.turnsRun / 3) << "most passes were skipped";
+        EXPECT_GE(slept.longestReplayUs, 3000000) << "a stretch spanned several advances";
         for (size_t i = 0; i < slept.seen.size(); i++) {
             SCOPED_TRACE("replay " + std::to_string(i) + " ending at " + std::to_string(slept.seen[i].timeUs));
             EXPECT_EQ(slept.seen[i].timeUs, awake.seen[i].timeUs);

@@ -24,6 +24,7 @@ struct Watch {
     int ticks = 0;
     int64_t earliestPromiseUs = -1;   // the soonest "quiet until" promised since the last advance
     int64_t latestPromiseUs = -1;
+    int64_t earliestTickUs = -1;      // the latest "no advance before" said since the last advance
     int promises = 0;
     std::vector<std::string> faults;
 };
@@ -37,13 +38,17 @@ void WatchTurn() {
         if (watch.earliestPromiseUs >= 0 && now > watch.earliestPromiseUs)
             watch.faults.push_back("advance at " + std::to_string(now) + " after the promise of " +
                                    std::to_string(watch.earliestPromiseUs));
+        if (now < watch.earliestTickUs)
+            watch.faults.push_back("advance at " + std::to_string(now) + " before its earliest, " +
+                                   std::to_string(watch.earliestTickUs));
         if (watch.latestPromiseUs >= 0 && now < watch.latestPromiseUs - 2 * kLateUs)
             watch.faults.push_back("advance at " + std::to_string(now) + " long before the promise of " +
                                    std::to_string(watch.latestPromiseUs));
-        watch.earliestPromiseUs = watch.latestPromiseUs = -1;
+        watch.earliestPromiseUs = watch.latestPromiseUs = watch.earliestTickUs = -1;
         if (++watch.ticks > kTicksWatched) throw pc::MachineStopped{};
     }
-    int64_t quietUntil = front::ShellQuietUntilUs();
+    watch.earliestTickUs = std::max(watch.earliestTickUs, front::EarliestTickUs());
+    int64_t quietUntil = front::ShellQuietUntilUs(false);
     if (quietUntil <= now) return;
     watch.promises++;
     watch.earliestPromiseUs = watch.earliestPromiseUs < 0 ? quietUntil : std::min(watch.earliestPromiseUs, quietUntil);
@@ -67,19 +72,26 @@ TEST(ShellQuiet, PromisesEverySecondsAdvanceAndNeverOneTooSoon) {
 
 struct NowCase {
     const char* name;
-    const char* due;   // a command waiting with this tag, or none
+    const char* due;     // a command waiting with this tag, or none
     bool key;
-    bool quiet;        // the shell may sleep
+    bool atMainLoop;
+    int64_t quietUs;     // how long the shell may sleep: 0 for not at all
 };
 
-// What the next pass will do at once: a waiting key or a due command.
+constexpr int64_t kToAdvanceUs = 520000;   // the last advance half a second ago
+
+// What the next pass will do at once: a waiting key or a due command; with nothing queued
+// at the main loop, the advances bring nothing.
 TEST(ShellQuiet, IsOverAtOnceWhileAKeyOrADueCommandWaits) {
     const NowCase cases[] = {
-        {"nothing waits", nullptr, false, true},
-        {"a key waits", nullptr, true, false},
-        {"a NOW command", "NOW", false, false},
-        {"a timed command due at the counter", " 7", false, false},
-        {"a timed command due later", " 9", false, true},
+        {"nothing waits", nullptr, false, false, kToAdvanceUs},
+        {"nothing queued at the main loop", nullptr, false, true, front::kLongestQuietUs},
+        {"a key waits", nullptr, true, false, 0},
+        {"a key waits at the main loop", nullptr, true, true, 0},
+        {"a NOW command", "NOW", false, true, 0},
+        {"a timed command due at the counter", " 7", false, true, 0},
+        {"a timed command due later", " 9", false, false, kToAdvanceUs},
+        {"a timed command due later, at the main loop", " 9", false, true, kToAdvanceUs},
     };
     for (const NowCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,17 +101,16 @@ TEST(ShellQuiet, IsOverAtOnceWhileAKeyOrADueCommandWaits) {
         desk.lastTick = static_cast<float>(pc::SecondsOfDay() - 0.5);   // the last advance half a second ago
         if (c.due) EnqueueCommand(c.due, "BEEP");
         if (c.key) pc::PushKey("x", 1);
-        int64_t until = front::ShellQuietUntilUs();
-        EXPECT_EQ(until > pc::M().timeUs, c.quiet);
-        if (c.quiet) {
-            EXPECT_NEAR(static_cast<double>(until - pc::M().timeUs), 520000.0, 10000.0);
-        }
+        int64_t until = front::ShellQuietUntilUs(c.atMainLoop);
+        EXPECT_NEAR(static_cast<double>(until - pc::M().timeUs), static_cast<double>(c.quietUs), 10000.0);
     }
     // Overdue: the shell is outside its main loop (a drag), where the counter does not advance.
     ResetForUnitTest();
     pc::ElapseUs(3000000);
     desk.lastTick = static_cast<float>(pc::SecondsOfDay() - 2);
-    EXPECT_EQ(front::ShellQuietUntilUs(), pc::M().timeUs);
+    EXPECT_EQ(front::ShellQuietUntilUs(false), pc::M().timeUs);
+    EXPECT_EQ(front::ShellQuietUntilUs(true), pc::M().timeUs);
+    EXPECT_LE(front::EarliestTickUs(), pc::M().timeUs);
 }
 
 }  // namespace

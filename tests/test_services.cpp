@@ -111,6 +111,21 @@ TEST_F(Services, PrintLineWrapsAfterColumnEightyAndMovesToTheNextRow) {
     EXPECT_FALSE(cellHasInk(2, 2));
 }
 
+// A front end presents, records and goes idle by the screen's change counter: a scroll
+// moves every pixel, and an empty line printed on the last row scrolls with no cell printed.
+TEST_F(Services, EveryScrollAdvancesTheScreensChangeCounter) {
+    SetTextColour(15);
+    SetTextCursor(pc::kTextRows, 1);
+    PrintLine("X");   // on the last row: it scrolls up one row at once
+    ASSERT_EQ(pc::M().cursorRow, pc::kTextRows);
+    const std::vector<uint8_t> before(&pc::M().pixels[0][0], &pc::M().pixels[0][0] + sizeof pc::M().pixels);
+    const uint64_t version = pc::M().screenVersion;
+    PrintLine("");
+    const std::vector<uint8_t> after(&pc::M().pixels[0][0], &pc::M().pixels[0][0] + sizeof pc::M().pixels);
+    ASSERT_NE(after, before) << "the X moved up a row";
+    EXPECT_GT(pc::M().screenVersion, version);
+}
+
 TEST_F(Services, BlocksFollowTheCapacityRuleAndFailOffScreen) {
     unsigned char small[67], big[68 + 64];
     FillBox(0, 0, 7, 15, 6);

@@ -43,6 +43,7 @@ struct Track {
     std::deque<Checkpoint> checkpoints;
     std::deque<Moment> events;
     std::string lastRaw;    // the newest checkpoint unpacked, which the next is packed against
+    uint64_t lastRawNumber = 0;   // its number (state_keeper.h CheckpointNumber)
     int sinceWhole = kHistoryGroup;
     size_t bytes = 0;
 };
@@ -143,13 +144,16 @@ void OnCheckpoint() {
     // The checkpoint's bytes in pieces: the machine, its input closed at a checkpoint, and
     // the shell. A checkpoint comes twice a second of machine time, idle or not, and the
     // machine is mostly its screen: one that is packed against the one before is compared
-    // where it stands, and only its changes are written into the copy kept.
+    // where it stands, and only its changes are written into the copy kept; a screen the
+    // keeper found unchanged since the checkpoint before is not looked at.
     const pc::Machine& m = CheckpointMachine();
     const char* bytes = reinterpret_cast<const char*>(&m);
     const FILE* closed = nullptr;
     constexpr size_t kInputAt = offsetof(pc::Machine, input), kAfterInput = kInputAt + sizeof closed;
+    static_assert(offsetof(pc::Machine, pixels) + sizeof m.pixels <= kInputAt);
     const std::string_view pieces[] = {{bytes, kInputAt}, {reinterpret_cast<const char*>(&closed), sizeof closed},
                                        {bytes + kAfterInput, sizeof m - kAfterInput}, LastCheckpointShell()};
+    const bool screenAsBefore = CheckpointScreenAsBefore() && t.lastRawNumber + 1 == CheckpointNumber();
     Checkpoint c;
     c.turn = history.spanStart;
     c.timeUs = m.timeUs;
@@ -168,11 +172,15 @@ void OnCheckpoint() {
     } else {
         size_t at = 0;
         for (std::string_view piece : pieces) {
-            PackCheckpoint(piece, t.lastRaw.data() + at, c.packed);
+            // The screen is in the first piece, the machine's own bytes.
+            if (at == 0 && screenAsBefore)
+                PackCheckpoint(piece, t.lastRaw.data(), c.packed, offsetof(pc::Machine, pixels), sizeof m.pixels);
+            else PackCheckpoint(piece, t.lastRaw.data() + at, c.packed);
             at += piece.size();
         }
         UnpackCheckpoint(c.packed, t.lastRaw);
     }
+    t.lastRawNumber = CheckpointNumber();
     t.sinceWhole = c.whole ? 0 : t.sinceWhole + 1;
     t.bytes += sizeof c + c.packed.capacity() + t.lastRaw.capacity() - keptBefore;
     t.checkpoints.push_back(std::move(c));

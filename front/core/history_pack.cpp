@@ -51,7 +51,7 @@ size_t RepeatLength(const char* p, size_t n) {
 
 }  // namespace
 
-void PackCheckpoint(std::string_view raw, const char* before, std::string& out) {
+void PackCheckpoint(std::string_view raw, const char* before, std::string& out, size_t sameAt, size_t sameBytes) {
     const char* r = raw.data();
     const size_t n = raw.size();
     size_t literal = 0, i = 0;   // the literal bytes not yet put start at literal
@@ -62,14 +62,22 @@ void PackCheckpoint(std::string_view raw, const char* before, std::string& out) 
         }
     };
     while (i < n) {
-        const size_t same = before ? SameLength(r + i, before + i, n - i) : 0;
-        if (same >= kShortestRun || (same > 0 && i + same == n)) {
+        if (sameBytes > 0 && i == sameAt) {
+            flush(i);
+            PutStep(out, 'S', sameBytes);
+            literal = i += sameBytes;
+            continue;
+        }
+        // Nothing before the known stretch runs into it.
+        const size_t end = sameBytes > 0 && i < sameAt ? sameAt : n;
+        const size_t same = before ? SameLength(r + i, before + i, end - i) : 0;
+        if (same >= kShortestRun || (same > 0 && i + same == end)) {
             flush(i);
             PutStep(out, 'S', same);
             literal = i += same;
             continue;
         }
-        const size_t repeat = RepeatLength(r + i, n - i);
+        const size_t repeat = RepeatLength(r + i, end - i);
         if (repeat >= kShortestRun) {
             flush(i);
             PutStep(out, 'R', repeat);

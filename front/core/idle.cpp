@@ -42,7 +42,7 @@ struct Idle {
     int seenBeeps = 0;
     bool replaying = false;
     int64_t replayEndUs = 0;        // machine time
-    int64_t quietUntilUs = 0;       // machine time: the shell's next step as the sleep began
+    int64_t quietMomentUs = -1;     // machine time: the last top of the shell's main loop, -1 for none yet
     int64_t wokeUs = 0;             // wall clock
     int replayCalls = 0;
 };
@@ -112,14 +112,15 @@ bool Replaying(int64_t timeUs) {
 bool SkipQuietPasses() {
     const pc::Machine& m = pc::M();
     PassLook& before = looks[lookBefore];
+    idle.quietMomentUs = m.timeUs;
     if (!idle.replaying || ReplayingToMoment() || m.input || m.ended) {
         before.taken = false;   // a look is always of the quiet moment just before
         return false;
     }
     // Nothing but the seconds counter's advance reads the clock in a pass that changes
-    // nothing; it comes no sooner than this (the shell's next step, as it stood when the
-    // sleep began, holds until then).
-    const int64_t tickUs = idle.quietUntilUs - static_cast<int64_t>(2 * kTickLateSeconds * 1e6);
+    // nothing; it comes no sooner than this (a sleep that spans several advances meets
+    // each in turn, the passes around it run).
+    const int64_t tickUs = EarliestTickUs();
     // Every turn of a skipped pass comes before the tick, the next checkpoint's quiet moment
     // and the replay's end.
     const int64_t limitUs = std::min(std::min(tickUs, CheckpointMachine().timeUs + kCheckpointEveryUs), idle.replayEndUs);
@@ -154,8 +155,10 @@ bool SkipQuietPasses() {
 IdleSleep SleepIfIdle(int64_t timeUs, int64_t nowUs, const IdleHold& hold) {
     if (Changed() || hold.active) idle.lastActivityUs = nowUs;
     if (nowUs - idle.lastActivityUs < kIdleAfterUs || hold.busy) return IdleSleep::None;
-    idle.quietUntilUs = ShellQuietUntilUs();
-    int64_t untilUs = idle.host.wallAtMachineUs(idle.quietUntilUs);
+    // The top of the main loop came in the pass just gone: the shell is not busy elsewhere.
+    const bool atMainLoop = idle.quietMomentUs >= 0 && timeUs >= idle.quietMomentUs &&
+                            timeUs - idle.quietMomentUs <= 2 * pc::kMouseReadUs;
+    int64_t untilUs = idle.host.wallAtMachineUs(ShellQuietUntilUs(atMainLoop));
     if (hold.untilUs > 0) untilUs = std::min(untilUs, hold.untilUs);
     if (untilUs - nowUs < kShortestSleepUs) return IdleSleep::None;
     idle.host.waitUntil(untilUs);

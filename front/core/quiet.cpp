@@ -24,15 +24,28 @@ bool CommandDue() {
     return false;
 }
 
+// Seconds since the last advance, across midnight as the counter measures them.
+double SinceTick() {
+    return std::fmod(pc::SecondsOfDay() - desk.lastTick + pc::kDaySeconds, pc::kDaySeconds);
+}
+
+int64_t JustAfterTickUs(double sinceTick) {
+    return pc::M().timeUs + static_cast<int64_t>(std::ceil((kSecondLength + kTickLateSeconds - sinceTick) * 1e6));
+}
+
 }  // namespace
 
-int64_t ShellQuietUntilUs() {
+int64_t ShellQuietUntilUs(bool atMainLoop) {
     const pc::Machine& m = pc::M();
     if (m.keyCount > 0 || CommandDue()) return m.timeUs;
-    // Seconds since the last advance, across midnight as the counter measures them.
-    double sinceTick = std::fmod(pc::SecondsOfDay() - desk.lastTick + pc::kDaySeconds, pc::kDaySeconds);
+    double sinceTick = SinceTick();
     if (sinceTick > kSecondLength) return m.timeUs;   // due, overdue, or being counted right now
-    return m.timeUs + static_cast<int64_t>(std::ceil((kSecondLength + kTickLateSeconds - sinceTick) * 1e6));
+    if (atMainLoop && desk.queueCount == 0) return m.timeUs + kLongestQuietUs;
+    return JustAfterTickUs(sinceTick);
+}
+
+int64_t EarliestTickUs() {
+    return JustAfterTickUs(SinceTick()) - static_cast<int64_t>(2 * kTickLateSeconds * 1e6);
 }
 
 }  // namespace front

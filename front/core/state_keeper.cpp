@@ -1,7 +1,10 @@
 // Keeps a run resumable: checkpoints at quiet moments, the inputs since with their turns, the files read; and replays them.
 #include "front/core/state_keeper.h"
 
+#include <cstddef>
+#include <cstring>
 #include <map>
+#include <type_traits>
 
 #include "front/core/idle.h"
 #include "front/core/memory_file.h"
@@ -18,7 +21,14 @@ struct Checkpoint {
     bool atPowerOn = true;
     std::unique_ptr<pc::Machine> machine;   // large: kept off the stack
     std::string shell;
+    // The machine's screen is the one its screenVersion says, in this run's line of
+    // machines: a machine with the same version has the same pixels.
+    bool screenKnown = false;
+    bool screenAsBefore = false;            // it has the screen of the checkpoint numbered before
 };
+
+// Every checkpoint taken or put back, of every run, in turn.
+uint64_t checkpointNumber = 0;
 
 struct Keeper {
     bool on = false;
@@ -48,7 +58,21 @@ void TakeCheckpoint(bool atPowerOn) {
     Checkpoint& c = keeper.checkpoint;
     if (keeper.spanNote) keeper.spanNote(keeper.calls, keeper.inputs);
     if (!c.machine) c.machine = std::make_unique<pc::Machine>();
-    *c.machine = pc::M();
+    const pc::Machine& m = pc::M();
+    // The screen is most of the machine, and in a quiet stretch the same from one to the next.
+    c.screenAsBefore = !atPowerOn && c.screenKnown && c.machine->screenVersion == m.screenVersion;
+    if (c.screenAsBefore) {
+        static_assert(std::is_trivially_copyable_v<pc::Machine>);
+        constexpr size_t kScreenAt = offsetof(pc::Machine, pixels), kAfterScreen = kScreenAt + sizeof m.pixels;
+        auto* to = reinterpret_cast<unsigned char*>(c.machine.get());
+        const auto* from = reinterpret_cast<const unsigned char*>(&m);
+        std::memcpy(to, from, kScreenAt);
+        std::memcpy(to + kAfterScreen, from + kAfterScreen, sizeof m - kAfterScreen);
+    } else {
+        *c.machine = m;
+    }
+    c.screenKnown = true;
+    checkpointNumber++;
     c.machine->input = nullptr;
     c.atPowerOn = atPowerOn;
     c.shell = atPowerOn ? std::string() : ShellStateBytes();
@@ -210,6 +234,10 @@ const pc::Machine& CheckpointMachine() { return keeper.checkpoint.machine ? *kee
 
 bool CheckpointAtPowerOn() { return keeper.checkpoint.atPowerOn; }
 
+uint64_t CheckpointNumber() { return checkpointNumber; }
+
+bool CheckpointScreenAsBefore() { return keeper.checkpoint.screenAsBefore; }
+
 bool SaveStateBytes(int64_t momentMs, std::string& bytes, std::string& why) {
     auto state = std::make_unique<SavedState>();
     if (!SaveStateNow(momentMs, *state, why)) return false;
@@ -234,6 +262,8 @@ void ResumeState(std::unique_ptr<SavedState> state) {
     keeper.checkpoint.machine = std::make_unique<pc::Machine>(state->machine);
     keeper.checkpoint.atPowerOn = state->atPowerOn;
     keeper.checkpoint.shell = state->shell;
+    keeper.checkpoint.screenKnown = true;   // the machine now is the checkpoint's
+    checkpointNumber++;
     keeper.resumeAtQuietMoment = !state->atPowerOn;
     keeper.resuming = true;
     // A state taken at a quiet moment itself (the rewind's) has nothing to replay.

@@ -52,6 +52,11 @@ void CountSkippedTurns(uint64_t turns);
 const std::vector<SavedInput>& InputsSinceCheckpoint();
 const pc::Machine& CheckpointMachine();
 bool CheckpointAtPowerOn();
+// Checkpoints are numbered in the order taken (a resume's put back among them), across
+// runs; whether the last one's screen is that of the one numbered before it, unchanged
+// (its screenVersion the same), which then was not copied again.
+uint64_t CheckpointNumber();
+bool CheckpointScreenAsBefore();
 
 // The same, as a state file's bytes.
 bool SaveStateBytes(int64_t momentMs, std::string& bytes, std::string& why);

@@ -32,6 +32,10 @@ constexpr int64_t kAheadToSleepUs = 4000;
 constexpr int64_t kMostBehindUs = 250000;
 // Work that takes no machine time still gives the page a turn this often.
 constexpr double kLongestSliceMs = 16.0;
+// The page's readers (its time, its history's rewind, a saved state) see the machine as it
+// stood when a sleep began, so the page sleeps no longer than this at a time, even where the
+// shell would let it sleep across several of its seconds.
+constexpr int64_t kPageLongestSleepUs = 1000000;
 
 // The time of day on the user's own clock, for the machine's clock to start at.
 EM_JS(double, LocalSecondsOfDay, (), {
@@ -143,6 +147,7 @@ void WebTurn() {
     double now = emscripten_get_now();
     front::IdleHold hold;
     hold.busy = front::InputPending();
+    hold.untilUs = static_cast<int64_t>(now * 1000.0) + kPageLongestSleepUs;
     front::IdleSleep slept = front::SleepIfIdle(m.timeUs, static_cast<int64_t>(now * 1000.0), hold);
     if (slept != front::IdleSleep::None && web.restartPending) throw pc::MachineStopped{};
     if (slept == front::IdleSleep::Replay) return;
