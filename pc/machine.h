@@ -1,5 +1,6 @@
 // The virtual PC: screen memory, mouse, keyboard, clock, speaker, random generator and disk channel.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -46,6 +47,11 @@ struct Machine {
     // Front-end turn suppression (see HoldFrontEnd)
     int holdDepth = 0;
 };
+
+// Where the screen's pixels lie in the machine's bytes: most of them, and copied apart
+// where a quiet stretch leaves them as they were.
+constexpr size_t kPixelsAt = offsetof(Machine, pixels);
+constexpr size_t kPixelsEnd = kPixelsAt + sizeof Machine::pixels;
 
 // The one machine; M() is inline because every primitive and service asks for it.
 extern Machine theMachine;

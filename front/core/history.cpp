@@ -150,7 +150,7 @@ void OnCheckpoint() {
     const char* bytes = reinterpret_cast<const char*>(&m);
     const FILE* closed = nullptr;
     constexpr size_t kInputAt = offsetof(pc::Machine, input), kAfterInput = kInputAt + sizeof closed;
-    static_assert(offsetof(pc::Machine, pixels) + sizeof m.pixels <= kInputAt);
+    static_assert(pc::kPixelsEnd <= kInputAt);
     const std::string_view pieces[] = {{bytes, kInputAt}, {reinterpret_cast<const char*>(&closed), sizeof closed},
                                        {bytes + kAfterInput, sizeof m - kAfterInput}, LastCheckpointShell()};
     const bool screenAsBefore = CheckpointScreenAsBefore() && t.lastRawNumber + 1 == CheckpointNumber();
@@ -174,7 +174,7 @@ void OnCheckpoint() {
         for (std::string_view piece : pieces) {
             // The screen is in the first piece, the machine's own bytes.
             if (at == 0 && screenAsBefore)
-                PackCheckpoint(piece, t.lastRaw.data(), c.packed, offsetof(pc::Machine, pixels), sizeof m.pixels);
+                PackCheckpoint(piece, t.lastRaw.data(), c.packed, pc::kPixelsAt, sizeof m.pixels);
             else PackCheckpoint(piece, t.lastRaw.data() + at, c.packed);
             at += piece.size();
         }

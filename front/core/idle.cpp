@@ -49,13 +49,11 @@ struct Idle {
 Idle idle;
 
 void CopyMachineLessScreen(unsigned char* out) {
-    static_assert(offsetof(pc::Machine, timeUs) > offsetof(pc::Machine, pixels) &&
-                  offsetof(pc::Machine, mouseReads) > offsetof(pc::Machine, pixels));
+    static_assert(offsetof(pc::Machine, timeUs) >= pc::kPixelsEnd && offsetof(pc::Machine, mouseReads) >= pc::kPixelsEnd);
     const pc::Machine& m = pc::M();
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&m);
-    constexpr size_t kScreenAt = offsetof(pc::Machine, pixels), kAfterScreen = kScreenAt + sizeof m.pixels;
-    std::memcpy(out, bytes, kScreenAt);
-    std::memcpy(out + kScreenAt, bytes + kAfterScreen, sizeof m - kAfterScreen);
+    std::memcpy(out, bytes, pc::kPixelsAt);
+    std::memcpy(out + pc::kPixelsAt, bytes + pc::kPixelsEnd, sizeof m - pc::kPixelsEnd);
     std::memset(out + offsetof(pc::Machine, timeUs) - sizeof m.pixels, 0, sizeof m.timeUs);
     std::memset(out + offsetof(pc::Machine, mouseReads) - sizeof m.pixels, 0, sizeof m.mouseReads);
 }

@@ -63,11 +63,10 @@ void TakeCheckpoint(bool atPowerOn) {
     c.screenAsBefore = !atPowerOn && c.screenKnown && c.machine->screenVersion == m.screenVersion;
     if (c.screenAsBefore) {
         static_assert(std::is_trivially_copyable_v<pc::Machine>);
-        constexpr size_t kScreenAt = offsetof(pc::Machine, pixels), kAfterScreen = kScreenAt + sizeof m.pixels;
         auto* to = reinterpret_cast<unsigned char*>(c.machine.get());
         const auto* from = reinterpret_cast<const unsigned char*>(&m);
-        std::memcpy(to, from, kScreenAt);
-        std::memcpy(to + kAfterScreen, from + kAfterScreen, sizeof m - kAfterScreen);
+        std::memcpy(to, from, pc::kPixelsAt);
+        std::memcpy(to + pc::kPixelsEnd, from + pc::kPixelsEnd, sizeof m - pc::kPixelsEnd);
     } else {
         *c.machine = m;
     }
