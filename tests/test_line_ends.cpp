@@ -1,4 +1,7 @@
 // Scripts saved with line feeds alone: the headless runner names each such file once, with its fix, and says when there is no start script.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 
 #include <gtest/gtest.h>
@@ -37,6 +40,12 @@ TEST(LineEnds, AHeadlessRunWithNoStartScriptSaysSo) {
     testing_support::ExeResult r = RunExe({"--headless", "--until", "100"}, dir.path());
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err.rfind("tivora: there is no start.app in " + dir.path() + "; the examples are in ", 0), 0u) << r.err;
+    // One that is there but no regular file is never read, and said to be no regular file.
+    ASSERT_EQ(::mkfifo((dir.path() + "/start.app").c_str(), 0600), 0);
+    r = RunExe({"--headless", "--until", "100"}, dir.path());
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err.rfind("tivora: start.app in " + dir.path() + " is no regular file, so it is not read; the examples are in ", 0), 0u) << r.err;
+    ASSERT_EQ(::unlink((dir.path() + "/start.app").c_str()), 0);
     dir.Write("start.app", "");
     EXPECT_EQ(RunExe({"--headless", "--until", "100"}, dir.path()).err, "");
 }

@@ -135,7 +135,12 @@ bool StartScriptMissing() {
 
 std::string MissingStartScriptHint(const StartPlace& place) {
     std::string where = place.folder.empty() ? Absolute(".") : place.folder;
-    std::string line = "there is no " + std::string(kStartScriptName) + " in " + EscapedText(where);
+    // One that is there but no regular file (a fifo, a device, a folder) is never read: say
+    // so, rather than that it is missing.
+    struct stat st;
+    std::string line = ::stat(pc::DiskPath(kStartScriptName).c_str(), &st) == 0
+                           ? std::string(kStartScriptName) + " in " + EscapedText(where) + " is no regular file, so it is not read"
+                           : "there is no " + std::string(kStartScriptName) + " in " + EscapedText(where);
     std::string examples = ExamplesFolder();
     if (examples.empty()) return line + "; name a script to start with: tivora FILE.app";
     return line + "; the examples are in " + EscapedText(examples) + " (try: tivora " + EscapedText(examples) + ")";
